@@ -1,0 +1,28 @@
+# The two commands of the README: `make run` and `make test`.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: run test build deps bench sanitize clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@$(BUILD)/quillmar
+
+test: build
+	@scripts/run-tests $(BUILD)
+
+sanitize:
+	@$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DQUILLMAR_SANITIZE=ON -DQUILLMAR_BENCH=OFF"
+
+bench: build
+	@$(BUILD)/bench/store_bench
+
+clean:
+	rm -rf build build-sanitize

@@ -1,0 +1,71 @@
+#include "kit/workspace/atomic_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "kit/workspace/file_error.h"
+
+namespace quillmar {
+namespace {
+
+[[noreturn]] void fail(const std::filesystem::path& target, int error) {
+  throw FileError("Could not write", target, error);
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+void writeAll(int fd, std::string_view bytes, const std::filesystem::path& target) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      fail(target, errno);
+    }
+    bytes.remove_prefix(std::size_t(written));
+  }
+}
+
+}  // namespace
+
+void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  // mkstemp opens with O_CREAT | O_EXCL and mode 0600.
+  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (file.get() < 0) fail(target, errno);
+
+  try {
+    writeAll(file.get(), bytes, target);
+    if (::fsync(file.get()) != 0) fail(target, errno);
+    if (::close(file.release()) != 0) fail(target, errno);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) fail(target, errno);
+  } catch (...) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
+
+  // The rename is durable once the folder's entry is on disk.
+  Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.get() >= 0) ::fsync(directory.get());
+}
+
+}  // namespace quillmar

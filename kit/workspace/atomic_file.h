@@ -1,0 +1,16 @@
+#pragma once
+
+// Replacing a file whole, so that readers see either the old or the new content and a crash
+// at any moment leaves one of the two: the bytes go to a temporary file in the same folder,
+// which is flushed to disk and renamed over the target, and then the folder is flushed.
+
+#include <filesystem>
+#include <string_view>
+
+namespace quillmar {
+
+// Throws FileError; the target is then unchanged and no temporary
+// file is left behind.
+void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+}  // namespace quillmar

@@ -1,0 +1,49 @@
+#include "kit/workspace/calendar.h"
+
+#include <stdexcept>
+
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+namespace quillmar {
+
+struct Calendar::Zone {
+  std::unique_ptr<icu::TimeZone> timeZone;
+};
+
+Calendar Calendar::current() {
+  auto zone = std::make_shared<Zone>();
+  zone->timeZone.reset(icu::TimeZone::detectHostTimeZone());
+  return Calendar(std::move(zone));
+}
+
+Calendar Calendar::withZone(std::string_view zoneID) {
+  auto zone = std::make_shared<Zone>();
+  zone->timeZone.reset(
+      icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8({zoneID.data(), int32_t(zoneID.size())})));
+  if (!zone->timeZone || *zone->timeZone == icu::TimeZone::getUnknown()) {
+    throw std::invalid_argument("Unknown time zone " + std::string(zoneID) + ".");
+  }
+  return Calendar(std::move(zone));
+}
+
+std::chrono::year_month_day Calendar::localDay(std::chrono::sys_seconds time) const {
+  using namespace std::chrono;
+  int32_t rawOffset = 0, dstOffset = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  const UDate milliseconds = double(time.time_since_epoch().count()) * 1000.0;
+  zone_->timeZone->getOffset(milliseconds, false, rawOffset, dstOffset, status);
+  if (U_FAILURE(status)) rawOffset = dstOffset = 0;
+  const auto local = time + std::chrono::milliseconds{int64_t(rawOffset) + dstOffset};
+  return year_month_day{floor<days>(local)};
+}
+
+std::string Calendar::zoneID() const {
+  icu::UnicodeString id;
+  zone_->timeZone->getID(id);
+  std::string text;
+  id.toUTF8String(text);
+  return text;
+}
+
+}  // namespace quillmar

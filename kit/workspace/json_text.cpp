@@ -1,0 +1,57 @@
+#include "kit/workspace/json_text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "kit/workspace/file_error.h"
+
+namespace quillmar {
+namespace {
+
+[[noreturn]] void fail(const std::filesystem::path& path, int error) {
+  throw FileError("Could not read", path, error);
+}
+
+}  // namespace
+
+JsonText JsonText::copy(std::string_view bytes) {
+  JsonText text(bytes.size());
+  bytes.copy(text.buffer_.data(), bytes.size());
+  return text;
+}
+
+std::optional<JsonText> JsonText::readFile(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    fail(path, errno);
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) fail(path, errno);
+  if (S_ISDIR(info.st_mode)) fail(path, EISDIR);
+
+  JsonText text(std::size_t(info.st_size));
+  std::size_t done = 0;
+  while (done < text.size_) {
+    const ssize_t got = ::read(fd, text.buffer_.data() + done, text.size_ - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      fail(path, errno);
+    }
+    if (got == 0) break;  // the file shrank while we read it
+    done += std::size_t(got);
+  }
+  text.size_ = done;
+  return text;
+}
+
+}  // namespace quillmar

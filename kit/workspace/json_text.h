@@ -1,0 +1,31 @@
+#pragma once
+
+// The bytes of one JSON document, held with the zeroed padding the fast reader needs after the
+// last byte, so a file is read once into place and parsed without another copy.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillmar {
+
+class JsonText {
+ public:
+  static constexpr std::size_t padding = 64;
+
+  static JsonText copy(std::string_view bytes);
+  // The whole file, or nothing when no file exists at `path`. Throws FileError
+  // when the file exists but cannot be read.
+  static std::optional<JsonText> readFile(const std::filesystem::path& path);
+
+  std::string_view bytes() const { return {buffer_.data(), size_}; }
+  std::size_t capacity() const { return buffer_.size(); }
+
+ private:
+  explicit JsonText(std::size_t size) : buffer_(size + padding, '\0'), size_(size) {}
+  std::string buffer_;
+  std::size_t size_;
+};
+
+}  // namespace quillmar

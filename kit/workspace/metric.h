@@ -1,0 +1,45 @@
+#pragma once
+
+// The daily quantities Quillmar collects. The JSON text of each case is its own name.
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "kit/workspace/enum_names.h"
+
+namespace quillmar {
+
+enum class Metric {
+  users,
+  newUsers,
+  sessions,
+  pageViews,
+  engagedSessions,
+  keyEvent,
+  appDownloads,
+  appRedownloads,
+  followers,
+  rating,
+};
+
+template <>
+struct EnumCases<Metric> {
+  static constexpr std::array<std::pair<Metric, std::string_view>, 10> table{{
+      {Metric::users, "users"},
+      {Metric::newUsers, "newUsers"},
+      {Metric::sessions, "sessions"},
+      {Metric::pageViews, "pageViews"},
+      {Metric::engagedSessions, "engagedSessions"},
+      {Metric::keyEvent, "keyEvent"},
+      {Metric::appDownloads, "appDownloads"},
+      {Metric::appRedownloads, "appRedownloads"},
+      {Metric::followers, "followers"},
+      {Metric::rating, "rating"},
+  }};
+};
+
+// The human-readable name the screens show, e.g. "Visitors" for `users`.
+std::string_view label(Metric metric);
+
+}  // namespace quillmar

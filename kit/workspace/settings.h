@@ -1,0 +1,16 @@
+#pragma once
+
+// The user's settings, stored inside the workspace.
+
+namespace quillmar {
+
+struct Settings {
+  int refreshHour = 9;          // local hour (0-23) from which the daily refresh may run
+  bool agentsCanWrite = true;   // the agent server may run its change tools
+  bool agentsCanSetKeys = false;  // the agent server may store credentials
+  bool shareWithIPhone = true;  // a refresh publishes the snapshot for the phone
+
+  bool operator==(const Settings&) const = default;
+};
+
+}  // namespace quillmar

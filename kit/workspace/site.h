@@ -1,0 +1,23 @@
+#pragma once
+
+// A tracked website, tied to a Google Analytics 4 property.
+
+#include <optional>
+#include <string>
+
+#include "kit/workspace/url.h"
+
+namespace quillmar {
+
+struct Site {
+  std::string id;  // unique among the sites
+  std::string name;
+  std::optional<Url> url;
+  std::optional<std::string> ga4PropertyID;  // decimal digits
+  int colorIndex = 0;  // index into the site colour palette
+  bool archived = false;  // kept with its numbers, but left out of active lists and the snapshot
+
+  bool operator==(const Site&) const = default;
+};
+
+}  // namespace quillmar

@@ -1,0 +1,30 @@
+#pragma once
+
+// The user's whole configuration, stored as workspace.json. The numbers are not part of it;
+// they are data points in data.json.
+
+#include <vector>
+
+#include "kit/workspace/agent_action.h"
+#include "kit/workspace/dashboard.h"
+#include "kit/workspace/settings.h"
+#include "kit/workspace/site.h"
+#include "kit/workspace/social_account.h"
+#include "kit/workspace/store_app.h"
+
+namespace quillmar {
+
+struct Workspace {
+  std::vector<Site> sites;
+  std::vector<StoreApp> apps;
+  std::vector<SocialAccount> socials;
+  std::vector<Dashboard> dashboards{starterDashboard()};
+  Settings settings;
+  std::vector<AgentAction> agentLog;  // newest first, at most `agentLogLimit` entries
+
+  static constexpr std::size_t agentLogLimit = 500;
+
+  bool operator==(const Workspace&) const = default;
+};
+
+}  // namespace quillmar

@@ -1,0 +1,72 @@
+#pragma once
+
+// The one way in and out of the workspace folder: workspace.json (the Workspace) and data.json
+// (the DataPoints). Nothing is cached: every operation reads the files afresh, every write
+// replaces a whole file atomically, so readers always see one whole version of a file and
+// several processes may share the folder.
+//
+// One instance per process, shared by reference. Reads may run on any thread at any time.
+// `update` and `merge` are serialised against each other by an in-process mutex and, across
+// processes, by an exclusive lock on the folder (mutex first, then folder lock).
+//
+// Errors: FileError for the file system, FileFormatError for a file whose JSON is not a valid
+// workspace or point list, EncodeError for a value that cannot be stored, and whatever the
+// caller's `change` throws. After any error the files on disk are as they were.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "kit/workspace/clock.h"
+#include "kit/workspace/data_point.h"
+#include "kit/workspace/record_json.h"
+#include "kit/workspace/snapshot.h"
+#include "kit/workspace/workspace.h"
+
+namespace quillmar {
+
+class WorkspaceStore {
+ public:
+  // QUILLMAR_WORKSPACE when set (whatever its value; relative to the current folder), else
+  // $XDG_DATA_HOME/Quillmar, else ~/.local/share/Quillmar.
+  static std::filesystem::path defaultFolder(const std::map<std::string, std::string>& environment);
+  static std::filesystem::path defaultFolder();  // from the process environment
+
+  static RecordEncoder makeEncoder() { return {}; }
+
+  // Opens the store on `folder`, creating it and its parents when missing. Throws FileError.
+  explicit WorkspaceStore(std::filesystem::path folder, Clock clock = {});
+
+  const std::filesystem::path& folder() const { return folder_; }
+
+  // The stored workspace, or a new one (with the starter dashboard) when there is no file yet.
+  Workspace load() const;
+  // The stored points in stored order, or none when there is no file yet.
+  std::vector<DataPoint> loadPoints() const;
+
+  // Reads the workspace, lets `change` modify it and writes the result, all under both locks.
+  // Returns the workspace as written. `change` must be quick and must not call the store.
+  Workspace update(const std::function<void(Workspace&)>& change);
+
+  // Replaces every stored point that has the subject, day and metric of an incoming point
+  // (whatever its breakdown or event), appends `points` in their order, and drops every point
+  // older than `keepDays` days before today.
+  void merge(const std::vector<DataPoint>& points, int keepDays);
+
+  // The active sites, all apps, socials and dashboards, and the points of the last `days` days
+  // and later (of archived sites too).
+  Snapshot snapshot(int days) const;
+
+ private:
+  std::filesystem::path workspaceFile() const { return folder_ / "workspace.json"; }
+  std::filesystem::path dataFile() const { return folder_ / "data.json"; }
+
+  std::filesystem::path folder_;
+  Clock clock_;
+  std::mutex lock_;
+};
+
+}  // namespace quillmar
