@@ -1,0 +1,53 @@
+#include "app/agent_server_mode.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "kit/agent/mcp_server.h"
+#include "kit/workspace/workspace_store.h"
+
+extern char** environ;
+
+namespace quillmar {
+namespace {
+
+MCPServer::Environment processEnvironment() {
+  MCPServer::Environment environment;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view text(*entry);
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) continue;
+    environment.emplace(text.substr(0, equals), text.substr(equals + 1));
+  }
+  return environment;
+}
+
+void serve() {
+  std::optional<WorkspaceStore> store;
+  try {
+    store.emplace(WorkspaceStore::defaultFolder());
+  } catch (const std::exception& error) {
+    const std::string line = "Could not open the workspace: " + std::string(error.what()) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    return;
+  }
+  MCPServer server(*store, processEnvironment());
+  server.run(STDIN_FILENO, STDOUT_FILENO);
+}
+
+}  // namespace
+
+int runAgentServer() {
+  // An agent host that goes away must not kill us mid-write; a failed write is ignored.
+  std::signal(SIGPIPE, SIG_IGN);
+  // The server runs on its own thread; the main thread only waits for it to finish.
+  std::thread(serve).join();
+  return 0;
+}
+
+}  // namespace quillmar

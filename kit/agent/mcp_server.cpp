@@ -1,0 +1,159 @@
+#include "kit/agent/mcp_server.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "kit/agent/json_line.h"
+#include "kit/agent/line_framer.h"
+#include "kit/agent/tool.h"
+#include "kit/sources/analytics_error.h"
+
+namespace quillmar {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::array supportedVersions{"2025-11-25", "2025-06-18", "2025-03-26", "2024-11-05"};
+
+constexpr std::string_view instructions =
+    "Call get_status first. To set up tracking: discover_ga4_properties, then add_site for each "
+    "property the user wants. Ask before archiving sites. Never ask the user to paste keys into "
+    "chat.";
+
+// Writes all of `bytes`; a failure (the client went away) is ignored.
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(std::size_t(written));
+  }
+}
+
+json textContent(std::string text) {
+  return json::array({{{"type", "text"}, {"text", std::move(text)}}});
+}
+
+json errorResult(std::string text) {
+  return {{"content", textContent(std::move(text))}, {"isError", true}};
+}
+
+}  // namespace
+
+MCPServer::MCPServer(WorkspaceStore& store, Environment environment)
+    : store_(store), environment_(std::move(environment)) {}
+
+void MCPServer::run(int input, int output) {
+  LineFramer framer;
+  auto answer = [&](std::string_view line) {
+    if (auto text = handleLine(line)) {
+      text->push_back('\n');
+      writeAll(output, *text);
+    }
+  };
+  std::array<char, 64 * 1024> buffer;
+  for (;;) {
+    const ssize_t got = ::read(input, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    framer.feed({buffer.data(), std::size_t(got)}, answer);
+  }
+  framer.finish(answer);
+}
+
+std::optional<std::string> MCPServer::handleLine(std::string_view bytes) {
+  std::optional<json> message = parseJSONLine(bytes);
+  std::optional<json> reply = message && message->is_object()
+                                  ? handleMessage(*message)
+                                  : errorResponse(nullptr, -32700, "Parse error.");
+  if (!reply) return std::nullopt;
+  return reply->dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::optional<json> MCPServer::handleMessage(const json& message) {
+  const auto idEntry = message.find("id");
+  const json id = idEntry == message.end() ? json(nullptr) : *idEntry;
+  const auto methodEntry = message.find("method");
+  if (methodEntry == message.end() || !methodEntry->is_string()) {
+    return errorResponse(id, -32600, "Invalid request.");
+  }
+  if (idEntry == message.end()) return std::nullopt;  // a notification: never answered
+
+  const auto paramsEntry = message.find("params");
+  const json params = paramsEntry != message.end() && paramsEntry->is_object() ? *paramsEntry : json::object();
+  const std::string& method = methodEntry->get_ref<const std::string&>();
+
+  json result;
+  if (method == "initialize") {
+    result = initialize(params);
+  } else if (method == "ping") {
+    result = json::object();
+  } else if (method == "tools/list") {
+    json tools = json::array();
+    for (const Tool& tool : catalogue()) tools.push_back(toolEntry(tool));
+    result = {{"tools", std::move(tools)}};
+  } else if (method == "tools/call") {
+    result = toolResult(params);
+  } else {
+    return errorResponse(id, -32601, "Unknown method " + method + ".");
+  }
+  return json{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}};
+}
+
+json MCPServer::initialize(const json& params) {
+  if (const auto client = params.find("clientInfo"); client != params.end() && client->is_object()) {
+    if (const auto name = client->find("name"); name != client->end() && name->is_string()) {
+      clientName_ = name->get<std::string>();
+    }
+  }
+  std::string version = supportedVersions.front();
+  if (const auto requested = params.find("protocolVersion");
+      requested != params.end() && requested->is_string()) {
+    for (std::string_view supported : supportedVersions) {
+      if (*requested == supported) version = supported;
+    }
+  }
+  return {
+      {"protocolVersion", version},
+      {"capabilities", {{"tools", {{"listChanged", false}}}}},
+      {"serverInfo", {{"name", serverName}, {"version", serverVersion}}},
+      {"instructions", instructions},
+  };
+}
+
+json MCPServer::toolResult(const json& params) {
+  const auto nameEntry = params.find("name");
+  const std::string name = nameEntry != params.end() && nameEntry->is_string() ? nameEntry->get<std::string>() : "";
+  const auto argumentsEntry = params.find("arguments");
+  const json arguments =
+      argumentsEntry != params.end() && argumentsEntry->is_object() ? *argumentsEntry : json::object();
+
+  json result;
+  try {
+    result = callTool(name, arguments);
+  } catch (const std::exception& error) {
+    return errorResult(error.what());
+  }
+  std::string text;
+  try {
+    text = result.dump();  // nlohmann objects keep their keys in ascending order
+  } catch (const json::exception& error) {
+    return errorResult(error.what());
+  }
+  return {{"content", textContent(std::move(text))}, {"structuredContent", std::move(result)}};
+}
+
+json MCPServer::callTool(const std::string& name, const json& /*arguments*/) {
+  for (const Tool& tool : catalogue()) {
+    if (tool.name == name) throw AnalyticsError::missing("The tool " + name + " is not available yet.");
+  }
+  throw AnalyticsError::missing("Unknown tool " + name + ".");
+}
+
+json MCPServer::errorResponse(const json& id, int code, std::string_view message) {
+  return {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}};
+}
+
+}  // namespace quillmar

@@ -1,0 +1,60 @@
+#pragma once
+
+// The Model Context Protocol server of agent-server mode: JSON-RPC 2.0, one message per line
+// on an input and an output byte stream (standard input and output), for the one agent host
+// that started the process.
+//
+// Messages are handled strictly one at a time in arrival order; each answer is written whole,
+// in one block, before the next line is read. Bad input never stops the loop: it gets its
+// protocol error, and a failing tool becomes a tool result marked as an error.
+//
+// One instance per process, used by one thread (the one that calls `run`). Writing to a
+// closed output raises SIGPIPE, which the process must ignore.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "kit/workspace/workspace_store.h"
+
+namespace quillmar {
+
+class MCPServer {
+ public:
+  using Environment = std::map<std::string, std::string>;
+
+  static constexpr std::string_view serverName = "quillmar";
+  static constexpr std::string_view serverVersion = "0.1.0";
+
+  MCPServer(WorkspaceStore& store, Environment environment);
+
+  // Serves `input` until it ends, writing answers to `output`. Never throws.
+  void run(int input, int output);
+
+  // The answer to one input line (a compact JSON text without line feed), or nothing.
+  std::optional<std::string> handleLine(std::string_view bytes);
+  // The answer to one message object, or nothing for a notification.
+  std::optional<nlohmann::json> handleMessage(const nlohmann::json& message);
+  // Runs the tool `name`; throws the tool's failure.
+  nlohmann::json callTool(const std::string& name, const nlohmann::json& arguments);
+
+  // The agent client's name as it introduced itself; "Agent" until then.
+  const std::string& clientName() const { return clientName_; }
+  WorkspaceStore& store() { return store_; }
+  const Environment& environment() const { return environment_; }
+
+  static nlohmann::json errorResponse(const nlohmann::json& id, int code, std::string_view message);
+
+ private:
+  nlohmann::json initialize(const nlohmann::json& params);
+  nlohmann::json toolResult(const nlohmann::json& params);
+
+  WorkspaceStore& store_;
+  Environment environment_;
+  std::string clientName_ = "Agent";
+};
+
+}  // namespace quillmar
