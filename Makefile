@@ -13,7 +13,7 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@$(BUILD)/quillmar
+	@$(BUILD)/quillmar || true
 
 test: build
 	@scripts/run-tests $(BUILD)
