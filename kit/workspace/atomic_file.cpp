@@ -44,12 +44,17 @@ void writeAll(int fd, std::string_view bytes, const std::filesystem::path& targe
   }
 }
 
+// Temporary files are hidden and named after their target: ".data.json.XXXXXX".
+std::string temporaryPrefix(const std::filesystem::path& target) {
+  return "." + target.filename().string() + ".";
+}
+
 }  // namespace
 
 void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
   // mkstemp opens with O_CREAT | O_EXCL and mode 0600.
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string temporary = (folder / (temporaryPrefix(target) + "XXXXXX")).string();
   Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
   if (file.get() < 0) fail(target, errno);
 
@@ -66,6 +71,16 @@ void writeFileAtomically(const std::filesystem::path& target, std::string_view b
   // The rename is durable once the folder's entry is on disk.
   Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.get() >= 0) ::fsync(directory.get());
+}
+
+void removeLeftoverTemporaries(const std::filesystem::path& target) {
+  const std::string prefix = temporaryPrefix(target);
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    // mkstemp appends exactly six characters.
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) std::filesystem::remove(entry.path(), error);
+  }
 }
 
 }  // namespace quillmar

@@ -13,4 +13,8 @@ namespace quillmar {
 // file is left behind.
 void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
+// Removes the temporary files that writers of `target` killed mid-write left behind. Only safe
+// while no other writer of `target` can be running, i.e. under the lock writers hold.
+void removeLeftoverTemporaries(const std::filesystem::path& target);
+
 }  // namespace quillmar

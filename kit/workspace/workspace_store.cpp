@@ -95,6 +95,7 @@ std::vector<DataPoint> WorkspaceStore::loadPoints() const {
 Workspace WorkspaceStore::update(const std::function<void(Workspace&)>& change) {
   std::lock_guard guard(lock_);
   FolderLock folderLock(folder_);
+  removeLeftoverTemporaries(workspaceFile());
   Workspace workspace = readWorkspace(workspaceFile());
   change(workspace);
   writeFileAtomically(workspaceFile(), encodeJSON(workspace));
@@ -104,6 +105,7 @@ Workspace WorkspaceStore::update(const std::function<void(Workspace&)>& change) 
 void WorkspaceStore::merge(const std::vector<DataPoint>& points, int keepDays) {
   std::lock_guard guard(lock_);
   FolderLock folderLock(folder_);
+  removeLeftoverTemporaries(dataFile());
 
   std::unordered_set<PointIdentity, PointIdentityHash> replaced;
   replaced.reserve(points.size());

@@ -225,6 +225,14 @@ TEST(WorkspaceStoreProcesses, KilledWriterLeavesOldOrNewFileNeverPart) {
     EXPECT_NO_THROW(store.load()) << "attempt " << attempt;
     EXPECT_NO_THROW(store.loadPoints()) << "attempt " << attempt;
   }
+  // The next writer clears what the killed ones left half-written.
+  WorkspaceStore store(temp.path(), march14);
+  store.update([](Workspace&) {});
+  store.merge({}, 400);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(temp.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"data.json", "workspace.json"}));
 }
 
 }  // namespace
