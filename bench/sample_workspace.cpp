@@ -1,0 +1,263 @@
+#include "bench/sample_workspace.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "kit/workspace/day_key.h"
+
+namespace quillmar::bench {
+namespace {
+
+using std::chrono::days;
+using std::chrono::sys_days;
+
+struct SiteName {
+  std::string_view name;
+  std::string_view host;
+};
+
+constexpr std::array<SiteName, 10> siteNames{{
+    {"Northwind Docs", "docs.northwind.example"},
+    {"Larkspur Coffee", "larkspur-coffee.example"},
+    {"Fieldnote Journal", "fieldnote.example"},
+    {"Pinecrest Dental", "pinecrestdental.example"},
+    {"Tidewater Tours", "tidewatertours.example"},
+    {"Brightpath Learning", "brightpath.example"},
+    {"Copperleaf Studio", "copperleaf.example"},
+    {"Harbor Analytics Blog", "blog.harbor.example"},
+    {"Quietmoor Books", "quietmoor.example"},
+    {"Summit Gear Co", "summitgear.example"},
+}};
+
+constexpr std::array<std::string_view, 4> appNames{"Fieldnote", "Tidewater Tides",
+                                                   "Brightpath Flashcards", "Summit Trails"};
+
+// The key events a typical site marks, with the share of visitors who trigger each.
+struct KeyEvent {
+  std::string_view name;
+  double rate;
+};
+
+constexpr std::array<KeyEvent, 9> keyEvents{{
+    {"sign_up", 0.02},
+    {"purchase", 0.004},
+    {"begin_checkout", 0.011},
+    {"add_to_cart", 0.03},
+    {"generate_lead", 0.006},
+    {"contact", 0.003},
+    {"file_download", 0.012},
+    {"newsletter_subscribe", 0.008},
+    {"start_trial", 0.005},
+}};
+
+// A daily top-pages report lists these; their count sets most of data.json's size.
+constexpr std::array<std::string_view, 22> pagePaths{
+    "/",
+    "/pricing",
+    "/features/dashboards",
+    "/blog",
+    "/about",
+    "/contact",
+    "/docs/getting-started/first-steps",
+    "/docs/installation/linux-and-macos",
+    "/blog/2025/how-we-cut-page-load-time-in-half",
+    "/blog/2025/weekly-roundup-spring-edition",
+    "/customers/case-studies",
+    "/careers/open-positions",
+    "/integrations/google-analytics",
+    "/docs/api/authentication-and-tokens",
+    "/blog/2024/a-beginners-guide-to-key-events",
+    "/changelog",
+    "/security/responsible-disclosure",
+    "/docs/faq/billing-and-invoices",
+    "/blog/2025/ten-questions-from-our-users",
+    "/legal/privacy-policy",
+    "/legal/terms-of-service",
+    "/status",
+};
+
+struct Platform {
+  std::string_view breakdown;
+  double share;
+};
+
+constexpr std::array<Platform, 3> platforms{{
+    {"platform:iOS", 0.72},
+    {"platform:iPadOS", 0.18},
+    {"platform:macOS", 0.10},
+}};
+
+// Monday first. Websites peak midweek and drop at weekends; apps are fetched more at weekends.
+constexpr std::array<double, 7> siteWeek{1.05, 1.1, 1.1, 1.04, 0.95, 0.7, 0.66};
+constexpr std::array<double, 7> appWeek{0.92, 0.9, 0.93, 0.97, 1.05, 1.2, 1.16};
+
+double weekFactor(const std::array<double, 7>& week, sys_days day) {
+  return week[std::chrono::weekday{day}.iso_encoding() - 1];
+}
+
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : engine_(seed) {}
+
+  double uniform(double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(engine_);
+  }
+  // A size spread evenly over orders of magnitude, as traffic between sites is.
+  double logUniform(double low, double high) {
+    return std::exp(uniform(std::log(low), std::log(high)));
+  }
+  // A multiplicative day-to-day wobble around 1.
+  double noise(double spread) { return std::lognormal_distribution<double>(0, spread)(engine_); }
+  // An integer count with the given mean, as small counts of real events come.
+  double count(double mean) {
+    return mean <= 0 ? 0 : double(std::poisson_distribution<long>(mean)(engine_));
+  }
+  long integer(long low, long high) {
+    return std::uniform_int_distribution<long>(low, high)(engine_);
+  }
+
+ private:
+  std::mt19937_64 engine_;
+};
+
+// Appends the points of one subject and day.
+class DayPoints {
+ public:
+  DayPoints(std::vector<DataPoint>& points, std::string subject, std::string day)
+      : points_(points), subject_(std::move(subject)), day_(std::move(day)) {}
+
+  void add(Metric metric, double value, std::optional<std::string_view> breakdown = {},
+           std::optional<std::string_view> event = {}) {
+    points_.push_back(
+        {.day = day_,
+         .subject = subject_,
+         .metric = metric,
+         .breakdown = breakdown ? std::optional<std::string>(*breakdown) : std::nullopt,
+         .event = event ? std::optional<std::string>(*event) : std::nullopt,
+         .value = value});
+  }
+
+ private:
+  std::vector<DataPoint>& points_;
+  std::string subject_;
+  std::string day_;
+};
+
+Site makeSite(int index, Random& random) {
+  const SiteName& named = siteNames[std::size_t(index) % siteNames.size()];
+  const std::string suffix = index < int(siteNames.size()) ? "" : " " + std::to_string(index + 1);
+  return Site{.id = "site-" + std::to_string(index + 1),
+              .name = std::string(named.name) + suffix,
+              .url = Url::parse("https://" + std::string(named.host) + "/"),
+              .ga4PropertyID = std::to_string(random.integer(300'000'000, 499'999'999)),
+              .colorIndex = index % 8};
+}
+
+StoreApp makeApp(int index, int siteCount, Random& random) {
+  const std::string_view name = appNames[std::size_t(index) % appNames.size()];
+  const std::string suffix = index < int(appNames.size()) ? "" : " " + std::to_string(index + 1);
+  StoreApp app{.id = std::to_string(random.integer(1'100'000'000, 6'499'999'999)),
+               .name = std::string(name) + suffix};
+  // Most apps belong to one of the sites.
+  if (siteCount > 0) app.siteID = "site-" + std::to_string(index * 3 % siteCount + 1);
+  return app;
+}
+
+void addSitePoints(const Site& site, const SampleOptions& options, Random& random,
+                   std::vector<DataPoint>& points) {
+  const double baseUsers = random.logUniform(150, 6000);
+  const double yearlyGrowth = random.uniform(-0.1, 0.6);
+  const double pagesPerSession = random.uniform(1.8, 3.2);
+
+  // Top pages follow a Zipf curve; the listed pages take most, not all, of the views.
+  std::array<double, pagePaths.size()> pageShare{};
+  for (std::size_t i = 0; i < pageShare.size(); ++i) pageShare[i] = 1.0 / double(i + 1);
+  const double total = std::accumulate(pageShare.begin(), pageShare.end(), 0.0);
+  for (double& share : pageShare) share *= 0.85 / total;
+
+  for (int ago = options.days; ago >= 1; --ago) {
+    const sys_days day = options.today - days{ago};
+    const double years = double(options.days - ago) / 365.0;
+    DayPoints out(points, site.id, DayKey::key(std::chrono::year_month_day{day}));
+
+    const double users = std::round(baseUsers * std::exp(yearlyGrowth * years) *
+                                    weekFactor(siteWeek, day) * random.noise(0.12));
+    const double sessions = std::round(users * random.uniform(1.2, 1.45));
+    const double pageViews = std::round(sessions * pagesPerSession * random.noise(0.05));
+    out.add(Metric::users, users);
+    out.add(Metric::newUsers, std::round(users * random.uniform(0.6, 0.8)));
+    out.add(Metric::sessions, sessions);
+    out.add(Metric::pageViews, pageViews);
+    out.add(Metric::engagedSessions, std::round(sessions * random.uniform(0.5, 0.65)));
+
+    for (const KeyEvent& event : keyEvents) {
+      out.add(Metric::keyEvent, random.count(users * event.rate), std::nullopt, event.name);
+    }
+    for (std::size_t i = 0; i < pagePaths.size(); ++i) {
+      const double views = std::round(pageViews * pageShare[i] * random.noise(0.15));
+      out.add(Metric::pageViews, std::max(views, 1.0), "page:" + std::string(pagePaths[i]));
+    }
+  }
+}
+
+void addAppPoints(const StoreApp& app, const SampleOptions& options, Random& random,
+                  std::vector<DataPoint>& points) {
+  const double baseDownloads = random.logUniform(20, 800);
+  const double redownloadRate = random.uniform(0.15, 0.35);
+  double rating = random.uniform(4.2, 4.8);
+  double ratingCount = std::round(random.logUniform(50, 5000));
+
+  for (int ago = options.days; ago >= 1; --ago) {
+    const sys_days day = options.today - days{ago};
+    DayPoints out(points, app.id, DayKey::key(std::chrono::year_month_day{day}));
+    const double mean = baseDownloads * weekFactor(appWeek, day) * random.noise(0.2);
+
+    for (auto [metric, rate] : {std::pair{Metric::appDownloads, 1.0},
+                                std::pair{Metric::appRedownloads, redownloadRate}}) {
+      double sum = 0;
+      for (const Platform& platform : platforms) {
+        const double value = random.count(mean * rate * platform.share);
+        out.add(metric, value, platform.breakdown);
+        sum += value;
+      }
+      out.add(metric, sum);
+    }
+
+    // About one download in a hundred leaves a rating; the average drifts slowly.
+    rating = std::clamp(rating + random.uniform(-0.01, 0.01), 1.0, 5.0);
+    ratingCount += random.count(mean * 0.01);
+    out.add(Metric::rating, std::round(rating * 100) / 100, "average");
+    out.add(Metric::rating, ratingCount, "count");
+  }
+}
+
+}  // namespace
+
+SampleWorkspace makeSampleWorkspace(const SampleOptions& options) {
+  Random random(options.seed);
+  SampleWorkspace sample;
+  for (int i = 0; i < options.sites; ++i) sample.workspace.sites.push_back(makeSite(i, random));
+  for (int i = 0; i < options.apps; ++i) {
+    sample.workspace.apps.push_back(makeApp(i, options.sites, random));
+  }
+
+  const std::size_t perSiteDay = 5 + keyEvents.size() + pagePaths.size();
+  const std::size_t perAppDay = 2 * (platforms.size() + 1) + 2;
+  sample.points.reserve(
+      std::size_t(std::max(options.days, 0)) *
+      (std::size_t(options.sites) * perSiteDay + std::size_t(options.apps) * perAppDay));
+  for (const Site& site : sample.workspace.sites) {
+    addSitePoints(site, options, random, sample.points);
+  }
+  for (const StoreApp& app : sample.workspace.apps) {
+    addAppPoints(app, options, random, sample.points);
+  }
+  return sample;
+}
+
+}  // namespace quillmar::bench
