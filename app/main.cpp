@@ -10,8 +10,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--mcp") return quillmar::runAgentServer();
   }
-  std::fputs("The Quillmar window application is not built yet; start the agent server with: "
-             "quillmar --mcp\n",
-             stderr);
+  std::fputs(
+      "The Quillmar window application is not built yet; start the agent server with: "
+      "quillmar --mcp\n",
+      stderr);
   return 1;
 }

@@ -82,7 +82,8 @@ std::optional<json> MCPServer::handleMessage(const json& message) {
   if (idEntry == message.end()) return std::nullopt;  // a notification: never answered
 
   const auto paramsEntry = message.find("params");
-  const json params = paramsEntry != message.end() && paramsEntry->is_object() ? *paramsEntry : json::object();
+  const json params =
+      paramsEntry != message.end() && paramsEntry->is_object() ? *paramsEntry : json::object();
   const std::string& method = methodEntry->get_ref<const std::string&>();
 
   json result;
@@ -103,7 +104,8 @@ std::optional<json> MCPServer::handleMessage(const json& message) {
 }
 
 json MCPServer::initialize(const json& params) {
-  if (const auto client = params.find("clientInfo"); client != params.end() && client->is_object()) {
+  if (const auto client = params.find("clientInfo");
+      client != params.end() && client->is_object()) {
     if (const auto name = client->find("name"); name != client->end() && name->is_string()) {
       clientName_ = name->get<std::string>();
     }
@@ -125,10 +127,12 @@ json MCPServer::initialize(const json& params) {
 
 json MCPServer::toolResult(const json& params) {
   const auto nameEntry = params.find("name");
-  const std::string name = nameEntry != params.end() && nameEntry->is_string() ? nameEntry->get<std::string>() : "";
+  const std::string name =
+      nameEntry != params.end() && nameEntry->is_string() ? nameEntry->get<std::string>() : "";
   const auto argumentsEntry = params.find("arguments");
-  const json arguments =
-      argumentsEntry != params.end() && argumentsEntry->is_object() ? *argumentsEntry : json::object();
+  const json arguments = argumentsEntry != params.end() && argumentsEntry->is_object()
+                             ? *argumentsEntry
+                             : json::object();
 
   json result;
   try {
@@ -147,7 +151,8 @@ json MCPServer::toolResult(const json& params) {
 
 json MCPServer::callTool(const std::string& name, const json& /*arguments*/) {
   for (const Tool& tool : catalogue()) {
-    if (tool.name == name) throw AnalyticsError::missing("The tool " + name + " is not available yet.");
+    if (tool.name == name)
+      throw AnalyticsError::missing("The tool " + name + " is not available yet.");
   }
   throw AnalyticsError::missing("Unknown tool " + name + ".");
 }

@@ -17,7 +17,9 @@ nlohmann::json toolEntry(const Tool& tool) {
         {"required", tool.required},
         {"additionalProperties", false}}},
       {"annotations",
-       {{"readOnlyHint", !tool.writes}, {"destructiveHint", false}, {"openWorldHint", tool.network}}},
+       {{"readOnlyHint", !tool.writes},
+        {"destructiveHint", false},
+        {"openWorldHint", tool.network}}},
   };
 }
 

@@ -11,12 +11,12 @@ namespace quillmar {
 
 struct Tool {
   std::string name;
-  std::string summary;        // the description agents read
+  std::string summary;                               // the description agents read
   nlohmann::json fields = nlohmann::json::object();  // argument name -> JSON schema
   std::vector<std::string> required;
-  bool writes = false;        // changes the workspace or credentials: gated by "agents can write"
-  bool network = false;       // reaches outside services
-  bool credentials = false;   // stores credentials: gated by "agents can set keys" as well
+  bool writes = false;       // changes the workspace or credentials: gated by "agents can write"
+  bool network = false;      // reaches outside services
+  bool credentials = false;  // stores credentials: gated by "agents can set keys" as well
 
   bool operator==(const Tool&) const = default;
 };

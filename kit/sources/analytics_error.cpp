@@ -12,7 +12,8 @@ namespace {
 // The first `limit` grapheme clusters of `bytes` read as UTF-8, each invalid sequence becoming
 // U+FFFD.
 std::string firstCharacters(std::string_view bytes, int32_t limit) {
-  const icu::UnicodeString text = icu::UnicodeString::fromUTF8({bytes.data(), int32_t(bytes.size())});
+  const icu::UnicodeString text =
+      icu::UnicodeString::fromUTF8({bytes.data(), int32_t(bytes.size())});
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::BreakIterator> characters(
       icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));

@@ -79,7 +79,8 @@ void removeLeftoverTemporaries(const std::filesystem::path& target) {
   for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), error)) {
     const std::string name = entry.path().filename().string();
     // mkstemp appends exactly six characters.
-    if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) std::filesystem::remove(entry.path(), error);
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
+      std::filesystem::remove(entry.path(), error);
   }
 }
 

@@ -19,8 +19,8 @@ Calendar Calendar::current() {
 
 Calendar Calendar::withZone(std::string_view zoneID) {
   auto zone = std::make_shared<Zone>();
-  zone->timeZone.reset(
-      icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8({zoneID.data(), int32_t(zoneID.size())})));
+  zone->timeZone.reset(icu::TimeZone::createTimeZone(
+      icu::UnicodeString::fromUTF8({zoneID.data(), int32_t(zoneID.size())})));
   if (!zone->timeZone || *zone->timeZone == icu::TimeZone::getUnknown()) {
     throw std::invalid_argument("Unknown time zone " + std::string(zoneID) + ".");
   }

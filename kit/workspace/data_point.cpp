@@ -17,7 +17,9 @@ std::string pointKey(std::string_view subject, std::string_view day, Metric metr
 std::size_t std::hash<quillmar::DataPoint>::operator()(
     const quillmar::DataPoint& point) const noexcept {
   std::size_t seed = 0;
-  auto mix = [&seed](std::size_t h) { seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+  auto mix = [&seed](std::size_t h) {
+    seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+  };
   std::hash<std::string> strings;
   mix(strings(point.day));
   mix(strings(point.subject));

@@ -16,12 +16,14 @@ std::string key(std::chrono::sys_seconds date, const Calendar& calendar) {
   return key(calendar.localDay(date));
 }
 
-std::vector<std::string> lastDays(int count, std::chrono::sys_seconds date, const Calendar& calendar) {
+std::vector<std::string> lastDays(int count, std::chrono::sys_seconds date,
+                                  const Calendar& calendar) {
   const int days = std::max(count, 1);
   const std::chrono::sys_days today{calendar.localDay(date)};
   std::vector<std::string> keys;
   keys.reserve(std::size_t(days));
-  for (int i = days; i >= 1; --i) keys.push_back(key(std::chrono::year_month_day{today - std::chrono::days{i}}));
+  for (int i = days; i >= 1; --i)
+    keys.push_back(key(std::chrono::year_month_day{today - std::chrono::days{i}}));
   return keys;
 }
 

@@ -18,7 +18,8 @@ std::string key(std::chrono::sys_seconds date, const Calendar& calendar);
 // The day keys of the `count` whole days before `date`'s own day, oldest first, ending with the
 // day before. A count below 1 counts as 1. Days are counted on the calendar, so a
 // daylight-saving change never shifts or repeats a day.
-std::vector<std::string> lastDays(int count, std::chrono::sys_seconds date, const Calendar& calendar);
+std::vector<std::string> lastDays(int count, std::chrono::sys_seconds date,
+                                  const Calendar& calendar);
 
 // The oldest of `lastDays(count, date, calendar)`: the first day a retention of `count` days keeps.
 std::string cutoff(int count, std::chrono::sys_seconds date, const Calendar& calendar);

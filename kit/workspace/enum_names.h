@@ -12,7 +12,8 @@
 namespace quillmar {
 
 template <typename E>
-struct EnumCases;  // specialised with `static constexpr std::array<std::pair<E, std::string_view>, N> table`
+struct EnumCases;  // specialised with `static constexpr std::array<std::pair<E, std::string_view>,
+                   // N> table`
 
 template <typename E>
 constexpr std::string_view enumName(E value) {

@@ -13,9 +13,7 @@ namespace quillmar {
 
 FolderLock::FolderLock(const std::filesystem::path& folder)
     : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-  auto fail = [&](int error) {
-    throw FileError("Could not lock", folder, error);
-  };
+  auto fail = [&](int error) { throw FileError("Could not lock", folder, error); };
   if (fd_ < 0) fail(errno);
   while (::flock(fd_, LOCK_EX) != 0) {
     if (errno == EINTR) continue;
@@ -25,6 +23,8 @@ FolderLock::FolderLock(const std::filesystem::path& folder)
   }
 }
 
-FolderLock::~FolderLock() { ::close(fd_); }  // closing the descriptor releases the lock
+FolderLock::~FolderLock() {
+  ::close(fd_);
+}  // closing the descriptor releases the lock
 
 }  // namespace quillmar

@@ -71,7 +71,8 @@ void JsonWriter::integer(std::int64_t value) {
 }
 
 void JsonWriter::number(double value) {
-  if (!std::isfinite(value)) throw EncodeError("A value that is not a finite number cannot be stored.");
+  if (!std::isfinite(value))
+    throw EncodeError("A value that is not a finite number cannot be stored.");
   beforeValue();
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);

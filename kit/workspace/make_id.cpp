@@ -29,8 +29,8 @@ std::string slug(std::string_view text) {
 
   std::string result;
   bool pendingHyphen = false;
-  for (int32_t start = characters->first(), end = characters->next(); end != icu::BreakIterator::DONE;
-       start = end, end = characters->next()) {
+  for (int32_t start = characters->first(), end = characters->next();
+       end != icu::BreakIterator::DONE; start = end, end = characters->next()) {
     if (!isLetterOrNumber(lower.char32At(start))) {
       pendingHyphen = !result.empty();
       continue;

@@ -156,7 +156,9 @@ void write(JsonWriter& writer, const PointFields& point) {
   writer.endObject();
 }
 
-void write(JsonWriter& writer, const DataPoint& point) { write(writer, PointFields::of(point)); }
+void write(JsonWriter& writer, const DataPoint& point) {
+  write(writer, PointFields::of(point));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Reading, with simdjson's DOM front end: the library picks the fastest kernel for the CPU at
@@ -166,7 +168,9 @@ namespace {
 
 namespace dom = simdjson::dom;
 
-[[noreturn]] void fail(std::string problem) { throw DecodeError("", std::move(problem)); }
+[[noreturn]] void fail(std::string problem) {
+  throw DecodeError("", std::move(problem));
+}
 
 void check(simdjson::error_code error, const char* expected) {
   switch (error) {
@@ -177,7 +181,9 @@ void check(simdjson::error_code error, const char* expected) {
   }
 }
 
-bool isNull(const dom::element& value) { return value.is_null(); }
+bool isNull(const dom::element& value) {
+  return value.is_null();
+}
 
 void requireNonNull(const dom::element& value) {
   if (isNull(value)) fail("is null");
@@ -190,7 +196,9 @@ std::string_view readView(const dom::element& value) {
   return text;
 }
 
-std::string readString(const dom::element& value) { return std::string(readView(value)); }
+std::string readString(const dom::element& value) {
+  return std::string(readView(value));
+}
 
 bool readBool(const dom::element& value) {
   requireNonNull(value);
@@ -290,7 +298,8 @@ auto list(Read read) {
 
 // Reads the field into `slot` when `key` is `name`; errors are reported at that key.
 template <typename Slot, typename Read>
-bool take(std::string_view key, std::string_view name, const dom::element& value, Slot& slot, Read read) {
+bool take(std::string_view key, std::string_view name, const dom::element& value, Slot& slot,
+          Read read) {
   if (key != name) return false;
   try {
     slot = read(value);
@@ -438,7 +447,9 @@ PointFields readPointFields(const dom::element& value) {
   return point;
 }
 
-DataPoint readPoint(const dom::element& value) { return readPointFields(value).toPoint(); }
+DataPoint readPoint(const dom::element& value) {
+  return readPointFields(value).toPoint();
+}
 
 Workspace readWorkspace(const dom::element& value) {
   std::optional<std::vector<Site>> sites;
@@ -498,9 +509,13 @@ auto readDocument(const JsonText& text, Read read) {
 
 }  // namespace
 
-Workspace decodeWorkspace(const JsonText& text) { return readDocument(text, readWorkspace); }
+Workspace decodeWorkspace(const JsonText& text) {
+  return readDocument(text, readWorkspace);
+}
 
-Snapshot decodeSnapshot(const JsonText& text) { return readDocument(text, readSnapshot); }
+Snapshot decodeSnapshot(const JsonText& text) {
+  return readDocument(text, readSnapshot);
+}
 
 std::vector<DataPoint> decodePoints(const JsonText& text) {
   std::vector<DataPoint> points;

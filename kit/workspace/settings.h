@@ -5,10 +5,10 @@
 namespace quillmar {
 
 struct Settings {
-  int refreshHour = 9;          // local hour (0-23) from which the daily refresh may run
-  bool agentsCanWrite = true;   // the agent server may run its change tools
+  int refreshHour = 9;            // local hour (0-23) from which the daily refresh may run
+  bool agentsCanWrite = true;     // the agent server may run its change tools
   bool agentsCanSetKeys = false;  // the agent server may store credentials
-  bool shareWithIPhone = true;  // a refresh publishes the snapshot for the phone
+  bool shareWithIPhone = true;    // a refresh publishes the snapshot for the phone
 
   bool operator==(const Settings&) const = default;
 };

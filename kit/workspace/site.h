@@ -14,7 +14,7 @@ struct Site {
   std::string name;
   std::optional<Url> url;
   std::optional<std::string> ga4PropertyID;  // decimal digits
-  int colorIndex = 0;  // index into the site colour palette
+  int colorIndex = 0;                        // index into the site colour palette
   bool archived = false;  // kept with its numbers, but left out of active lists and the snapshot
 
   bool operator==(const Site&) const = default;

@@ -37,8 +37,8 @@ std::string formatTimestamp(Timestamp time) {
 std::optional<Timestamp> parseTimestamp(std::string_view text) {
   using namespace std::chrono;
   // YYYY-MM-DDTHH:MM:SS then Z or ±HH:MM
-  if (text.size() < 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
-      text[13] != ':' || text[16] != ':') {
+  if (text.size() < 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+      text[16] != ':') {
     return std::nullopt;
   }
   const auto y = digits(text, 0, 4), mo = digits(text, 5, 2), d = digits(text, 8, 2);

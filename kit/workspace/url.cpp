@@ -5,7 +5,9 @@
 namespace quillmar {
 namespace {
 
-bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+bool isHex(char c) {
+  return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 bool isURICharacter(char c) {
   if (std::isalnum(static_cast<unsigned char>(c))) return true;

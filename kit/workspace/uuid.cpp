@@ -7,7 +7,9 @@
 namespace quillmar {
 namespace {
 
-constexpr bool isHyphenPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+constexpr bool isHyphenPosition(std::size_t i) {
+  return i == 8 || i == 13 || i == 18 || i == 23;
+}
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -45,7 +47,8 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
     }
     const int value = hexValue(text[i]);
     if (value < 0) return std::nullopt;
-    uuid.bytes_[nibble / 2] = std::uint8_t(uuid.bytes_[nibble / 2] | (nibble % 2 ? value : value << 4));
+    uuid.bytes_[nibble / 2] =
+        std::uint8_t(uuid.bytes_[nibble / 2] | (nibble % 2 ? value : value << 4));
     ++nibble;
   }
   return uuid;

@@ -34,8 +34,8 @@ struct Widget {
   std::string title;
   Kind kind = Kind::number;
   Metric metric = Metric::users;
-  std::vector<std::string> subjects;  // site or app ids; empty means all subjects
-  int days = 30;                      // length of its time window in whole days
+  std::vector<std::string> subjects;     // site or app ids; empty means all subjects
+  int days = 30;                         // length of its time window in whole days
   std::optional<std::string> breakdown;  // dimension it splits by, e.g. "platform"
   std::optional<std::string> event;      // key-event name, for the key-event metric
 

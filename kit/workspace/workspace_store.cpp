@@ -85,7 +85,9 @@ WorkspaceStore::WorkspaceStore(std::filesystem::path folder, Clock clock)
   }
 }
 
-Workspace WorkspaceStore::load() const { return readWorkspace(workspaceFile()); }
+Workspace WorkspaceStore::load() const {
+  return readWorkspace(workspaceFile());
+}
 
 std::vector<DataPoint> WorkspaceStore::loadPoints() const {
   auto text = JsonText::readFile(dataFile());

@@ -12,8 +12,8 @@ namespace {
 
 using nlohmann::json;
 using testing::ChildResult;
-using testing::TempFolder;
 using testing::runChild;
+using testing::TempFolder;
 
 class EntryTest : public ::testing::Test {
  protected:
@@ -41,17 +41,21 @@ std::vector<json> answers(const std::string& out) {
 }
 
 TEST_F(EntryTest, McpAnywhereInTheArgumentsSelectsTheAgentServer) {
-  for (const auto& arguments : std::vector<std::vector<std::string>>{{"--mcp"}, {"x", "--mcp"}, {"--mcp", "y", "z"}}) {
-    const ChildResult result = quillmar(arguments, R"({"jsonrpc":"2.0","id":1,"method":"ping"})" "\n");
+  for (const auto& arguments :
+       std::vector<std::vector<std::string>>{{"--mcp"}, {"x", "--mcp"}, {"--mcp", "y", "z"}}) {
+    const ChildResult result = quillmar(arguments, R"({"jsonrpc":"2.0","id":1,"method":"ping"})"
+                                                   "\n");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, R"({"id":1,"jsonrpc":"2.0","result":{}})" "\n");
+    EXPECT_EQ(result.out, R"({"id":1,"jsonrpc":"2.0","result":{}})"
+                          "\n");
     EXPECT_EQ(result.err, "");
   }
 }
 
 TEST_F(EntryTest, LookalikeArgumentsStartTheWindowApplication) {
   for (const std::string argument : {"--MCP", "-mcp", "--mcp=1", "mcp"}) {
-    const ChildResult result = quillmar({argument}, R"({"id":1,"method":"ping"})" "\n");
+    const ChildResult result = quillmar({argument}, R"({"id":1,"method":"ping"})"
+                                                    "\n");
     EXPECT_EQ(result.status, 1) << argument;
     EXPECT_EQ(result.out, "") << argument;
     EXPECT_NE(result.err.find("quillmar --mcp"), std::string::npos) << argument;
@@ -60,8 +64,10 @@ TEST_F(EntryTest, LookalikeArgumentsStartTheWindowApplication) {
 
 TEST_F(EntryTest, UnusableWorkspacePrintsOneLineAndExitsZero) {
   testing::writeText(temp / "file", "in the way");
-  const ChildResult result =
-      quillmar({"--mcp"}, R"({"id":1,"method":"ping"})" "\n", (temp / "file" / "workspace").string());
+  const ChildResult result = quillmar({"--mcp"},
+                                      R"({"id":1,"method":"ping"})"
+                                      "\n",
+                                      (temp / "file" / "workspace").string());
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err.rfind("Could not open the workspace: ", 0), 0u) << result.err;
@@ -79,36 +85,42 @@ TEST_F(EntryTest, ClosedInputEndsTheServerWithStatusZero) {
 
 TEST_F(EntryTest, HostileInputGetsItsAnswerAndTheSessionGoesOn) {
   const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
-  const std::string huge = R"({"id":1,"method":"ping","params":{"pad":")" + std::string(10 << 20, 'x') + "\"}}";
+  const std::string huge =
+      R"({"id":1,"method":"ping","params":{"pad":")" + std::string(10 << 20, 'x') + "\"}}";
   std::string input;
   const std::vector<std::string> lines{
       R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18","clientInfo":{"name":"Test"}}})",
-      "{\"id\":1,\"method\":\"ping\",\"params\":{\"s\":\"\xff\xfe\"}}",                 // invalid UTF-8
-      R"({"id":2,"method":"ping","params":)" + deep + "}",                                // deep nesting
-      huge,                                                                                // 10 MiB line
-      std::string(R"({"id":3,"method":"ping"})") + '\0',                                  // NUL byte
-      R"({"id":1e400,"method":"ping"})",                                                  // number out of range
+      "{\"id\":1,\"method\":\"ping\",\"params\":{\"s\":\"\xff\xfe\"}}",  // invalid UTF-8
+      R"({"id":2,"method":"ping","params":)" + deep + "}",               // deep nesting
+      huge,                                                              // 10 MiB line
+      std::string(R"({"id":3,"method":"ping"})") + '\0',                 // NUL byte
+      R"({"id":1e400,"method":"ping"})",                                 // number out of range
       R"({"id":4,"method":"tools/list"})",
       R"({"id":5,"method":"tools/call","params":{"name":"get_everything","arguments":{}}})",
       R"({"id":6,"method":"resources/list"})",
       R"({"jsonrpc":"2.0","method":"notifications/initialized"})",
       R"({"id":7,"method":"ping"})",  // the last line has no line feed
   };
-  for (std::size_t i = 0; i < lines.size(); ++i) input += lines[i] + (i + 1 < lines.size() ? "\n" : "");
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    input += lines[i] + (i + 1 < lines.size() ? "\n" : "");
 
   const ChildResult result = quillmar({"--mcp"}, input);
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   const std::vector<json> replies = answers(result.out);
-  const json parseError = {{"jsonrpc", "2.0"}, {"id", nullptr}, {"error", {{"code", -32700}, {"message", "Parse error."}}}};
+  const json parseError = {{"jsonrpc", "2.0"},
+                           {"id", nullptr},
+                           {"error", {{"code", -32700}, {"message", "Parse error."}}}};
   ASSERT_EQ(replies.size(), 10u) << result.out;
   EXPECT_EQ(replies[0]["result"]["protocolVersion"], "2025-06-18");
   for (int i : {1, 2, 3, 4, 5}) EXPECT_EQ(replies[i], parseError) << "answer " << i;
   EXPECT_EQ(replies[6]["result"], json({{"tools", json::array()}}));
   EXPECT_EQ(replies[7]["result"],
-            json({{"content", {{{"type", "text"}, {"text", "Unknown tool get_everything."}}}}, {"isError", true}}));
-  EXPECT_EQ(replies[8]["error"], json({{"code", -32601}, {"message", "Unknown method resources/list."}}));
+            json({{"content", {{{"type", "text"}, {"text", "Unknown tool get_everything."}}}},
+                  {"isError", true}}));
+  EXPECT_EQ(replies[8]["error"],
+            json({{"code", -32601}, {"message", "Unknown method resources/list."}}));
   EXPECT_EQ(replies[9], json({{"jsonrpc", "2.0"}, {"id", 7}, {"result", json::object()}}));
 }
 

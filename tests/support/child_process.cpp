@@ -13,8 +13,8 @@
 namespace quillmar::testing {
 
 ChildResult runChild(const std::vector<std::string>& arguments,
-                     const std::map<std::string, std::string>& environment, const std::string& input,
-                     std::chrono::milliseconds limit) {
+                     const std::map<std::string, std::string>& environment,
+                     const std::string& input, std::chrono::milliseconds limit) {
   ::signal(SIGPIPE, SIG_IGN);  // a child that exits early must not take the test with it
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC)) return {};
@@ -47,7 +47,8 @@ ChildResult runChild(const std::vector<std::string>& arguments,
   std::array<char, 65536> buffer;
   int openOutputs = 2;
   while (openOutputs > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       result.timedOut = true;
       ::kill(pid, SIGKILL);

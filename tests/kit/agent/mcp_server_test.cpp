@@ -47,26 +47,32 @@ TEST_F(MCPServerTest, ProtocolErrorsAndIds) {
       {R"({"id":1,"method":"Ping"})", error(1, -32601, "Unknown method Ping.")},
       {R"({"method":"tools/call","params":{"name":"x"}})", nullptr},
       {R"({"method":"nonsense"})", nullptr},
-      {R"({"id":null,"method":"ping"})", {{"jsonrpc", "2.0"}, {"id", nullptr}, {"result", json::object()}}},
-      {R"({"id":"x7","method":"ping","params":5})", {{"jsonrpc", "2.0"}, {"id", "x7"}, {"result", json::object()}}},
-      {"{\"id\":2.5,\"method\":\"ping\"}\r", {{"jsonrpc", "2.0"}, {"id", 2.5}, {"result", json::object()}}},
+      {R"({"id":null,"method":"ping"})",
+       {{"jsonrpc", "2.0"}, {"id", nullptr}, {"result", json::object()}}},
+      {R"({"id":"x7","method":"ping","params":5})",
+       {{"jsonrpc", "2.0"}, {"id", "x7"}, {"result", json::object()}}},
+      {"{\"id\":2.5,\"method\":\"ping\"}\r",
+       {{"jsonrpc", "2.0"}, {"id", 2.5}, {"result", json::object()}}},
   };
   for (const Case& c : cases) EXPECT_EQ(answer(c.line), c.expected) << c.line;
 }
 
 TEST_F(MCPServerTest, InitializeNegotiatesTheVersionAndRemembersTheClient) {
   EXPECT_EQ(server.clientName(), "Agent");
-  const json first = answer(R"({"id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18","clientInfo":{"name":"Claude Code"}}})");
-  EXPECT_EQ(first["result"], json({{"protocolVersion", "2025-06-18"},
-                                   {"capabilities", {{"tools", {{"listChanged", false}}}}},
-                                   {"serverInfo", {{"name", "quillmar"}, {"version", "0.1.0"}}},
-                                   {"instructions",
-                                    "Call get_status first. To set up tracking: discover_ga4_properties, then "
-                                    "add_site for each property the user wants. Ask before archiving sites. Never "
-                                    "ask the user to paste keys into chat."}}));
+  const json first = answer(
+      R"({"id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18","clientInfo":{"name":"Claude Code"}}})");
+  EXPECT_EQ(first["result"],
+            json({{"protocolVersion", "2025-06-18"},
+                  {"capabilities", {{"tools", {{"listChanged", false}}}}},
+                  {"serverInfo", {{"name", "quillmar"}, {"version", "0.1.0"}}},
+                  {"instructions",
+                   "Call get_status first. To set up tracking: discover_ga4_properties, then "
+                   "add_site for each property the user wants. Ask before archiving sites. Never "
+                   "ask the user to paste keys into chat."}}));
   EXPECT_EQ(server.clientName(), "Claude Code");
 
-  for (const std::string params : {R"({"protocolVersion":"1999-01-01"})", R"({"protocolVersion":20250618})", "{}"}) {
+  for (const std::string params :
+       {R"({"protocolVersion":"1999-01-01"})", R"({"protocolVersion":20250618})", "{}"}) {
     const json later = answer(R"({"id":2,"method":"initialize","params":)" + params + "}");
     EXPECT_EQ(later["result"]["protocolVersion"], "2025-11-25") << params;
   }
@@ -77,12 +83,16 @@ TEST_F(MCPServerTest, InitializeNegotiatesTheVersionAndRemembersTheClient) {
 
 TEST_F(MCPServerTest, FailingToolIsAResultMarkedAsError) {
   for (const std::string name : {"", "GET_STATUS", "get_status "}) {
-    const json reply = answer(R"({"id":1,"method":"tools/call","params":{"name":")" + name + R"(","arguments":[]}})");
-    EXPECT_EQ(reply["result"], json({{"content", {{{"type", "text"}, {"text", "Unknown tool " + name + "."}}}},
-                                     {"isError", true}}));
+    const json reply = answer(R"({"id":1,"method":"tools/call","params":{"name":")" + name +
+                              R"(","arguments":[]}})");
+    EXPECT_EQ(reply["result"],
+              json({{"content", {{{"type", "text"}, {"text", "Unknown tool " + name + "."}}}},
+                    {"isError", true}}));
   }
-  EXPECT_EQ(answer(R"({"id":1,"method":"tools/call","params":{"name":7}})")["result"]["content"][0]["text"],
-            "Unknown tool .");
+  EXPECT_EQ(
+      answer(
+          R"({"id":1,"method":"tools/call","params":{"name":7}})")["result"]["content"][0]["text"],
+      "Unknown tool .");
 }
 
 // Serves `chunks`, written one at a time into the server's input, and returns its output.
@@ -107,7 +117,8 @@ std::string serve(MCPServer& server, const std::vector<std::string>& chunks) {
   });
   std::string output;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) output.append(buffer, std::size_t(n));
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+    output.append(buffer, std::size_t(n));
   writing.join();
   running.join();
   ::close(in[0]);
@@ -116,21 +127,31 @@ std::string serve(MCPServer& server, const std::vector<std::string>& chunks) {
 }
 
 TEST_F(MCPServerTest, FramingAnswersEachLineOnceAndInOrder) {
-  const std::string pong1 = R"({"id":1,"jsonrpc":"2.0","result":{}})" "\n";
-  const std::string pong2 = R"({"id":2,"jsonrpc":"2.0","result":{}})" "\n";
+  const std::string pong1 = R"({"id":1,"jsonrpc":"2.0","result":{}})"
+                            "\n";
+  const std::string pong2 = R"({"id":2,"jsonrpc":"2.0","result":{}})"
+                            "\n";
   // Two messages in one read, then one split over three reads, an empty line, and a last
   // message without a line feed.
-  EXPECT_EQ(serve(server, {R"({"id":1,"method":"ping"})" "\n" R"({"id":2,"method":"ping"})" "\n",
-                           R"({"id":1,"me)", R"(thod":"pi)", "ng\"}\n\n", R"({"id":2,"method":"ping"})"}),
-            pong1 + pong2 + pong1 + pong2);
+  EXPECT_EQ(
+      serve(server, {R"({"id":1,"method":"ping"})"
+                     "\n"
+                     R"({"id":2,"method":"ping"})"
+                     "\n",
+                     R"({"id":1,"me)", R"(thod":"pi)", "ng\"}\n\n", R"({"id":2,"method":"ping"})"}),
+      pong1 + pong2 + pong1 + pong2);
 }
 
 TEST_F(MCPServerTest, OverlongLineIsCutAndReadingGoesOn) {
   // A valid message padded past 1 MiB: its first 1 MiB is not valid JSON.
-  const std::string longLine = R"({"id":1,"method":"ping","pad":")" + std::string(LineFramer::defaultMaxLine, 'x') + "\"}\n";
-  EXPECT_EQ(serve(server, {longLine, R"({"id":2,"method":"ping"})" "\n"}),
-            R"({"error":{"code":-32700,"message":"Parse error."},"id":null,"jsonrpc":"2.0"})" "\n"
-            R"({"id":2,"jsonrpc":"2.0","result":{}})" "\n");
+  const std::string longLine =
+      R"({"id":1,"method":"ping","pad":")" + std::string(LineFramer::defaultMaxLine, 'x') + "\"}\n";
+  EXPECT_EQ(serve(server, {longLine, R"({"id":2,"method":"ping"})"
+                                     "\n"}),
+            R"({"error":{"code":-32700,"message":"Parse error."},"id":null,"jsonrpc":"2.0"})"
+            "\n"
+            R"({"id":2,"jsonrpc":"2.0","result":{}})"
+            "\n");
 }
 
 TEST(LineFramer, CutsLongLinesAndKeepsPartialOnes) {

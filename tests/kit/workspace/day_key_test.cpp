@@ -26,7 +26,8 @@ TEST(DayKey, KeyIsZeroPaddedLocalDay) {
 TEST(DayKey, LastDaysEndWithYesterdayOldestFirst) {
   const Calendar utc = Calendar::withZone("UTC");
   using Keys = std::vector<std::string>;
-  EXPECT_EQ(DayKey::lastDays(3, at(2025, 3, 1), utc), (Keys{"2025-02-26", "2025-02-27", "2025-02-28"}));
+  EXPECT_EQ(DayKey::lastDays(3, at(2025, 3, 1), utc),
+            (Keys{"2025-02-26", "2025-02-27", "2025-02-28"}));
   EXPECT_EQ(DayKey::lastDays(0, at(2025, 3, 1), utc), Keys{"2025-02-28"});
   EXPECT_EQ(DayKey::lastDays(-5, at(2025, 3, 1), utc), Keys{"2025-02-28"});
   EXPECT_EQ(DayKey::lastDays(1, at(2025, 1, 1), utc), Keys{"2024-12-31"});
@@ -39,10 +40,14 @@ TEST(DayKey, DaylightSavingChangesNeitherSkipNorRepeatDays) {
   // local midnight on the day after each change, the last three days must be whole days.
   const Calendar berlin = Calendar::withZone("Europe/Berlin");
   using Keys = std::vector<std::string>;
-  const sys_seconds afterSpring = sys_days{year{2025} / 3 / 30} + hours{22} + minutes{5};  // 00:05 on 31 March
-  EXPECT_EQ(DayKey::lastDays(3, afterSpring, berlin), (Keys{"2025-03-28", "2025-03-29", "2025-03-30"}));
-  const sys_seconds afterAutumn = sys_days{year{2025} / 10 / 26} + hours{23} + minutes{5};  // 00:05 on 27 Oct
-  EXPECT_EQ(DayKey::lastDays(3, afterAutumn, berlin), (Keys{"2025-10-24", "2025-10-25", "2025-10-26"}));
+  const sys_seconds afterSpring =
+      sys_days{year{2025} / 3 / 30} + hours{22} + minutes{5};  // 00:05 on 31 March
+  EXPECT_EQ(DayKey::lastDays(3, afterSpring, berlin),
+            (Keys{"2025-03-28", "2025-03-29", "2025-03-30"}));
+  const sys_seconds afterAutumn =
+      sys_days{year{2025} / 10 / 26} + hours{23} + minutes{5};  // 00:05 on 27 Oct
+  EXPECT_EQ(DayKey::lastDays(3, afterAutumn, berlin),
+            (Keys{"2025-10-24", "2025-10-25", "2025-10-26"}));
 }
 
 TEST(Series, SumsTotalsPerDayAndIgnoresSlices) {
@@ -50,8 +55,16 @@ TEST(Series, SumsTotalsPerDayAndIgnoresSlices) {
       {.day = "2025-03-01", .subject = "a", .metric = Metric::users, .value = 10},
       {.day = "2025-03-01", .subject = "b", .metric = Metric::users, .value = 5},
       {.day = "2025-03-02", .subject = "a", .metric = Metric::pageViews, .value = 40},
-      {.day = "2025-03-02", .subject = "a", .metric = Metric::pageViews, .breakdown = "page:/", .value = 30},
-      {.day = "2025-03-02", .subject = "a", .metric = Metric::keyEvent, .event = "signup", .value = 2},
+      {.day = "2025-03-02",
+       .subject = "a",
+       .metric = Metric::pageViews,
+       .breakdown = "page:/",
+       .value = 30},
+      {.day = "2025-03-02",
+       .subject = "a",
+       .metric = Metric::keyEvent,
+       .event = "signup",
+       .value = 2},
       {.day = "2025-03-02", .subject = "a", .metric = Metric::keyEvent, .event = "buy", .value = 1},
   };
   const std::vector<std::string> days{"2025-03-01", "2025-03-02", "2025-03-03"};

@@ -20,7 +20,9 @@ TEST(MakeID, Cases) {
       {"?!… --", {}, "item"},
       {"", {"item"}, "item-2"},
       {"  Café  Stats  ", {}, "café-stats"},
-      {"Cafe\u0301 Stats", {}, "cafe\u0301-stats"},  // é written with a combining accent stays whole
+      {"Cafe\u0301 Stats",
+       {},
+       "cafe\u0301-stats"},  // é written with a combining accent stays whole
       {"ÜBER Straße", {}, "über-straße"},
       {"Κόσμος ٣ 東京", {}, "κόσμος-٣-東京"},
       {"a__b--c", {}, "a-b-c"},

@@ -8,37 +8,54 @@
 namespace quillmar {
 namespace {
 
-Workspace decode(std::string_view text) { return decodeWorkspace(JsonText::copy(text)); }
+Workspace decode(std::string_view text) {
+  return decodeWorkspace(JsonText::copy(text));
+}
 
 // A workspace with every field, optional ones present and absent.
 Workspace fullWorkspace() {
   Workspace workspace;
   workspace.sites = {
-      {.id = "my-blog", .name = "My \"Blog\"", .url = Url::parse("https://example.com/a?b=c"),
-       .ga4PropertyID = "123456", .colorIndex = 3},
+      {.id = "my-blog",
+       .name = "My \"Blog\"",
+       .url = Url::parse("https://example.com/a?b=c"),
+       .ga4PropertyID = "123456",
+       .colorIndex = 3},
       {.id = "old", .name = "Old ✨", .colorIndex = 0, .archived = true},
   };
-  workspace.apps = {{.id = "1234567890", .name = "Tide", .siteID = "my-blog"}, {.id = "42", .name = "Other"}};
+  workspace.apps = {{.id = "1234567890", .name = "Tide", .siteID = "my-blog"},
+                    {.id = "42", .name = "Other"}};
   workspace.socials = {{.id = "yt", .platform = Platform::youtube, .handle = "@me"}};
-  workspace.dashboards.push_back(
-      {.id = "second", .name = "Second", .widgets = {{.id = "w", .title = "Events", .kind = Kind::table,
-                                                      .metric = Metric::keyEvent, .subjects = {"my-blog"},
-                                                      .days = 7, .event = "sign_up"}}});
-  workspace.settings = {.refreshHour = 6, .agentsCanWrite = false, .agentsCanSetKeys = true, .shareWithIPhone = false};
+  workspace.dashboards.push_back({.id = "second",
+                                  .name = "Second",
+                                  .widgets = {{.id = "w",
+                                               .title = "Events",
+                                               .kind = Kind::table,
+                                               .metric = Metric::keyEvent,
+                                               .subjects = {"my-blog"},
+                                               .days = 7,
+                                               .event = "sign_up"}}});
+  workspace.settings = {.refreshHour = 6,
+                        .agentsCanWrite = false,
+                        .agentsCanSetKeys = true,
+                        .shareWithIPhone = false};
   workspace.agentLog = {{.id = *Uuid::parse("123e4567-e89b-12d3-a456-426614174000"),
                          .at = *parseTimestamp("2025-03-14T09:05:00Z"),
-                         .client = "Claude Code", .tool = "add_site", .summary = "Added site \"My Blog\"."}};
+                         .client = "Claude Code",
+                         .tool = "add_site",
+                         .summary = "Added site \"My Blog\"."}};
   return workspace;
 }
 
 TEST(RecordJSON, NewWorkspaceEncodesCompactWithSortedKeys) {
-  EXPECT_EQ(encodeJSON(Workspace{}),
-            R"({"agentLog":[],"apps":[],"dashboards":[{"id":"main","name":"My dashboard","widgets":[)"
-            R"({"days":30,"id":"visitors","kind":"area","metric":"users","subjects":[],"title":"Visitors, all sites"},)"
-            R"({"breakdown":"platform","days":30,"id":"downloads","kind":"stackedBars","metric":"appDownloads","subjects":[],"title":"App Store downloads"},)"
-            R"({"days":30,"id":"topsites","kind":"ranking","metric":"users","subjects":[],"title":"Top sites this month"}]}],)"
-            R"("settings":{"agentsCanSetKeys":false,"agentsCanWrite":true,"refreshHour":9,"shareWithIPhone":true},)"
-            R"("sites":[],"socials":[]})");
+  EXPECT_EQ(
+      encodeJSON(Workspace{}),
+      R"({"agentLog":[],"apps":[],"dashboards":[{"id":"main","name":"My dashboard","widgets":[)"
+      R"({"days":30,"id":"visitors","kind":"area","metric":"users","subjects":[],"title":"Visitors, all sites"},)"
+      R"({"breakdown":"platform","days":30,"id":"downloads","kind":"stackedBars","metric":"appDownloads","subjects":[],"title":"App Store downloads"},)"
+      R"({"days":30,"id":"topsites","kind":"ranking","metric":"users","subjects":[],"title":"Top sites this month"}]}],)"
+      R"("settings":{"agentsCanSetKeys":false,"agentsCanWrite":true,"refreshHour":9,"shareWithIPhone":true},)"
+      R"("sites":[],"socials":[]})");
 }
 
 TEST(RecordJSON, RoundTripsEveryFieldWithKeysAscendingAtEveryDepth) {
@@ -47,25 +64,37 @@ TEST(RecordJSON, RoundTripsEveryFieldWithKeysAscendingAtEveryDepth) {
   EXPECT_EQ(decode(text), workspace);
   // nlohmann keeps object keys in ascending order, so re-serialising must change nothing.
   EXPECT_EQ(nlohmann::json::parse(text).dump(), text);
-  EXPECT_NE(text.find(R"({"at":"2025-03-14T09:05:00Z","client":"Claude Code","id":"123E4567-E89B-12D3-A456-426614174000")"),
-            std::string::npos);
+  EXPECT_NE(
+      text.find(
+          R"({"at":"2025-03-14T09:05:00Z","client":"Claude Code","id":"123E4567-E89B-12D3-A456-426614174000")"),
+      std::string::npos);
   // Absent optionals leave no key behind.
-  EXPECT_NE(text.find(R"({"archived":true,"colorIndex":0,"id":"old","name":"Old ✨"})"), std::string::npos);
+  EXPECT_NE(text.find(R"({"archived":true,"colorIndex":0,"id":"old","name":"Old ✨"})"),
+            std::string::npos);
   EXPECT_NE(text.find(R"({"id":"42","name":"Other"})"), std::string::npos);
 }
 
 TEST(RecordJSON, DataPointsWriteKeysInOrderAndShortestNumbers) {
   const std::vector<DataPoint> points{
       {.day = "2025-03-13", .subject = "my-blog", .metric = Metric::users, .value = 412},
-      {.day = "2025-03-13", .subject = "my-blog", .metric = Metric::pageViews, .breakdown = "page:/a\"b",
-       .event = "e", .value = 0.1},
-      {.day = "2025-03-13", .subject = "app", .metric = Metric::rating, .breakdown = "average", .value = 4.625},
+      {.day = "2025-03-13",
+       .subject = "my-blog",
+       .metric = Metric::pageViews,
+       .breakdown = "page:/a\"b",
+       .event = "e",
+       .value = 0.1},
+      {.day = "2025-03-13",
+       .subject = "app",
+       .metric = Metric::rating,
+       .breakdown = "average",
+       .value = 4.625},
   };
   const std::string text = encodeJSON(points);
-  EXPECT_EQ(text,
-            R"([{"day":"2025-03-13","metric":"users","subject":"my-blog","value":412},)"
-            R"({"breakdown":"page:/a\"b","day":"2025-03-13","event":"e","metric":"pageViews","subject":"my-blog","value":0.1},)"
-            R"({"breakdown":"average","day":"2025-03-13","metric":"rating","subject":"app","value":4.625}])");
+  EXPECT_EQ(
+      text,
+      R"([{"day":"2025-03-13","metric":"users","subject":"my-blog","value":412},)"
+      R"({"breakdown":"page:/a\"b","day":"2025-03-13","event":"e","metric":"pageViews","subject":"my-blog","value":0.1},)"
+      R"({"breakdown":"average","day":"2025-03-13","metric":"rating","subject":"app","value":4.625}])");
   EXPECT_EQ(decodePoints(JsonText::copy(text)), points);
   EXPECT_THROW(encodeJSON(DataPoint{.value = std::nan("")}), EncodeError);
   EXPECT_THROW(encodeJSON(DataPoint{.value = INFINITY}), EncodeError);
@@ -91,21 +120,30 @@ TEST(RecordJSON, StrictReadingNamesTheKeyPath) {
   const std::vector<Case> cases{
       {"missing agentLog", [](auto& j) { j.erase("agentLog"); }, "agentLog is missing"},
       {"null settings", [](auto& j) { j["settings"] = nullptr; }, "settings is null"},
-      {"missing colorIndex", [](auto& j) { j["sites"][1].erase("colorIndex"); }, "sites[1].colorIndex is missing"},
-      {"string hour", [](auto& j) { j["settings"]["refreshHour"] = "9"; }, "settings.refreshHour should be a whole number"},
-      {"fractional hour", [](auto& j) { j["settings"]["refreshHour"] = 9.5; }, "settings.refreshHour should be a whole number"},
+      {"missing colorIndex", [](auto& j) { j["sites"][1].erase("colorIndex"); },
+       "sites[1].colorIndex is missing"},
+      {"string hour", [](auto& j) { j["settings"]["refreshHour"] = "9"; },
+       "settings.refreshHour should be a whole number"},
+      {"fractional hour", [](auto& j) { j["settings"]["refreshHour"] = 9.5; },
+       "settings.refreshHour should be a whole number"},
       {"unknown kind", [](auto& j) { j["dashboards"][1]["widgets"][0]["kind"] = "pie"; },
        R"(dashboards[1].widgets[0].kind has the unknown value "pie")"},
       {"unknown platform", [](auto& j) { j["socials"][0]["platform"] = "YouTube"; },
        R"(socials[0].platform has the unknown value "YouTube")"},
       {"subject not text", [](auto& j) { j["dashboards"][0]["widgets"][2]["subjects"] = {1}; },
        "dashboards[0].widgets[2].subjects[0] should be a string"},
-      {"bad url", [](auto& j) { j["sites"][0]["url"] = "not a url"; }, "sites[0].url is not a valid URL"},
+      {"bad url", [](auto& j) { j["sites"][0]["url"] = "not a url"; },
+       "sites[0].url is not a valid URL"},
       {"bad date", [](auto& j) { j["agentLog"][0]["at"] = "2025-03-14T09:05:00.123Z"; },
        "agentLog[0].at is not a date and time like 2025-03-14T09:05:00Z"},
       {"bad uuid", [](auto& j) { j["agentLog"][0]["id"] = "123"; }, "agentLog[0].id is not a UUID"},
-      {"sites not a list", [](auto& j) { j["sites"] = {{"a", 1}}; }, "sites should be an array"},
-      {"top level array", [](auto& j) { j = nlohmann::json::array(); }, "the value should be an object"},
+      {"sites not a list",
+       [](auto& j) {
+         j["sites"] = {{"a", 1}};
+       },
+       "sites should be an array"},
+      {"top level array", [](auto& j) { j = nlohmann::json::array(); },
+       "the value should be an object"},
   };
   for (const Case& c : cases) {
     nlohmann::json broken = valid;
@@ -123,11 +161,14 @@ TEST(RecordJSON, MalformedDocumentsFail) {
   for (std::string_view text : {"", "{", R"({"agentLog":[]})", "{} {}", "\xff", "[1e400]"}) {
     EXPECT_THROW(decode(text), DecodeError) << text;
   }
-  EXPECT_THROW(decodePoints(JsonText::copy(R"([{"day":"2025-01-01","subject":"a","metric":"visits","value":1}])")),
+  EXPECT_THROW(decodePoints(JsonText::copy(
+                   R"([{"day":"2025-01-01","subject":"a","metric":"visits","value":1}])")),
                DecodeError);
-  EXPECT_THROW(decodePoints(JsonText::copy(R"([{"day":"2025-01-01","subject":"a","metric":"users"}])")),
-               DecodeError);
-  EXPECT_THROW(decodePoints(JsonText::copy(R"([{"day":"2025-01-01","subject":"a","metric":"users","value":1e400}])")),
+  EXPECT_THROW(
+      decodePoints(JsonText::copy(R"([{"day":"2025-01-01","subject":"a","metric":"users"}])")),
+      DecodeError);
+  EXPECT_THROW(decodePoints(JsonText::copy(
+                   R"([{"day":"2025-01-01","subject":"a","metric":"users","value":1e400}])")),
                DecodeError);
 }
 
@@ -140,12 +181,13 @@ TEST(RecordJSON, AcceptsLowerCaseUuidsAndWholeNumbersWithFraction) {
 
 TEST(RecordJSON, SnapshotRoundTrips) {
   const Workspace workspace = fullWorkspace();
-  const Snapshot snapshot{.refreshedAt = *parseTimestamp("2025-03-14T09:05:00Z"),
-                          .sites = workspace.sites,
-                          .apps = workspace.apps,
-                          .socials = workspace.socials,
-                          .dashboards = workspace.dashboards,
-                          .points = {{.day = "2025-03-13", .subject = "a", .metric = Metric::users, .value = 1}}};
+  const Snapshot snapshot{
+      .refreshedAt = *parseTimestamp("2025-03-14T09:05:00Z"),
+      .sites = workspace.sites,
+      .apps = workspace.apps,
+      .socials = workspace.socials,
+      .dashboards = workspace.dashboards,
+      .points = {{.day = "2025-03-13", .subject = "a", .metric = Metric::users, .value = 1}}};
   const std::string text = encodeJSON(snapshot);
   EXPECT_EQ(decodeSnapshot(JsonText::copy(text)), snapshot);
   EXPECT_EQ(nlohmann::json::parse(text).dump(), text);

@@ -16,16 +16,18 @@
 namespace quillmar {
 namespace {
 
-using testing::TempFolder;
 using testing::readText;
+using testing::TempFolder;
 using testing::writeText;
 using namespace std::chrono;
 
-const Clock march14 = Clock::fixed(sys_days{year{2025} / 3 / 14} + hours{10}, Calendar::withZone("UTC"));
+const Clock march14 =
+    Clock::fixed(sys_days{year{2025} / 3 / 14} + hours{10}, Calendar::withZone("UTC"));
 
 DataPoint point(std::string day, std::string subject, Metric metric, double value,
                 std::optional<std::string> breakdown = {}, std::optional<std::string> event = {}) {
-  return {std::move(day), std::move(subject), metric, std::move(breakdown), std::move(event), value};
+  return {std::move(day),       std::move(subject), metric,
+          std::move(breakdown), std::move(event),   value};
 }
 
 class WorkspaceStoreTest : public ::testing::Test {
@@ -42,7 +44,8 @@ TEST_F(WorkspaceStoreTest, NewFolderReadsAsNewWorkspaceUntilFirstUpdate) {
   EXPECT_TRUE(store.loadPoints().empty());
   EXPECT_FALSE(std::filesystem::exists(workspaceFile()));
 
-  const Workspace written = store.update([](Workspace& w) { w.sites.push_back({.id = "a", .name = "A"}); });
+  const Workspace written =
+      store.update([](Workspace& w) { w.sites.push_back({.id = "a", .name = "A"}); });
   EXPECT_EQ(written.dashboards, std::vector{starterDashboard()});
   EXPECT_EQ(store.load(), written);
   EXPECT_EQ(readText(workspaceFile()), encodeJSON(written));
@@ -73,7 +76,8 @@ TEST_F(WorkspaceStoreTest, UnreadableFilesAreErrorsAndStayUntouched) {
   try {
     store.load();
   } catch (const FileFormatError& error) {
-    EXPECT_EQ(std::string(error.what()), "Could not read " + workspaceFile().string() + ": apps is missing");
+    EXPECT_EQ(std::string(error.what()),
+              "Could not read " + workspaceFile().string() + ": apps is missing");
   }
 }
 
@@ -83,13 +87,13 @@ TEST_F(WorkspaceStoreTest, MergeOfNothingCreatesAnEmptyList) {
 }
 
 TEST_F(WorkspaceStoreTest, MergeReplacesEverySliceOfSubjectDayAndMetric) {
-  store.merge({point("2025-03-10", "s", Metric::users, 1),
-               point("2025-03-10", "s", Metric::users, 2, "platform:iOS"),
-               point("2025-03-10", "s", Metric::users, 3, std::nullopt, "signup"),
-               point("2025-03-10", "s", Metric::sessions, 4),
-               point("2025-03-11", "s", Metric::users, 5),
-               point("2025-03-10", "t", Metric::users, 6)},
-              400);
+  store.merge(
+      {point("2025-03-10", "s", Metric::users, 1),
+       point("2025-03-10", "s", Metric::users, 2, "platform:iOS"),
+       point("2025-03-10", "s", Metric::users, 3, std::nullopt, "signup"),
+       point("2025-03-10", "s", Metric::sessions, 4), point("2025-03-11", "s", Metric::users, 5),
+       point("2025-03-10", "t", Metric::users, 6)},
+      400);
   store.merge({point("2025-03-10", "s", Metric::users, 9)}, 400);
   EXPECT_EQ(store.loadPoints(), (std::vector{point("2025-03-10", "s", Metric::sessions, 4),
                                              point("2025-03-11", "s", Metric::users, 5),
@@ -98,9 +102,10 @@ TEST_F(WorkspaceStoreTest, MergeReplacesEverySliceOfSubjectDayAndMetric) {
 }
 
 TEST_F(WorkspaceStoreTest, MergeKeepsExactlyTheRetainedDays) {
-  store.merge({point("2024-02-07", "s", Metric::users, 1), point("2024-02-08", "s", Metric::users, 2),
-               point("2025-03-14", "s", Metric::users, 3), point("2025-12-01", "s", Metric::users, 4)},
-              400);
+  store.merge(
+      {point("2024-02-07", "s", Metric::users, 1), point("2024-02-08", "s", Metric::users, 2),
+       point("2025-03-14", "s", Metric::users, 3), point("2025-12-01", "s", Metric::users, 4)},
+      400);
   std::vector<std::string> days;
   for (const DataPoint& p : store.loadPoints()) days.push_back(p.day);
   EXPECT_EQ(days, (std::vector<std::string>{"2024-02-08", "2025-03-14", "2025-12-01"}));
@@ -124,9 +129,10 @@ TEST_F(WorkspaceStoreTest, SnapshotHasActiveSitesAndRecentPointsOnly) {
     w.apps = {{.id = "1", .name = "App"}};
     w.settings.agentsCanSetKeys = true;
   });
-  store.merge({point("2024-12-13", "gone", Metric::users, 1), point("2024-12-14", "gone", Metric::users, 2),
-               point("2025-03-13", "live", Metric::users, 3)},
-              400);
+  store.merge(
+      {point("2024-12-13", "gone", Metric::users, 1), point("2024-12-14", "gone", Metric::users, 2),
+       point("2025-03-13", "live", Metric::users, 3)},
+      400);
   const Snapshot snapshot = store.snapshot(90);
   EXPECT_EQ(snapshot.refreshedAt, march14.now());
   ASSERT_EQ(snapshot.sites.size(), 1u);
@@ -141,8 +147,10 @@ TEST_F(WorkspaceStoreTest, SnapshotHasActiveSitesAndRecentPointsOnly) {
 
 TEST(WorkspaceStoreFolder, DefaultFolderFollowsTheEnvironment) {
   using Env = std::map<std::string, std::string>;
-  EXPECT_EQ(WorkspaceStore::defaultFolder(Env{{"QUILLMAR_WORKSPACE", "rel/ws"}, {"HOME", "/h"}}), "rel/ws");
-  EXPECT_EQ(WorkspaceStore::defaultFolder(Env{{"XDG_DATA_HOME", "/d"}, {"HOME", "/h"}}), "/d/Quillmar");
+  EXPECT_EQ(WorkspaceStore::defaultFolder(Env{{"QUILLMAR_WORKSPACE", "rel/ws"}, {"HOME", "/h"}}),
+            "rel/ws");
+  EXPECT_EQ(WorkspaceStore::defaultFolder(Env{{"XDG_DATA_HOME", "/d"}, {"HOME", "/h"}}),
+            "/d/Quillmar");
   EXPECT_EQ(WorkspaceStore::defaultFolder(Env{{"XDG_DATA_HOME", "relative"}, {"HOME", "/h"}}),
             "/h/.local/share/Quillmar");
   EXPECT_EQ(WorkspaceStore::defaultFolder(Env{{"HOME", "/h"}}), "/h/.local/share/Quillmar");
@@ -154,7 +162,8 @@ TEST(WorkspaceStoreFolder, UnusableFolderIsAnError) {
   EXPECT_THROW(WorkspaceStore(temp / "file"), FileError);
   EXPECT_THROW(WorkspaceStore(temp / "file" / "below"), FileError);
   if (::geteuid() != 0) {  // root may write anywhere
-    std::filesystem::permissions(temp.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        temp.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_THROW(WorkspaceStore(temp / "denied"), FileError);
   }
 }
@@ -211,9 +220,11 @@ TEST(WorkspaceStoreProcesses, KilledWriterLeavesOldOrNewFileNeverPart) {
     const pid_t writer = spawn([&] {
       WorkspaceStore store(temp.path(), march14);
       for (int i = 0;; ++i) {
-        store.update([&](Workspace& w) { w.sites.push_back({.id = std::to_string(i), .name = "n"}); });
+        store.update(
+            [&](Workspace& w) { w.sites.push_back({.id = std::to_string(i), .name = "n"}); });
         std::vector<DataPoint> batch;
-        for (int d = 0; d < 300; ++d) batch.push_back(point("2025-03-13", std::to_string(i * 1000 + d), Metric::users, d));
+        for (int d = 0; d < 300; ++d)
+          batch.push_back(point("2025-03-13", std::to_string(i * 1000 + d), Metric::users, d));
         store.merge(batch, 400);
       }
     });
@@ -230,7 +241,8 @@ TEST(WorkspaceStoreProcesses, KilledWriterLeavesOldOrNewFileNeverPart) {
   store.update([](Workspace&) {});
   store.merge({}, 400);
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(temp.path())) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
+    names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"data.json", "workspace.json"}));
 }
