@@ -1,0 +1,41 @@
+#include "kit/credentials/keychain.h"
+
+#include <utility>
+
+#include "kit/credentials/secret_service_keychain.h"
+#include "kit/workspace/enum_names.h"
+
+namespace quillmar {
+
+// The raw values share the table machinery of the stored enumerations.
+template <>
+struct EnumCases<Keychain::Item> {
+  using Item = Keychain::Item;
+  static constexpr std::array<std::pair<Item, std::string_view>, 7> table{{
+      {Item::googleRefreshToken, "google.refresh-token"},
+      {Item::googleClientID, "google.client-id"},
+      {Item::appStoreKeyID, "asc.key-id"},
+      {Item::appStoreIssuerID, "asc.issuer-id"},
+      {Item::appStorePrivateKey, "asc.private-key"},
+      {Item::appStoreVendorNumber, "asc.vendor-number"},
+      {Item::youtubeAPIKey, "youtube.api-key"},
+  }};
+};
+
+std::string_view Keychain::rawValue(Item item) { return enumName(item); }
+
+std::optional<Keychain::Item> Keychain::item(std::string_view raw) {
+  return enumFromName<Item>(raw);
+}
+
+const std::array<Keychain::Item, 7>& Keychain::allItems() {
+  static constexpr std::array<Item, 7> items = allCases<Item>();
+  return items;
+}
+
+Keychain& Keychain::system() {
+  static SecretServiceKeychain keychain;
+  return keychain;
+}
+
+}  // namespace quillmar

@@ -1,0 +1,52 @@
+#pragma once
+
+// The credential store: one text value per `Item` in the user's keyring, never in the
+// workspace folder. Nothing is cached; every read asks the keyring.
+//
+// `Keychain` is the interface the rest of the system depends on; `Keychain::system()` is the
+// user's keyring (SecretServiceKeychain) and tests put an in-memory store in its place.
+// Implementations are safe to call from any thread and must return within a few seconds
+// whatever state the keyring is in.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillmar {
+
+class Keychain {
+ public:
+  // The stored credentials. Each item's raw value is its account name in the keyring.
+  enum class Item {
+    googleRefreshToken,    // "google.refresh-token"
+    googleClientID,        // "google.client-id"
+    appStoreKeyID,         // "asc.key-id"
+    appStoreIssuerID,      // "asc.issuer-id"
+    appStorePrivateKey,    // "asc.private-key", the PEM text of the key file
+    appStoreVendorNumber,  // "asc.vendor-number"
+    youtubeAPIKey,         // "youtube.api-key"
+  };
+
+  static std::string_view rawValue(Item item);
+  // The item whose raw value is exactly `raw`, or nothing.
+  static std::optional<Item> item(std::string_view raw);
+  // Every item, in the order above.
+  static const std::array<Item, 7>& allItems();
+
+  // The user's keyring, shared by the whole process.
+  static Keychain& system();
+
+  virtual ~Keychain() = default;
+
+  // The stored text (an empty text is a value), or nothing when the item is not stored or
+  // cannot be read for any reason: no keyring, a locked keyring, no answer in time, bytes that
+  // are not UTF-8. Never throws.
+  virtual std::optional<std::string> read(Item item) const = 0;
+
+  // Stores `text` as the item's value, replacing the value in place when the item exists.
+  // Throws KeychainError when the keyring cannot store it.
+  virtual void save(std::string_view text, Item item) = 0;
+};
+
+}  // namespace quillmar
