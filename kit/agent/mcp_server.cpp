@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
 #include "kit/agent/json_line.h"
 #include "kit/agent/line_framer.h"
 #include "kit/agent/tool.h"
+#include "kit/agent/tool_arguments.h"
 #include "kit/sources/analytics_error.h"
 
 namespace quillmar {
@@ -42,8 +44,8 @@ json errorResult(std::string text) {
 
 }  // namespace
 
-MCPServer::MCPServer(WorkspaceStore& store, Environment environment)
-    : store_(store), environment_(std::move(environment)) {}
+MCPServer::MCPServer(WorkspaceStore& store, Environment environment, Keychain& keychain)
+    : store_(store), environment_(std::move(environment)), keychain_(keychain) {}
 
 void MCPServer::run(int input, int output) {
   LineFramer framer;
@@ -149,12 +151,24 @@ json MCPServer::toolResult(const json& params) {
   return {{"content", textContent(std::move(text))}, {"structuredContent", std::move(result)}};
 }
 
-json MCPServer::callTool(const std::string& name, const json& /*arguments*/) {
-  for (const Tool& tool : catalogue()) {
-    if (tool.name == name)
-      throw AnalyticsError::missing("The tool " + name + " is not available yet.");
+json MCPServer::callTool(const std::string& name, const json& arguments) {
+  const auto& tools = catalogue();
+  const auto tool = std::find_if(tools.begin(), tools.end(), [&](const Tool& t) { return t.name == name; });
+  if (tool == tools.end()) throw AnalyticsError::missing("Unknown tool " + name + ".");
+
+  const Workspace workspace = store_.load();
+  if (tool->writes && !workspace.settings.agentsCanWrite) {
+    throw AnalyticsError::notAllowed("Turn on “Let agents make changes” in Settings → Agents.");
   }
-  throw AnalyticsError::missing("Unknown tool " + name + ".");
+  if (tool->credentials && !workspace.settings.agentsCanSetKeys) {
+    throw AnalyticsError::notAllowed("Turn on “Let agents set keys” in Settings → Agents.");
+  }
+  const double days = dayCountArgument(arguments);
+  if (tool->fields.contains("days") && (days < 1 || days > 400)) {
+    throw AnalyticsError::missing("days must be a whole number from 1 to 400.");
+  }
+  if (!tool->handler) throw AnalyticsError::missing("The tool " + name + " is not available yet.");
+  return tool->handler(*this, workspace, arguments, int(std::clamp(days, 1.0, 400.0)));
 }
 
 json MCPServer::errorResponse(const json& id, int code, std::string_view message) {

@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/credentials/keychain.h"
 #include "kit/workspace/workspace_store.h"
 
 namespace quillmar {
@@ -29,7 +30,7 @@ class MCPServer {
   static constexpr std::string_view serverName = "quillmar";
   static constexpr std::string_view serverVersion = "0.1.0";
 
-  MCPServer(WorkspaceStore& store, Environment environment);
+  MCPServer(WorkspaceStore& store, Environment environment, Keychain& keychain = Keychain::system());
 
   // Serves `input` until it ends, writing answers to `output`. Never throws.
   void run(int input, int output);
@@ -38,12 +39,14 @@ class MCPServer {
   std::optional<std::string> handleLine(std::string_view bytes);
   // The answer to one message object, or nothing for a notification.
   std::optional<nlohmann::json> handleMessage(const nlohmann::json& message);
-  // Runs the tool `name`; throws the tool's failure.
+  // Runs the tool `name` after the checks every call passes: the tool exists, the workspace
+  // loads, the agent settings allow it, the day count is within 1 to 400. Throws the failure.
   nlohmann::json callTool(const std::string& name, const nlohmann::json& arguments);
 
   // The agent client's name as it introduced itself; "Agent" until then.
   const std::string& clientName() const { return clientName_; }
-  WorkspaceStore& store() { return store_; }
+  WorkspaceStore& store() const { return store_; }
+  Keychain& keychain() const { return keychain_; }
   const Environment& environment() const { return environment_; }
 
   static nlohmann::json errorResponse(const nlohmann::json& id, int code, std::string_view message);
@@ -54,6 +57,7 @@ class MCPServer {
 
   WorkspaceStore& store_;
   Environment environment_;
+  Keychain& keychain_;
   std::string clientName_ = "Agent";
 };
 

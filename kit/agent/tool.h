@@ -1,13 +1,22 @@
 #pragma once
 
-// A tool the agent server offers, and how it is listed to agents.
+// The tools the agent server offers, and how they are listed to agents.
 
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "kit/workspace/workspace.h"
+
 namespace quillmar {
+
+class MCPServer;
+
+// Runs one tool call: the server, the workspace as loaded for this call, the call's arguments
+// and its day count. Returns the result object, or throws the tool's failure.
+using ToolHandler = nlohmann::json (*)(MCPServer& server, const Workspace& workspace,
+                                       const nlohmann::json& arguments, int days);
 
 struct Tool {
   std::string name;
@@ -17,11 +26,12 @@ struct Tool {
   bool writes = false;       // changes the workspace or credentials: gated by "agents can write"
   bool network = false;      // reaches outside services
   bool credentials = false;  // stores credentials: gated by "agents can set keys" as well
+  ToolHandler handler = nullptr;  // nothing yet for a tool that is not available
 
   bool operator==(const Tool&) const = default;
 };
 
-// The tools in the order "tools/list" presents them.
+// The sixteen tools, in the order "tools/list" presents them.
 const std::vector<Tool>& catalogue();
 
 // The entry of `tool` in the "tools/list" answer: name, description, input schema and hints.

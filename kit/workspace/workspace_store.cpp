@@ -27,7 +27,7 @@ Workspace readWorkspace(const std::filesystem::path& path) {
 }
 
 // Hands each point of data.json to `visit` without copying the points it skips.
-void visitPoints(const std::filesystem::path& path, const std::optional<JsonText>& text,
+void visitStoredPoints(const std::filesystem::path& path, const std::optional<JsonText>& text,
                  const std::function<void(const PointFields&)>& visit) {
   if (!text) return;
   decodeFile(path, *text, [&](const JsonText& json) {
@@ -94,6 +94,10 @@ std::vector<DataPoint> WorkspaceStore::loadPoints() const {
   return text ? decodeFile(dataFile(), *text, decodePoints) : std::vector<DataPoint>{};
 }
 
+void WorkspaceStore::visitPoints(const std::function<void(const PointFields&)>& visit) const {
+  visitStoredPoints(dataFile(), JsonText::readFile(dataFile()), visit);
+}
+
 Workspace WorkspaceStore::update(const std::function<void(Workspace&)>& change) {
   std::lock_guard guard(lock_);
   FolderLock folderLock(folder_);
@@ -119,7 +123,7 @@ void WorkspaceStore::merge(const std::vector<DataPoint>& points, int keepDays) {
   out.reserve((stored ? stored->bytes().size() : 0) + points.size() * 128 + 2);
   JsonWriter writer(out);
   writer.beginArray();
-  visitPoints(dataFile(), stored, [&](const PointFields& point) {
+  visitStoredPoints(dataFile(), stored, [&](const PointFields& point) {
     if (point.day < cutoff || replaced.contains({point.subject, point.day, point.metric})) return;
     write(writer, point);
   });
@@ -140,7 +144,7 @@ Snapshot WorkspaceStore::snapshot(int days) const {
   for (const Site& site : workspace.sites) {
     if (!site.archived) snapshot.sites.push_back(site);
   }
-  visitPoints(dataFile(), JsonText::readFile(dataFile()), [&](const PointFields& point) {
+  visitPoints([&](const PointFields& point) {
     if (point.day >= cutoff) snapshot.points.push_back(point.toPoint());
   });
   return snapshot;

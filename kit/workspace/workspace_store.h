@@ -41,11 +41,17 @@ class WorkspaceStore {
   explicit WorkspaceStore(std::filesystem::path folder, Clock clock = {});
 
   const std::filesystem::path& folder() const { return folder_; }
+  // What "today" is for everything that works on this workspace.
+  const Clock& clock() const { return clock_; }
 
   // The stored workspace, or a new one (with the starter dashboard) when there is no file yet.
   Workspace load() const;
   // The stored points in stored order, or none when there is no file yet.
   std::vector<DataPoint> loadPoints() const;
+  // Hands each stored point to `visit` in stored order without copying it: the cheap way to
+  // look for a few points in a large file. The views are valid only during the call; the
+  // whole file is checked, so an error may come after some visits.
+  void visitPoints(const std::function<void(const PointFields&)>& visit) const;
 
   // Reads the workspace, lets `change` modify it and writes the result, all under both locks.
   // Returns the workspace as written. `change` must be quick and must not call the store.

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "support/child_process.h"
+#include "support/quillmar_process.h"
 #include "support/temp_folder.h"
 
 namespace quillmar {
@@ -12,7 +12,6 @@ namespace {
 
 using nlohmann::json;
 using testing::ChildResult;
-using testing::runChild;
 using testing::TempFolder;
 
 class EntryTest : public ::testing::Test {
@@ -20,25 +19,10 @@ class EntryTest : public ::testing::Test {
   TempFolder temp;
 
   ChildResult quillmar(std::vector<std::string> arguments, const std::string& input = "",
-                       std::optional<std::string> workspace = {}) {
-    arguments.insert(arguments.begin(), QUILLMAR_EXECUTABLE);
-    return runChild(arguments,
-                    {{"HOME", temp.path().string()},
-                     {"PATH", "/usr/bin:/bin"},
-                     {"QUILLMAR_WORKSPACE", workspace.value_or((temp / "workspace").string())}},
-                    input);
+                       std::optional<std::filesystem::path> workspace = {}) {
+    return testing::runQuillmar(std::move(arguments), input, temp.path(), workspace.value_or(temp / "workspace"));
   }
 };
-
-std::vector<json> answers(const std::string& out) {
-  std::vector<json> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
-    lines.push_back(json::parse(out.substr(start, end - start)));
-  }
-  EXPECT_EQ(start, out.size()) << "output ends without a line feed";
-  return lines;
-}
 
 TEST_F(EntryTest, McpAnywhereInTheArgumentsSelectsTheAgentServer) {
   for (const auto& arguments :
@@ -67,7 +51,7 @@ TEST_F(EntryTest, UnusableWorkspacePrintsOneLineAndExitsZero) {
   const ChildResult result = quillmar({"--mcp"},
                                       R"({"id":1,"method":"ping"})"
                                       "\n",
-                                      (temp / "file" / "workspace").string());
+                                      temp / "file" / "workspace");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err.rfind("Could not open the workspace: ", 0), 0u) << result.err;
@@ -108,14 +92,14 @@ TEST_F(EntryTest, HostileInputGetsItsAnswerAndTheSessionGoesOn) {
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
-  const std::vector<json> replies = answers(result.out);
+  const std::vector<json> replies = testing::answerLines(result.out);
   const json parseError = {{"jsonrpc", "2.0"},
                            {"id", nullptr},
                            {"error", {{"code", -32700}, {"message", "Parse error."}}}};
   ASSERT_EQ(replies.size(), 10u) << result.out;
   EXPECT_EQ(replies[0]["result"]["protocolVersion"], "2025-06-18");
   for (int i : {1, 2, 3, 4, 5}) EXPECT_EQ(replies[i], parseError) << "answer " << i;
-  EXPECT_EQ(replies[6]["result"], json({{"tools", json::array()}}));
+  EXPECT_EQ(replies[6]["result"]["tools"].size(), 16u);
   EXPECT_EQ(replies[7]["result"],
             json({{"content", {{{"type", "text"}, {"text", "Unknown tool get_everything."}}}},
                   {"isError", true}}));

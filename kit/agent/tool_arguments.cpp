@@ -1,0 +1,70 @@
+#include "kit/agent/tool_arguments.h"
+
+#include <cmath>
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include "kit/sources/analytics_error.h"
+
+namespace quillmar {
+namespace {
+
+// `text` without the Unicode white space (spaces, tabs, line breaks, U+2028 and the like) at
+// either end.
+std::string_view trimmed(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const int32_t length = int32_t(text.size());
+  int32_t start = 0;
+  while (start < length) {
+    int32_t next = start;
+    UChar32 c;
+    U8_NEXT(bytes, next, length, c);
+    if (c < 0 || !u_isUWhiteSpace(c)) break;
+    start = next;
+  }
+  int32_t end = length;
+  while (end > start) {
+    int32_t previous = end;
+    UChar32 c;
+    U8_PREV(bytes, 0, previous, c);
+    if (c < 0 || !u_isUWhiteSpace(c)) break;
+    end = previous;
+  }
+  return text.substr(std::size_t(start), std::size_t(end - start));
+}
+
+}  // namespace
+
+std::optional<std::string> stringArgument(const nlohmann::json& arguments, const std::string& key) {
+  const auto found = arguments.find(key);
+  if (found == arguments.end() || !found->is_string()) return std::nullopt;
+  const std::string_view text = trimmed(found->get_ref<const std::string&>());
+  if (text.empty()) return std::nullopt;
+  return std::string(text);
+}
+
+std::string requiredArgument(const nlohmann::json& arguments, const std::string& key) {
+  if (auto text = stringArgument(arguments, key)) return *text;
+  throw AnalyticsError::missing(key + " is required.");
+}
+
+std::set<std::string> subjectArgument(const nlohmann::json& arguments) {
+  const auto found = arguments.find("site_ids");
+  if (found == arguments.end() || !found->is_array()) return {};
+  std::set<std::string> subjects;
+  for (const nlohmann::json& element : *found) {
+    if (!element.is_string()) return {};
+    subjects.insert(element.get<std::string>());
+  }
+  return subjects;
+}
+
+double dayCountArgument(const nlohmann::json& arguments) {
+  const auto found = arguments.find("days");
+  if (found == arguments.end() || !found->is_number()) return 30;
+  const double days = found->get<double>();
+  return days == std::floor(days) ? days : 30;
+}
+
+}  // namespace quillmar

@@ -1,0 +1,27 @@
+#pragma once
+
+// Reading the arguments of a tool call. Arguments are not checked against the tools' schemas:
+// a value of the wrong type counts as missing, and keys that are no argument are ignored.
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace quillmar {
+
+// The text under `key` without leading and trailing Unicode white space and line breaks, or
+// nothing when it is missing, not a string, or blank.
+std::optional<std::string> stringArgument(const nlohmann::json& arguments, const std::string& key);
+
+// stringArgument, or throws AnalyticsError::missing(key + " is required.").
+std::string requiredArgument(const nlohmann::json& arguments, const std::string& key);
+
+// The ids in "site_ids" when it is an array of strings only; otherwise none (every subject).
+std::set<std::string> subjectArgument(const nlohmann::json& arguments);
+
+// The day count: "days" when it is a number with a whole value, else 30. Not range-checked.
+double dayCountArgument(const nlohmann::json& arguments);
+
+}  // namespace quillmar

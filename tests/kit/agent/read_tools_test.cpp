@@ -1,0 +1,191 @@
+// The read tools and the checks every tool call passes, through MCPServer::callTool on a
+// workspace whose "today" is fixed at 15 March 2025.
+
+#include <gtest/gtest.h>
+
+#include "fakes/memory_keychain.h"
+#include "kit/agent/mcp_server.h"
+#include "kit/agent/tool.h"
+#include "kit/sources/analytics_error.h"
+#include "support/temp_folder.h"
+
+namespace quillmar {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono;
+using Item = Keychain::Item;
+
+DataPoint point(std::string day, std::string subject, Metric metric, double value,
+                std::optional<std::string> breakdown = {}, std::optional<std::string> event = {}) {
+  return {std::move(day), std::move(subject), metric, std::move(breakdown), std::move(event), value};
+}
+
+class ToolCallTest : public ::testing::Test {
+ protected:
+  testing::TempFolder temp;
+  WorkspaceStore store{temp / "workspace",
+                       Clock::fixed(sys_days{year{2025} / 3 / 15} + hours{10}, Calendar::withZone("UTC"))};
+  testing::MemoryKeychain keychain;
+  MCPServer server{store, {}, keychain};
+
+  void SetUp() override {
+    store.update([](Workspace& w) {
+      w.sites = {{.id = "blog", .name = "Blog", .url = Url::parse("https://blog.example"), .ga4PropertyID = "111"},
+                 {.id = "shop", .name = "Shop", .colorIndex = 1},
+                 {.id = "old", .name = "Old", .colorIndex = 2, .archived = true}};
+      w.apps = {{.id = "123", .name = "Tide", .siteID = "blog"}, {.id = "456", .name = "Other"}};
+    });
+  }
+
+  json call(const std::string& name, const json& arguments = json::object()) {
+    return server.callTool(name, arguments);
+  }
+
+  std::string failure(const std::string& name, const json& arguments = json::object()) {
+    try {
+      call(name, arguments);
+    } catch (const std::exception& error) {
+      return error.what();
+    }
+    return "(no failure)";
+  }
+};
+
+TEST_F(ToolCallTest, StatusCountsActiveSitesAndStoredCredentials) {
+  EXPECT_EQ(call("get_status"), json::parse(R"({"sites":2,"apps":2,"dashboards":1,"latest_day":null,
+    "google_signed_in":false,"app_store_connect_key":false,"agents_can_write":true,"agents_can_set_keys":false})"));
+
+  store.merge({point("2025-03-12", "blog", Metric::users, 1), point("2025-03-14", "123", Metric::rating, 4.5, "average"),
+               point("2025-03-13", "shop", Metric::users, 1)},
+              400);
+  keychain.save("token", Item::googleRefreshToken);
+  for (Item item : {Item::appStoreKeyID, Item::appStoreIssuerID, Item::appStorePrivateKey}) keychain.save("x", item);
+  json status = call("get_status");
+  EXPECT_EQ(status["latest_day"], "2025-03-14");
+  EXPECT_EQ(status["google_signed_in"], true);
+  EXPECT_EQ(status["app_store_connect_key"], false);  // the vendor number is missing
+  keychain.save("", Item::appStoreVendorNumber);         // an empty value is still stored
+  EXPECT_EQ(call("get_status")["app_store_connect_key"], true);
+}
+
+TEST_F(ToolCallTest, ListsShowEverySiteAppAndDashboard) {
+  EXPECT_EQ(call("list_sites"), json::parse(R"({"sites":[
+    {"id":"blog","name":"Blog","ga4_property_id":"111","url":"https://blog.example","archived":false},
+    {"id":"shop","name":"Shop","ga4_property_id":null,"url":null,"archived":false},
+    {"id":"old","name":"Old","ga4_property_id":null,"url":null,"archived":true}]})"));
+  EXPECT_EQ(call("list_apps"), json::parse(R"({"apps":[{"apple_id":"123","name":"Tide","site_id":"blog"},
+    {"apple_id":"456","name":"Other","site_id":null}]})"));
+  const json dashboards = call("list_dashboards")["dashboards"];
+  ASSERT_EQ(dashboards.size(), 1u);
+  EXPECT_EQ(dashboards[0]["widgets"][1], json::parse(R"({"breakdown":"platform","days":30,"id":"downloads",
+    "kind":"stackedBars","metric":"appDownloads","subjects":[],"title":"App Store downloads"})"));
+  EXPECT_FALSE(dashboards[0]["widgets"][0].contains("breakdown"));
+}
+
+TEST_F(ToolCallTest, QueryMetricFiltersWindowSubjectsEventsAndSlices) {
+  store.merge({point("2025-03-14", "shop", Metric::pageViews, 5),
+               point("2025-03-15", "blog", Metric::pageViews, 99),  // today: never shown
+               point("2025-03-07", "blog", Metric::pageViews, 98),  // 8 days ago: outside a 7-day window
+               point("2025-03-08", "blog", Metric::pageViews, 7),
+               point("2025-03-14", "blog", Metric::pageViews, 8),
+               point("2025-03-14", "blog", Metric::pageViews, 3, "page:/blog"),
+               point("2025-03-14", "blog", Metric::pageViews, 2, "pages"),
+               point("2025-03-13", "blog", Metric::keyEvent, 1, std::nullopt, "newsletter_click"),
+               point("2025-03-13", "blog", Metric::keyEvent, 4, std::nullopt, "purchase")},
+              400);
+  EXPECT_EQ(call("query_metric", {{"metric", "pageViews"}, {"days", 7}}), json::parse(R"({"metric":"pageViews","days":7,"rows":[
+    {"day":"2025-03-08","subject":"blog","breakdown":null,"value":7},
+    {"day":"2025-03-14","subject":"blog","breakdown":null,"value":8},
+    {"day":"2025-03-14","subject":"shop","breakdown":null,"value":5}]})"));
+  EXPECT_EQ(call("query_metric", {{"metric", "pageViews"}, {"breakdown", "page"}})["rows"],
+            json::parse(R"([{"day":"2025-03-14","subject":"blog","breakdown":"page:/blog","value":3}])"));
+  EXPECT_EQ(call("query_metric", {{"metric", "pageViews"}, {"breakdown", "pag"}})["rows"], json::array());
+  EXPECT_EQ(call("query_metric", {{"metric", "pageViews"}, {"site_ids", {"shop"}}})["rows"].size(), 1u);
+  EXPECT_EQ(call("query_metric", {{"metric", "pageViews"}, {"site_ids", json::array()}})["rows"].size(), 4u);
+  EXPECT_EQ(call("query_metric", {{"metric", "keyEvent"}, {"event", "newsletter_click"}})["rows"],
+            json::parse(R"([{"day":"2025-03-13","subject":"blog","breakdown":null,"value":1}])"));
+  EXPECT_EQ(call("query_metric", {{"metric", "keyEvent"}})["rows"].size(), 2u);
+  EXPECT_EQ(call("query_metric", {{"metric", "users"}})["rows"], json::array());
+}
+
+TEST_F(ToolCallTest, ComparePeriodsRoundsHalvesAwayFromZero) {
+  std::vector<DataPoint> points;
+  auto add = [&](const std::string& subject, double current, double previous) {
+    points.push_back(point("2025-03-14", subject, Metric::users, current));
+    points.push_back(point("2025-03-07", subject, Metric::users, previous));
+  };
+  add("a-steady", 70, 70);
+  add("b-down", 150, 200);
+  add("c-third", 4, 3);
+  add("d-half-up", 9, 8);
+  add("e-half-down", 7, 8);
+  add("f-new", 5, 0);
+  points.push_back(point("2024-12-01", "g-stale", Metric::users, 3));      // outside both windows
+  points.push_back(point("2025-03-14", "h-slices", Metric::appDownloads, 3, "platform:iOS"));
+  store.merge(points, 400);
+
+  const json result = call("compare_periods", {{"metric", "users"}, {"days", 7}});
+  EXPECT_EQ(result["days"], 7);
+  EXPECT_EQ(result["rows"], json::parse(R"([
+    {"subject":"a-steady","current":70,"previous":70,"change_percent":0},
+    {"subject":"b-down","current":150,"previous":200,"change_percent":-25},
+    {"subject":"c-third","current":4,"previous":3,"change_percent":33},
+    {"subject":"d-half-up","current":9,"previous":8,"change_percent":13},
+    {"subject":"e-half-down","current":7,"previous":8,"change_percent":-13},
+    {"subject":"f-new","current":5,"previous":0,"change_percent":null},
+    {"subject":"g-stale","current":0,"previous":0,"change_percent":null}])"));
+  EXPECT_EQ(call("compare_periods", {{"metric", "appDownloads"}})["rows"], json::array());
+  EXPECT_EQ(call("compare_periods", {{"metric", "users"}, {"days", 7}, {"site_ids", {"c-third"}}})["rows"].size(), 1u);
+}
+
+TEST_F(ToolCallTest, MetricAndDayCountFailures) {
+  EXPECT_EQ(failure("query_metric", {{"metric", "Users"}}), "Unknown metric.");
+  EXPECT_EQ(failure("compare_periods", {{"metric", " "}}), "metric is required.");
+  EXPECT_EQ(failure("query_metric"), "metric is required.");
+  for (const json& days : {json(0), json(-2), json(401), json(1e300)}) {
+    EXPECT_EQ(failure("query_metric", {{"metric", "users"}, {"days", days}}), "days must be a whole number from 1 to 400.")
+        << days;
+  }
+  EXPECT_EQ(call("query_metric", {{"metric", "users"}, {"days", 400}})["days"], 400);
+  EXPECT_EQ(call("query_metric", {{"metric", "users"}, {"days", 7.5}})["days"], 30);
+  EXPECT_NO_THROW(call("get_status", {{"days", 0}}));  // a tool without a day count ignores it
+}
+
+TEST_F(ToolCallTest, PermissionGatesComeBeforeArguments) {
+  const std::string makeChanges = "Turn on “Let agents make changes” in Settings → Agents.";
+  const std::string setKeys = "Turn on “Let agents set keys” in Settings → Agents.";
+  EXPECT_EQ(failure("set_app_store_key"), setKeys);
+  store.update([](Workspace& w) { w.settings.agentsCanWrite = false; });
+  for (const Tool& tool : catalogue()) {
+    if (tool.writes) {
+      EXPECT_EQ(failure(tool.name), makeChanges) << tool.name;
+    }
+  }
+  EXPECT_NO_THROW(call("list_sites"));
+  store.update([](Workspace& w) {
+    w.settings.agentsCanWrite = true;
+    w.settings.agentsCanSetKeys = true;
+  });
+  EXPECT_EQ(failure("add_site"), "The tool add_site is not available yet.");
+}
+
+TEST_F(ToolCallTest, UnreadableWorkspaceFailsKnownToolsOnly) {
+  testing::writeText(store.folder() / "workspace.json", "{");
+  EXPECT_EQ(failure("Get_Status"), "Unknown tool Get_Status.");
+  EXPECT_EQ(failure(""), "Unknown tool .");
+  EXPECT_EQ(failure("list_sites").rfind("Could not read ", 0), 0u);
+}
+
+TEST_F(ToolCallTest, ResultTextIsTheStructuredContentWithSortedKeys) {
+  const auto answer = server.handleLine(R"({"id":1,"method":"tools/call","params":{"name":"list_sites"}})");
+  ASSERT_TRUE(answer);
+  const json result = json::parse(*answer)["result"];
+  EXPECT_FALSE(result.contains("isError"));
+  const std::string text = result["content"][0]["text"];
+  EXPECT_EQ(json::parse(text), result["structuredContent"]);
+  EXPECT_EQ(text.find(R"({"sites":[{"archived":false,"ga4_property_id":"111","id":"blog")"), 0u);
+}
+
+}  // namespace
+}  // namespace quillmar
