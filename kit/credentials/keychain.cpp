@@ -22,7 +22,9 @@ struct EnumCases<Keychain::Item> {
   }};
 };
 
-std::string_view Keychain::rawValue(Item item) { return enumName(item); }
+std::string_view Keychain::rawValue(Item item) {
+  return enumName(item);
+}
 
 std::optional<Keychain::Item> Keychain::item(std::string_view raw) {
   return enumFromName<Item>(raw);

@@ -107,8 +107,8 @@ Attributes attributesOf(const std::string& service, Keychain::Item item) {
 
 GObjectPtr<SecretService> openService(GCancellable* cancellable) {
   GError* error = nullptr;
-  SecretService* service =
-      secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, cancellable, &error);
+  SecretService* service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr,
+                                                    SECRET_SERVICE_NONE, cancellable, &error);
   check(error);
   return GObjectPtr<SecretService>(service);
 }
@@ -117,10 +117,11 @@ GObjectPtr<SecretService> openService(GCancellable* cancellable) {
 // the unlocked items come with their values.
 ItemList findItems(SecretService* service, GHashTable* attributes, bool loadSecrets,
                    GCancellable* cancellable) {
-  const auto flags = SecretSearchFlags(SECRET_SEARCH_ALL |
-                                       (loadSecrets ? SECRET_SEARCH_LOAD_SECRETS : 0));
+  const auto flags =
+      SecretSearchFlags(SECRET_SEARCH_ALL | (loadSecrets ? SECRET_SEARCH_LOAD_SECRETS : 0));
   GError* error = nullptr;
-  GList* items = secret_service_search_sync(service, nullptr, attributes, flags, cancellable, &error);
+  GList* items =
+      secret_service_search_sync(service, nullptr, attributes, flags, cancellable, &error);
   check(error);
   return ItemList(items);
 }
@@ -181,9 +182,9 @@ void saveValue(const std::string& service, Keychain::Item item, const std::strin
   }
   const std::string label = "Quillmar " + std::string(Keychain::rawValue(item));
   // Replacing makes two concurrent first saves end with one item, not two.
-  GObjectPtr<SecretItem> created(secret_item_create_sync(collection.get(), nullptr, attributes.get(),
-                                                         label.c_str(), value.get(),
-                                                         SECRET_ITEM_CREATE_REPLACE, cancellable, &error));
+  GObjectPtr<SecretItem> created(
+      secret_item_create_sync(collection.get(), nullptr, attributes.get(), label.c_str(),
+                              value.get(), SECRET_ITEM_CREATE_REPLACE, cancellable, &error));
   check(error);
 }
 
@@ -207,11 +208,11 @@ std::optional<std::string> SecretServiceKeychain::read(Item item) const {
 }
 
 void SecretServiceKeychain::save(std::string_view text, Item item) {
-  withinTimeLimit<bool>(timeLimit_, [service = service_, item, text = std::string(text)](
-                                        GCancellable* cancellable) {
-    saveValue(service, item, text, cancellable);
-    return true;
-  });
+  withinTimeLimit<bool>(
+      timeLimit_, [service = service_, item, text = std::string(text)](GCancellable* cancellable) {
+        saveValue(service, item, text, cancellable);
+        return true;
+      });
 }
 
 }  // namespace quillmar

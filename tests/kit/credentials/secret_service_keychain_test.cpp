@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -35,7 +36,8 @@ std::string outputOf(const std::string& command) {
   if (!pipe) return {};
   std::string output;
   char chunk[4096];
-  while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, got);
+  while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, pipe))
+    output.append(chunk, got);
   ::pclose(pipe);
   return output;
 }
@@ -94,7 +96,8 @@ TEST_F(SecretServiceKeychainTest, ValuesComeBackExactly) {
       {Item::googleClientID, "  spaced + plus/slash=équipe 🔑 "},
   };
   for (const auto& [item, text] : values) keychain.save(text, item);
-  for (const auto& [item, text] : values) EXPECT_EQ(keychain.read(item), text) << Keychain::rawValue(item);
+  for (const auto& [item, text] : values)
+    EXPECT_EQ(keychain.read(item), text) << Keychain::rawValue(item);
   // Items are independent of each other.
   EXPECT_EQ(keychain.read(Item::appStoreIssuerID), std::nullopt);
   keychain.save("87654321", Item::appStoreVendorNumber);
@@ -132,6 +135,48 @@ TEST_F(SecretServiceKeychainTest, BytesThatAreNotUTF8ReadAsAbsent) {
                          "key\xFF\xFE"),
             0);
   EXPECT_EQ(SecretServiceKeychain(service).read(Item::youtubeAPIKey), std::nullopt);
+}
+
+// The locked case needs a keyring of its own: locking the shared one would stop the tests
+// running beside this one. A nested scripts/test-env starts one, stores an item, locks the
+// default collection and runs the LockedKeyring check below in it.
+TEST_F(SecretServiceKeychainTest, ALockedKeyringIsNeitherReadNorAskedToUnlock) {
+  const auto testEnv = std::filesystem::path(__FILE__).parent_path() / "../../../scripts/test-env";
+  const std::string lock =
+      "dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets "
+      "org.freedesktop.Secret.Service.Lock array:objpath:/org/freedesktop/secrets/aliases/default";
+  const std::string script = "printf stored | secret-tool store --label=locked " +
+                             attributes(Item::googleRefreshToken) + " && " + lock +
+                             " >/dev/null && QUILLMAR_TEST_LOCKED_SERVICE='" + service +
+                             "' exec '" + std::filesystem::read_symlink("/proc/self/exe").string() +
+                             "' --gtest_filter=LockedKeyring.DISABLED_ReadIsAbsentAndSaveFails "
+                             "--gtest_also_run_disabled_tests";
+  EXPECT_EQ(
+      runWithInput("'" + testEnv.lexically_normal().string() + "' sh -c \"" + script + "\"", ""),
+      0);
+}
+
+TEST(LockedKeyring, DISABLED_ReadIsAbsentAndSaveFails) {
+  const char* service = std::getenv("QUILLMAR_TEST_LOCKED_SERVICE");
+  ASSERT_NE(service, nullptr) << "run by ALockedKeyringIsNeitherReadNorAskedToUnlock only";
+  SecretServiceKeychain keychain(service);
+  ::testing::internal::CaptureStderr();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(keychain.read(Item::googleRefreshToken), std::nullopt);
+  try {
+    keychain.save("new", Item::googleRefreshToken);
+    ADD_FAILURE() << "save into a locked keyring did not fail";
+  } catch (const KeychainError& error) {
+    EXPECT_STREQ(error.what(), "Keychain error 2: The keyring is locked");
+  }
+  try {
+    keychain.save("new", Item::googleClientID);  // no item yet: the default collection is locked
+    ADD_FAILURE() << "save into a locked keyring did not fail";
+  } catch (const KeychainError& error) {
+    EXPECT_STREQ(error.what(), "Keychain error 2: The keyring is locked");
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 // Runs `check` in a fresh process (no D-Bus connection made yet), which writes what went wrong
@@ -198,7 +243,8 @@ TEST(SecretServiceKeychainWithoutService, AKeyringThatNeverAnswersIsGivenUpOnInT
     try {
       keychain.save("x", Item::googleClientID);
     } catch (const KeychainError& error) {
-      if (std::string(error.what()) != "Keychain error 24: The keyring did not answer within 300 ms") {
+      if (std::string(error.what()) !=
+          "Keychain error 24: The keyring did not answer within 300 ms") {
         problems << "unexpected text: " << error.what() << "\n";
       }
     }

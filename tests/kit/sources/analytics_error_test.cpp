@@ -44,7 +44,7 @@ TEST(AnalyticsError, HttpTextKeepsTheFirst200UserPerceivedCharacters) {
     std::string body;
     std::string shown;
   };
-  const std::string accented = "e\xCC\x81";                       // e + combining acute
+  const std::string accented = "e\xCC\x81";                     // e + combining acute
   const std::string family = "👨\u200D👩\u200D👧";                 // one cluster, five code points
   const std::string flag = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7";  // regional indicators F R
   const std::vector<Case> cases{
@@ -72,10 +72,10 @@ TEST(AnalyticsError, InvalidUTF8IsShownAsReplacementCharacters) {
   };
   const std::string replacement = "\xEF\xBF\xBD";
   const std::vector<Case> cases{
-      {"a\xFF" "b", "a" + replacement + "b"},
-      {"\xC3", replacement},                                   // cut two-byte sequence
-      {"x\xE2\x82", "x" + replacement},                        // cut three-byte sequence
-      {"\xC0\xAF", replacement + replacement},                 // overlong encoding
+      {std::string("a\xFF") + "b", "a" + replacement + "b"},
+      {"\xC3", replacement},                    // cut two-byte sequence
+      {"x\xE2\x82", "x" + replacement},         // cut three-byte sequence
+      {"\xC0\xAF", replacement + replacement},  // overlong encoding
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AnalyticsError::http(400, c.body).what(), "Request failed (400): " + c.shown);
