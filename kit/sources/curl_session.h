@@ -1,0 +1,16 @@
+#pragma once
+
+// The HttpSession over libcurl: one easy handle per request, redirects followed, compressed
+// answers decoded, TLS through the system's certificate store. Thread-safe and stateless.
+
+#include "kit/sources/http_session.h"
+
+namespace quillmar {
+
+class CurlSession : public HttpSession {
+ public:
+  CurlSession();
+  HttpResponse send(const HttpRequest& request) override;
+};
+
+}  // namespace quillmar

@@ -1,0 +1,30 @@
+#pragma once
+
+// Sends one prepared request and reads its answer as a JSON object, retrying what is worth
+// retrying: a time-out at once, a 429 or 5xx answer after waiting 2, 4, 8 and then 16 seconds.
+// Stateless; may run on any thread, several at once.
+//
+// Throws AnalyticsError::http(status, body) for an answer outside 200-299 (status 0 when the
+// answer is not from an HTTP server), HttpError when no answer arrives, nlohmann::json's
+// parse_error when a 2xx body is not JSON, and whatever `wait` throws.
+
+#include <chrono>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "kit/sources/http_session.h"
+
+namespace quillmar {
+
+using Wait = std::function<void(std::chrono::seconds)>;
+
+// Sleeps the calling thread.
+void sleepFor(std::chrono::seconds duration);
+
+// `retries` is the number of attempts allowed after the first. The result is always a JSON
+// object: any other top-level value (array, string, number) gives an empty object.
+nlohmann::json fetchJSON(const HttpRequest& request, int retries,
+                         HttpSession& session = HttpSession::shared(), const Wait& wait = sleepFor);
+
+}  // namespace quillmar
