@@ -1,0 +1,40 @@
+#include "kit/sources/google_auth.h"
+
+#include "kit/sources/analytics_error.h"
+#include "kit/sources/fetch_json.h"
+#include "kit/sources/form_encoded.h"
+#include "kit/sources/service_urls.h"
+
+namespace quillmar {
+
+const std::string GoogleAuth::defaultClientID = QUILLMAR_GOOGLE_CLIENT_ID;
+
+GoogleAuth::GoogleAuth(HttpSession& session, const Keychain& keychain, std::string tokenURL)
+    : session_(session),
+      keychain_(keychain),
+      tokenURL_(tokenURL.empty() ? baseURL(Service::googleToken) : std::move(tokenURL)) {}
+
+std::string GoogleAuth::accessToken() const {
+  const auto refreshToken = keychain_.read(Keychain::Item::googleRefreshToken);
+  if (!refreshToken) throw AnalyticsError::notSignedIn("Google");
+  const std::string clientID =
+      keychain_.read(Keychain::Item::googleClientID).value_or(defaultClientID);
+
+  const HttpRequest request{
+      .method = "POST",
+      .url = tokenURL_ + "/token",
+      .headers = {{"Content-Type", "application/x-www-form-urlencoded"}},
+      .body = formEncoded({{"client_id", clientID},
+                           {"grant_type", "refresh_token"},
+                           {"refresh_token", *refreshToken}}),
+      .timeout = std::chrono::seconds(60),
+  };
+  const nlohmann::json answer = fetchJSON(request, 0, session_);
+  const auto token = answer.find("access_token");
+  if (token == answer.end() || !token->is_string()) {
+    throw AnalyticsError::badResponse("Google token");
+  }
+  return token->get<std::string>();
+}
+
+}  // namespace quillmar

@@ -1,0 +1,37 @@
+#pragma once
+
+// The Google token service: trades the stored refresh token for a short-lived access token at
+// the OAuth 2.0 token endpoint. Nothing is cached; every call posts one request. A small value
+// holding references to its session and keychain, which must outlive it; `accessToken` may
+// run on several threads at once.
+
+#include <string>
+
+#include "kit/credentials/keychain.h"
+#include "kit/sources/http_session.h"
+
+namespace quillmar {
+
+class GoogleAuth {
+ public:
+  // The desktop OAuth client registered for this build; the keychain item googleClientID
+  // overrides it.
+  static const std::string defaultClientID;
+
+  // `tokenURL` is the base of the token endpoint; "/token" is appended.
+  explicit GoogleAuth(HttpSession& session = HttpSession::shared(),
+                      const Keychain& keychain = Keychain::system(), std::string tokenURL = {});
+
+  // A fresh access token. Throws AnalyticsError::notSignedIn("Google") without any request
+  // when no refresh token is stored, AnalyticsError::badResponse("Google token") when the
+  // answer carries no access token, and whatever fetchJSON throws (AnalyticsError::http when
+  // the endpoint rejects the refresh token).
+  std::string accessToken() const;
+
+ private:
+  HttpSession& session_;
+  const Keychain& keychain_;
+  std::string tokenURL_;
+};
+
+}  // namespace quillmar

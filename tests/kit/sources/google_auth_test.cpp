@@ -1,0 +1,142 @@
+#include "kit/sources/google_auth.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "fakes/fake_http_server.h"
+#include "fakes/memory_keychain.h"
+#include "kit/sources/analytics_error.h"
+
+namespace quillmar {
+namespace {
+
+using testing::FakeAnswer;
+using testing::FakeHttpServer;
+using testing::MemoryKeychain;
+using Item = Keychain::Item;
+
+std::string percentDecoded(const std::string& text) {
+  std::string decoded;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      decoded += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      decoded += text[i];
+    }
+  }
+  return decoded;
+}
+
+// The fields of a form body; a "+" stays a "+", as the encoder never writes one for a space.
+std::map<std::string, std::string> formFields(const std::string& body) {
+  std::map<std::string, std::string> fields;
+  std::size_t start = 0;
+  while (start <= body.size()) {
+    const std::size_t end = std::min(body.find('&', start), body.size());
+    const std::string pair = body.substr(start, end - start);
+    const std::size_t equals = pair.find('=');
+    fields[percentDecoded(pair.substr(0, equals))] = percentDecoded(pair.substr(equals + 1));
+    start = end + 1;
+  }
+  return fields;
+}
+
+class GoogleAuthTest : public ::testing::Test {
+ protected:
+  std::string accessToken() const {
+    return GoogleAuth(HttpSession::shared(), keychain, server.url()).accessToken();
+  }
+  // The error accessToken() throws, or none.
+  std::optional<AnalyticsError> failure() const {
+    try {
+      accessToken();
+    } catch (const AnalyticsError& error) {
+      return error;
+    }
+    return std::nullopt;
+  }
+
+  FakeHttpServer server;
+  MemoryKeychain keychain;
+};
+
+TEST_F(GoogleAuthTest, WithoutARefreshTokenNothingIsSent) {
+  keychain.save("my-client", Item::googleClientID);
+  const auto error = failure();
+  ASSERT_TRUE(error);
+  EXPECT_STREQ(error->what(), "Sign in to Google in Settings → Sources & keys.");
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(GoogleAuthTest, PostsTheRefreshTokenWithTheDefaultClient) {
+  keychain.save("1//0gRefresh+Token/x=", Item::googleRefreshToken);
+  server.answer("/token", {{.body = R"({"access_token":"ya29.a0","expires_in":3599})"}});
+  EXPECT_EQ(accessToken(), "ya29.a0");
+
+  const auto requests = server.requests("/token");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_NE(requests[0].body.find("refresh_token=1%2F%2F0gRefresh%2BToken%2Fx%3D"),
+            std::string::npos)
+      << requests[0].body;
+  EXPECT_EQ(formFields(requests[0].body),
+            (std::map<std::string, std::string>{{"client_id", GoogleAuth::defaultClientID},
+                                                {"grant_type", "refresh_token"},
+                                                {"refresh_token", "1//0gRefresh+Token/x="}}));
+}
+
+TEST_F(GoogleAuthTest, TheStoredClientOverridesTheDefault) {
+  keychain.save("refresh", Item::googleRefreshToken);
+  keychain.save("123-abc.apps.googleusercontent.com", Item::googleClientID);
+  server.answer("/token", {{.body = R"({"access_token":""})"}});
+  EXPECT_EQ(accessToken(), "");  // an empty token is still a token
+  EXPECT_EQ(formFields(server.requests("/token").at(0).body).at("client_id"),
+            "123-abc.apps.googleusercontent.com");
+}
+
+TEST_F(GoogleAuthTest, AnAnswerWithoutATextTokenIsABadResponse) {
+  keychain.save("refresh", Item::googleRefreshToken);
+  for (const std::string body : {R"({"token_type":"Bearer"})", R"({"access_token":42})",
+                                 R"({"access_token":null})", R"(["ya29"])"}) {
+    server.answer("/token", {{.body = body}});
+    const auto error = failure();
+    ASSERT_TRUE(error) << body;
+    EXPECT_STREQ(error->what(), "Google token sent a response the app couldn't read.") << body;
+  }
+}
+
+TEST_F(GoogleAuthTest, ARejectedRefreshTokenIsAnHttpErrorAndNotRetried) {
+  keychain.save("revoked", Item::googleRefreshToken);
+  const std::string body = R"({"error":"invalid_grant","error_description":"Bad Request"})";
+  server.answer("/token", {{.status = 400, .body = body}});
+  const auto error = failure();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->what(), "Request failed (400): " + body);
+  server.answer("/token", {{.status = 503}});
+  EXPECT_TRUE(failure());
+  EXPECT_EQ(server.requests("/token").size(), 2u);  // retries 0: one request each
+  EXPECT_EQ(keychain.read(Item::googleRefreshToken), "revoked");
+}
+
+TEST(GoogleAuth, DefaultClientIsAGoogleClientIdentifier) {
+  const std::string suffix = ".apps.googleusercontent.com";
+  ASSERT_GT(GoogleAuth::defaultClientID.size(), suffix.size());
+  EXPECT_EQ(GoogleAuth::defaultClientID.substr(GoogleAuth::defaultClientID.size() - suffix.size()),
+            suffix);
+}
+
+TEST(GoogleAuth, TheTokenEndpointComesFromTheEnvironment) {
+  FakeHttpServer server;
+  server.answer("/token", {{.body = R"({"access_token":"from-env"})"}});
+  MemoryKeychain keychain({{Item::googleRefreshToken, "refresh"}});
+  ::setenv("QUILLMAR_GOOGLE_TOKEN_URL", server.url().c_str(), 1);
+  const GoogleAuth auth(HttpSession::shared(), keychain);
+  ::unsetenv("QUILLMAR_GOOGLE_TOKEN_URL");
+  EXPECT_EQ(auth.accessToken(), "from-env");
+}
+
+}  // namespace
+}  // namespace quillmar
