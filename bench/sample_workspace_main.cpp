@@ -11,8 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "bench/sample_workspace.h"
-#include "kit/workspace/workspace_store.h"
+#include "bench/sample_folder.h"
 
 namespace {
 
@@ -49,16 +48,8 @@ int main(int argc, char** argv) {
 
   try {
     quillmar::WorkspaceStore store(argv[1]);
-    const quillmar::Clock clock;
-    options.today = std::chrono::sys_days{clock.calendar().localDay(clock.now())};
-    const quillmar::bench::SampleWorkspace sample = quillmar::bench::makeSampleWorkspace(options);
-
-    // Sites and apps are replaced; the folder's dashboards and settings stay as they are.
-    store.update([&](quillmar::Workspace& workspace) {
-      workspace.sites = sample.workspace.sites;
-      workspace.apps = sample.workspace.apps;
-    });
-    store.merge(sample.points, options.days);
+    const quillmar::bench::SampleWorkspace sample =
+        quillmar::bench::writeSampleWorkspace(store, options);
 
     const auto dataBytes = std::filesystem::file_size(store.folder() / "data.json");
     const auto workspaceBytes = std::filesystem::file_size(store.folder() / "workspace.json");

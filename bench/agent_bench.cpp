@@ -1,0 +1,251 @@
+// How fast the agent server answers, seen two ways.
+//
+// As a whole `quillmar --mcp` process: 10,000 pings piped through it, against the same bytes
+// piped through cat, spawned the same way (the floor for any process that reads and writes
+// lines through pipes). Start and exit alone are measured too, to tell the fixed cost from the
+// cost per message.
+//
+// In process: the read tools on a generated 10-site workspace, against the store's loadPoints
+// on the same data.json: every tool call reads and checks the whole file as loadPoints does,
+// so a call should cost about as much. The clock is stopped so that every run queries the same
+// days, and the keychain is a memory one so that no keyring is asked.
+//
+// Children get a temporary home and workspace folder and no session bus; nothing here leaves
+// the machine. Prints messages per second and the ratios after the usual benchmark table.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include "bench/measure.h"
+#include "bench/recording_reporter.h"
+#include "bench/sample_folder.h"
+#include "kit/agent/mcp_server.h"
+#include "kit/workspace/workspace_store.h"
+#include "tests/fakes/memory_keychain.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using namespace quillmar;
+using nlohmann::json;
+using Environment = std::map<std::string, std::string>;
+
+constexpr int pingCount = 10'000;
+constexpr double pingTarget = 50'000;  // messages per second through the whole process
+constexpr int keepDays = 400;
+
+std::string pingLines() {
+  std::string lines;
+  for (int id = 1; id <= pingCount; ++id) {
+    lines += R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"ping"})" + "\n";
+  }
+  return lines;
+}
+
+// An agent host's session that makes one call: initialize, the initialized notification, the
+// call. The server exits when the input ends.
+std::string oneCallSession(const std::string& tool, const json& arguments) {
+  const json messages = json::array({
+      {{"jsonrpc", "2.0"},
+       {"id", 1},
+       {"method", "initialize"},
+       {"params",
+        {{"protocolVersion", "2025-06-18"},
+         {"capabilities", json::object()},
+         {"clientInfo", {{"name", "agent_bench"}, {"version", "1"}}}}}},
+      {{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}},
+      {{"jsonrpc", "2.0"},
+       {"id", 2},
+       {"method", "tools/call"},
+       {"params", {{"name", tool}, {"arguments", arguments}}}},
+  });
+  std::string lines;
+  for (const json& message : messages) lines += message.dump() + "\n";
+  return lines;
+}
+
+// What an agent host would give the server, minus anything that reaches the user's session: no
+// D-Bus address, so not even a stray keyring lookup can leave the temporary home. TZ is passed
+// on so that the child's "today" is the one this process generated the sample for.
+Environment childEnvironment(const std::filesystem::path& home,
+                             const std::filesystem::path& workspace) {
+  Environment environment{{"HOME", home.string()},
+                          {"PATH", "/usr/bin:/bin"},
+                          {"QUILLMAR_WORKSPACE", workspace.string()}};
+  if (const char* zone = std::getenv("TZ")) environment["TZ"] = zone;
+  return environment;
+}
+
+// Runs a child to completion and insists that it exited cleanly with `lines` lines of output.
+std::string runLines(const std::vector<std::string>& command, const Environment& environment,
+                     const std::string& input, std::ptrdiff_t lines) {
+  testing::ChildResult result = testing::runChild(command, environment, input);
+  const auto got = std::count(result.out.begin(), result.out.end(), '\n');
+  if (result.timedOut || result.status != 0 || got != lines) {
+    throw std::runtime_error(
+        command.front() + " gave " + std::to_string(got) + " of " + std::to_string(lines) +
+        " lines, exit status " + std::to_string(result.status) +
+        (result.timedOut ? ", timed out" : "") + ": " + result.err.substr(0, 300));
+  }
+  return std::move(result.out);
+}
+
+std::vector<json> parseLines(const std::string& out) {
+  std::vector<json> messages;
+  std::size_t start = 0;
+  for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+    messages.push_back(json::parse(out.substr(start, end - start)));
+  }
+  return messages;
+}
+
+// Checked once before timing, so the timed runs only count lines.
+void checkPingAnswers(const std::string& out) {
+  const std::vector<json> answers = parseLines(out);
+  for (int id = 1; id <= pingCount; ++id) {
+    const json& answer = answers.at(std::size_t(id - 1));
+    if (answer.value("id", json()) != id || answer.value("result", json()) != json::object()) {
+      throw std::runtime_error("unexpected answer to ping " + std::to_string(id) + ": " +
+                               answer.dump());
+    }
+  }
+}
+
+// The rows of the call's answer, the last line of a one-call session.
+std::size_t sessionRows(const std::string& out) {
+  const json answer = parseLines(out).back();
+  const json& result = answer.at("result");
+  if (result.value("isError", false)) throw std::runtime_error("the call failed: " + answer.dump());
+  return result.at("structuredContent").at("rows").size();
+}
+
+void printRate(const char* label, double seconds, std::optional<double> target) {
+  if (seconds == 0) return;
+  const double rate = pingCount / seconds;
+  std::printf("%-28s %9.3f ms %10.0f messages/s", label, seconds * 1e3, rate);
+  if (target) std::printf("  (target %.0f: %s)", *target, rate >= *target ? "met" : "MISSED");
+  std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  try {
+    // The in-process workspace, with the clock stopped.
+    const testing::TempFolder folder;
+    WorkspaceStore store(folder.path(), bench::benchmarkClock());
+    const bench::SampleWorkspace sample =
+        bench::writeSampleWorkspace(store, {.sites = 10, .apps = 2, .days = keepDays});
+    testing::MemoryKeychain keychain;
+    MCPServer server(store, {}, keychain);
+
+    // The child's workspace ends yesterday by the real clock, since the child reads the real
+    // clock; an empty one for the pings, which never look at it.
+    const testing::TempFolder home, emptyWorkspace, childWorkspace;
+    WorkspaceStore childStore(childWorkspace.path());
+    bench::writeSampleWorkspace(childStore, {.sites = 10, .apps = 2, .days = keepDays});
+    const Environment pingEnvironment = childEnvironment(home.path(), emptyWorkspace.path());
+    const Environment queryEnvironment = childEnvironment(home.path(), childWorkspace.path());
+
+    const std::vector<std::string> quillmar{QUILLMAR_EXECUTABLE, "--mcp"};
+    const std::vector<std::string> cat{"/bin/cat"};
+    const std::string pings = pingLines();
+
+    const json users30{{"metric", "users"}, {"days", 30}};
+    const json pages90{{"metric", "pageViews"}, {"days", 90}, {"breakdown", "page"}};
+    const std::string session = oneCallSession("query_metric", users30);
+    const std::string toolsCallLine =
+        json{{"jsonrpc", "2.0"},
+             {"id", 2},
+             {"method", "tools/call"},
+             {"params", {{"name", "query_metric"}, {"arguments", users30}}}}
+            .dump();
+
+    // Wrong answers would make fast figures worthless: look at them once, whole.
+    checkPingAnswers(runLines(quillmar, pingEnvironment, pings, pingCount));
+    if (runLines(cat, pingEnvironment, pings, pingCount) != pings) {
+      throw std::runtime_error("cat changed its input");
+    }
+    const std::size_t processRows = sessionRows(runLines(quillmar, queryEnvironment, session, 2));
+    const std::size_t users30Rows = server.callTool("query_metric", users30).at("rows").size();
+    const std::size_t pages90Rows = server.callTool("query_metric", pages90).at("rows").size();
+    if (processRows != users30Rows) {
+      throw std::runtime_error("the process found " + std::to_string(processRows) +
+                               " rows, the server in process " + std::to_string(users30Rows));
+    }
+
+    using bench::measure;
+    measure("PingsQuillmar", [&] { runLines(quillmar, pingEnvironment, pings, pingCount); });
+    measure("PingsCat", [&] { runLines(cat, pingEnvironment, pings, pingCount); });
+    measure("StartExitQuillmar", [&] { runLines(quillmar, pingEnvironment, "", 0); });
+    measure("StartExitCat", [&] { runLines(cat, pingEnvironment, "", 0); });
+    measure("ProcessQueryUsers30", [&] { runLines(quillmar, queryEnvironment, session, 2); });
+
+    measure("LoadPoints", [&] { benchmark::DoNotOptimize(store.loadPoints()); });
+    measure("QueryUsers30",
+            [&] { benchmark::DoNotOptimize(server.callTool("query_metric", users30)); });
+    measure("QueryPages90",
+            [&] { benchmark::DoNotOptimize(server.callTool("query_metric", pages90)); });
+    measure("CompareUsers30",
+            [&] { benchmark::DoNotOptimize(server.callTool("compare_periods", users30)); });
+    measure("HandleLineUsers30",
+            [&] { benchmark::DoNotOptimize(server.handleLine(toolsCallLine)); });
+
+    bench::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nWhole process, %d pings (%zu bytes in):\n", pingCount, pings.size());
+    const double quillmarPings = reporter.seconds("PingsQuillmar");
+    const double catPings = reporter.seconds("PingsCat");
+    printRate("quillmar --mcp", quillmarPings, pingTarget);
+    printRate("cat (the floor)", catPings, std::nullopt);
+    bench::printRatio("quillmar --mcp", quillmarPings, catPings, "cat", std::nullopt);
+    const double quillmarStart = reporter.seconds("StartExitQuillmar");
+    const double catStart = reporter.seconds("StartExitCat");
+    if (quillmarStart != 0 && catStart != 0) {
+      std::printf("start and exit alone: quillmar %.3f ms, cat %.3f ms\n", quillmarStart * 1e3,
+                  catStart * 1e3);
+    }
+
+    const double load = reporter.seconds("LoadPoints");
+    const auto bytes = std::filesystem::file_size(folder / "data.json");
+    std::printf("\nIn process, data.json of %ju bytes (%.1f MB), %zu points:\n",
+                std::uintmax_t(bytes), double(bytes) / 1e6, sample.points.size());
+    const char* loadPoints = "loadPoints";
+    bench::printRatio("loadPoints", load, load, loadPoints, std::nullopt);
+    bench::printRatio("query_metric users 30", reporter.seconds("QueryUsers30"), load, loadPoints,
+                      1.5);
+    bench::printRatio("query_metric pages 90", reporter.seconds("QueryPages90"), load, loadPoints,
+                      1.5);
+    bench::printRatio("compare_periods users 30", reporter.seconds("CompareUsers30"), load,
+                      loadPoints, std::nullopt);
+    bench::printRatio("tools/call line, users 30", reporter.seconds("HandleLineUsers30"), load,
+                      loadPoints, std::nullopt);
+    bench::printRatio("whole process, users 30", reporter.seconds("ProcessQueryUsers30"), load,
+                      loadPoints, std::nullopt);
+    std::printf("rows: users 30 %zu, pages 90 %zu\n", users30Rows, pages90Rows);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "agent_bench: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}

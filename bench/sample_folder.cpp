@@ -1,0 +1,24 @@
+#include "bench/sample_folder.h"
+
+#include <chrono>
+
+namespace quillmar::bench {
+
+Clock benchmarkClock() {
+  using namespace std::chrono_literals;
+  return Clock::fixed(std::chrono::sys_days{2025y / 6 / 15} + 12h, Calendar::withZone("UTC"));
+}
+
+SampleWorkspace writeSampleWorkspace(WorkspaceStore& store, SampleOptions options) {
+  const Clock& clock = store.clock();
+  options.today = std::chrono::sys_days{clock.calendar().localDay(clock.now())};
+  SampleWorkspace sample = makeSampleWorkspace(options);
+  store.update([&](Workspace& workspace) {
+    workspace.sites = sample.workspace.sites;
+    workspace.apps = sample.workspace.apps;
+  });
+  store.merge(sample.points, options.days);
+  return sample;
+}
+
+}  // namespace quillmar::bench
