@@ -153,7 +153,8 @@ json MCPServer::toolResult(const json& params) {
 
 json MCPServer::callTool(const std::string& name, const json& arguments) {
   const auto& tools = catalogue();
-  const auto tool = std::find_if(tools.begin(), tools.end(), [&](const Tool& t) { return t.name == name; });
+  const auto tool =
+      std::find_if(tools.begin(), tools.end(), [&](const Tool& t) { return t.name == name; });
   if (tool == tools.end()) throw AnalyticsError::missing("Unknown tool " + name + ".");
 
   const Workspace workspace = store_.load();

@@ -30,7 +30,8 @@ class MCPServer {
   static constexpr std::string_view serverName = "quillmar";
   static constexpr std::string_view serverVersion = "0.1.0";
 
-  MCPServer(WorkspaceStore& store, Environment environment, Keychain& keychain = Keychain::system());
+  MCPServer(WorkspaceStore& store, Environment environment,
+            Keychain& keychain = Keychain::system());
 
   // Serves `input` until it ends, writing answers to `output`. Never throws.
   void run(int input, int output);

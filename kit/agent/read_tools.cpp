@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <unordered_set>
 
 #include "kit/agent/mcp_server.h"
@@ -23,7 +24,9 @@ json number(double value) {
   return value;
 }
 
-json orNull(const std::optional<std::string>& text) { return text ? json(*text) : json(nullptr); }
+json orNull(const std::optional<std::string>& text) {
+  return text ? json(*text) : json(nullptr);
+}
 
 Metric metricArgument(const json& arguments) {
   const std::string name = requiredArgument(arguments, "metric");
@@ -51,13 +54,15 @@ json getStatus(MCPServer& server, const Workspace& workspace, const json&, int) 
   auto stored = [&](Keychain::Item item) { return keychain.read(item).has_value(); };
   using Item = Keychain::Item;
   return {
-      {"sites", std::count_if(workspace.sites.begin(), workspace.sites.end(), [](const Site& s) { return !s.archived; })},
+      {"sites", std::count_if(workspace.sites.begin(), workspace.sites.end(),
+                              [](const Site& s) { return !s.archived; })},
       {"apps", workspace.apps.size()},
       {"dashboards", workspace.dashboards.size()},
       {"latest_day", orNull(latestDay)},
       {"google_signed_in", stored(Item::googleRefreshToken)},
       {"app_store_connect_key", stored(Item::appStoreKeyID) && stored(Item::appStoreIssuerID) &&
-                                    stored(Item::appStorePrivateKey) && stored(Item::appStoreVendorNumber)},
+                                    stored(Item::appStorePrivateKey) &&
+                                    stored(Item::appStoreVendorNumber)},
       {"agents_can_write", workspace.settings.agentsCanWrite},
       {"agents_can_set_keys", workspace.settings.agentsCanSetKeys},
   };
@@ -98,23 +103,32 @@ json queryMetric(MCPServer& server, const Workspace&, const json& arguments, int
 
   std::vector<DataPoint> rows;
   server.store().visitPoints([&](const PointFields& point) {
-    if (point.metric != metric || !windowDays.contains(point.day) || !coversSubject(subjects, point.subject)) return;
+    if (point.metric != metric || !windowDays.contains(point.day) ||
+        !coversSubject(subjects, point.subject))
+      return;
     if (event && point.event != std::string_view(*event)) return;
-    if (breakdown ? !(point.breakdown && point.breakdown->starts_with(slicePrefix)) : point.breakdown.has_value()) {
+    if (breakdown ? !(point.breakdown && point.breakdown->starts_with(slicePrefix))
+                  : point.breakdown.has_value()) {
       return;
     }
     rows.push_back(point.toPoint());
   });
-  std::stable_sort(rows.begin(), rows.end(), [](const DataPoint& a, const DataPoint& b) {
-    return std::tie(a.day, a.subject) < std::tie(b.day, b.subject);
+  // Sorting positions moves 4 bytes per swap instead of a whole point.
+  std::vector<std::uint32_t> order(rows.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return std::tie(rows[a].day, rows[a].subject) < std::tie(rows[b].day, rows[b].subject);
   });
 
   json result = json::array();
-  for (const DataPoint& row : rows) {
-    result.push_back({{"day", row.day},
-                      {"subject", row.subject},
-                      {"breakdown", orNull(row.breakdown)},
-                      {"value", number(row.value)}});
+  result.get_ref<json::array_t&>().reserve(rows.size());
+  for (std::uint32_t index : order) {
+    DataPoint& point = rows[index];
+    json& row = result.emplace_back(json::object());
+    row["day"] = std::move(point.day);
+    row["subject"] = std::move(point.subject);
+    row["breakdown"] = orNull(point.breakdown);
+    row["value"] = number(point.value);
   }
   return {{"metric", enumName(metric)}, {"days", days}, {"rows", std::move(result)}};
 }
@@ -132,7 +146,8 @@ json comparePeriods(MCPServer& server, const Workspace&, const json& arguments, 
   };
   std::map<std::string, Totals, std::less<>> totals;  // ordered: rows come sorted by subject
   server.store().visitPoints([&](const PointFields& point) {
-    if (point.metric != metric || point.breakdown || !coversSubject(subjects, point.subject)) return;
+    if (point.metric != metric || point.breakdown || !coversSubject(subjects, point.subject))
+      return;
     auto entry = totals.find(point.subject);
     if (entry == totals.end()) entry = totals.emplace(std::string(point.subject), Totals{}).first;
     if (current.contains(point.day)) entry->second.current += point.value;
@@ -142,9 +157,10 @@ json comparePeriods(MCPServer& server, const Workspace&, const json& arguments, 
   json rows = json::array();
   for (const auto& [subject, sums] : totals) {
     // std::round takes halves away from zero.
-    const json change = sums.previous > 0
-                            ? json(number(std::round((sums.current - sums.previous) / sums.previous * 100)))
-                            : json(nullptr);
+    const json change =
+        sums.previous > 0
+            ? json(number(std::round((sums.current - sums.previous) / sums.previous * 100)))
+            : json(nullptr);
     rows.push_back({{"subject", subject},
                     {"current", number(sums.current)},
                     {"previous", number(sums.previous)},

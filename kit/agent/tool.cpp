@@ -26,8 +26,9 @@ std::vector<Tool> makeCatalogue() {
   const json kind = enumSchema<Kind>();
   return {
       {.name = "get_status",
-       .summary = "Which accounts are connected, how many sites, apps and dashboards exist, and when "
-                  "data was last refreshed. Call this first.",
+       .summary =
+           "Which accounts are connected, how many sites, apps and dashboards exist, and when "
+           "data was last refreshed. Call this first.",
        .handler = getStatus},
       {.name = "list_sites",
        .summary = "List tracked websites with their IDs and GA4 property IDs.",
@@ -37,8 +38,9 @@ std::vector<Tool> makeCatalogue() {
        .summary = "List dashboards and their widgets.",
        .handler = listDashboards},
       {.name = "query_metric",
-       .summary = "Daily values for a metric. Omit site_ids for all sites. breakdown can be 'page' or "
-                  "'platform'.",
+       .summary =
+           "Daily values for a metric. Omit site_ids for all sites. breakdown can be 'page' or "
+           "'platform'.",
        .fields = {{"metric", metric},
                   {"site_ids", subjectList},
                   {"days", dayCount},
@@ -52,8 +54,9 @@ std::vector<Tool> makeCatalogue() {
        .required = {"metric"},
        .handler = comparePeriods},
       {.name = "discover_ga4_properties",
-       .summary = "Find every GA4 property the signed-in Google account can read, marked with whether "
-                  "it is already tracked.",
+       .summary =
+           "Find every GA4 property the signed-in Google account can read, marked with whether "
+           "it is already tracked.",
        .network = true},
       {.name = "add_site",
        .summary = "Track a website. Use the property ID from discover_ga4_properties.",
@@ -98,15 +101,20 @@ std::vector<Tool> makeCatalogue() {
        .required = {"dashboard_id", "widget_id"},
        .writes = true},
       {.name = "refresh_all",
-       .summary = "Pull fresh numbers from Google Analytics and App Store Connect now, then sync to "
-                  "iPhone.",
+       .summary =
+           "Pull fresh numbers from Google Analytics and App Store Connect now, then sync to "
+           "iPhone.",
        .writes = true,
        .network = true},
       {.name = "set_app_store_key",
-       .summary = "Save an App Store Connect API key to the Keychain. The private key is read from the "
-                  "QUILLMAR_ASC_PRIVATE_KEY environment variable of this MCP process, never from tool "
-                  "arguments. Requires 'Let agents set keys' in Settings.",
-       .fields = {{"key_id", text}, {"issuer_id", text}, {"vendor_number", text}, {"replace_existing", toggle}},
+       .summary =
+           "Save an App Store Connect API key to the Keychain. The private key is read from the "
+           "QUILLMAR_ASC_PRIVATE_KEY environment variable of this MCP process, never from tool "
+           "arguments. Requires 'Let agents set keys' in Settings.",
+       .fields = {{"key_id", text},
+                  {"issuer_id", text},
+                  {"vendor_number", text},
+                  {"replace_existing", toggle}},
        .required = {"key_id", "issuer_id", "vendor_number"},
        .writes = true,
        .credentials = true},
@@ -130,7 +138,9 @@ json toolEntry(const Tool& tool) {
         {"required", tool.required},
         {"additionalProperties", false}}},
       {"annotations",
-       {{"readOnlyHint", !tool.writes}, {"destructiveHint", false}, {"openWorldHint", tool.network}}},
+       {{"readOnlyHint", !tool.writes},
+        {"destructiveHint", false},
+        {"openWorldHint", tool.network}}},
   };
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "kit/workspace/file_error.h"
@@ -18,9 +19,18 @@ namespace {
 
 }  // namespace
 
+JsonText::JsonText(std::size_t size) : buffer_(new char[size + padding]), size_(size) {
+  std::memset(buffer_.get() + size, 0, padding);
+}
+
+void JsonText::resize(std::size_t size) {
+  size_ = size;
+  std::memset(buffer_.get() + size, 0, padding);
+}
+
 JsonText JsonText::copy(std::string_view bytes) {
   JsonText text(bytes.size());
-  bytes.copy(text.buffer_.data(), bytes.size());
+  bytes.copy(text.buffer_.get(), bytes.size());
   return text;
 }
 
@@ -42,7 +52,7 @@ std::optional<JsonText> JsonText::readFile(const std::filesystem::path& path) {
   JsonText text(std::size_t(info.st_size));
   std::size_t done = 0;
   while (done < text.size_) {
-    const ssize_t got = ::read(fd, text.buffer_.data() + done, text.size_ - done);
+    const ssize_t got = ::read(fd, text.buffer_.get() + done, text.size_ - done);
     if (got < 0) {
       if (errno == EINTR) continue;
       fail(path, errno);
@@ -50,7 +60,7 @@ std::optional<JsonText> JsonText::readFile(const std::filesystem::path& path) {
     if (got == 0) break;  // the file shrank while we read it
     done += std::size_t(got);
   }
-  text.size_ = done;
+  text.resize(done);
   return text;
 }
 

@@ -4,6 +4,7 @@
 // last byte, so a file is read once into place and parsed without another copy.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,12 +20,15 @@ class JsonText {
   // when the file exists but cannot be read.
   static std::optional<JsonText> readFile(const std::filesystem::path& path);
 
-  std::string_view bytes() const { return {buffer_.data(), size_}; }
-  std::size_t capacity() const { return buffer_.size(); }
+  std::string_view bytes() const { return {buffer_.get(), size_}; }
+  std::size_t capacity() const { return size_ + padding; }
 
  private:
-  explicit JsonText(std::size_t size) : buffer_(size + padding, '\0'), size_(size) {}
-  std::string buffer_;
+  // Leaves the bytes uninitialised (they are about to be filled) and zeroes only the padding.
+  explicit JsonText(std::size_t size);
+  void resize(std::size_t size);
+
+  std::unique_ptr<char[]> buffer_;
   std::size_t size_;
 };
 

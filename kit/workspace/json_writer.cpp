@@ -1,10 +1,21 @@
 #include "kit/workspace/json_writer.h"
 
+#include <algorithm>
+#include <array>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 
 namespace quillmar {
 namespace {
+
+// Bytes that JSON strings cannot hold as they are: the quote, the backslash and controls.
+constexpr auto needsEscape = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 0x20; ++c) table[c] = true;
+  table['"'] = table['\\'] = true;
+  return table;
+}();
 
 void appendEscaped(std::string& out, std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
@@ -12,7 +23,7 @@ void appendEscaped(std::string& out, std::string_view text) {
   std::size_t runStart = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    if (!needsEscape[c]) continue;
     out.append(text, runStart, i - runStart);
     runStart = i + 1;
     switch (c) {
@@ -52,9 +63,12 @@ void JsonWriter::close(char bracket) {
 }
 
 void JsonWriter::key(std::string_view name) {
+  assert(std::none_of(name.begin(), name.end(),
+                      [](char c) { return needsEscape[static_cast<unsigned char>(c)]; }));
   beforeValue();
-  appendEscaped(out_, name);
-  out_.push_back(':');
+  out_.push_back('"');
+  out_.append(name);
+  out_.append("\":");
   needsComma_ = false;
 }
 

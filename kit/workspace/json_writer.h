@@ -26,6 +26,7 @@ class JsonWriter {
   void beginArray() { open('['); }
   void endArray() { close(']'); }
 
+  // `name` is one of the program's own field names, which need no escaping.
   void key(std::string_view name);
   void string(std::string_view text);
   void integer(std::int64_t value);

@@ -161,71 +161,94 @@ void write(JsonWriter& writer, const DataPoint& point) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Reading, with simdjson's DOM front end: the library picks the fastest kernel for the CPU at
-// run time, then the records are read from its tape.
+// Reading, with simdjson On-Demand: one pass over the text, each value checked as it is read.
+// Values of keys that are no field are skipped unread.
 
 namespace {
 
-namespace dom = simdjson::dom;
+namespace od = simdjson::ondemand;
 
 [[noreturn]] void fail(std::string problem) {
   throw DecodeError("", std::move(problem));
 }
 
-void check(simdjson::error_code error, const char* expected) {
+[[noreturn, gnu::noinline]] void failWith(simdjson::error_code error, const char* expected) {
   switch (error) {
-    case simdjson::SUCCESS: return;
     case simdjson::INCORRECT_TYPE: fail(std::string("should be ") + expected);
     case simdjson::NUMBER_OUT_OF_RANGE: fail("is out of range");
     default: fail(std::string("is not valid JSON (") + simdjson::error_message(error) + ")");
   }
 }
 
-bool isNull(const dom::element& value) {
-  return value.is_null();
+// Reading runs through these checks for every value of a large file: the success path is a
+// single test, everything else is out of line.
+inline void check(simdjson::error_code error, const char* expected) {
+  if (error != simdjson::SUCCESS) [[unlikely]]
+    failWith(error, expected);
 }
 
-void requireNonNull(const dom::element& value) {
-  if (isNull(value)) fail("is null");
+bool isNull(od::value& value) {
+  od::json_type type{};
+  check(value.type().get(type), "a value");
+  return type == od::json_type::null;
 }
 
-std::string_view readView(const dom::element& value) {
-  requireNonNull(value);
+// Reports a failed read of `value` as the type `expected`, or as a null. The readers try the
+// read first and look at what the value is only when it fails, which keeps the common case of
+// a well-formed file cheap.
+[[noreturn, gnu::noinline]] void failWith(simdjson::error_code error, od::value& value,
+                                          const char* expected) {
+  if (error == simdjson::INCORRECT_TYPE && isNull(value)) fail("is null");
+  failWith(error, expected);
+}
+
+inline void check(simdjson::error_code error, od::value& value, const char* expected) {
+  if (error != simdjson::SUCCESS) [[unlikely]]
+    failWith(error, value, expected);
+}
+
+[[gnu::always_inline]] inline std::string_view readView(od::value& value) {
   std::string_view text;
-  check(value.get_string().get(text), "a string");
+  check(value.get_string().get(text), value, "a string");
   return text;
 }
 
-std::string readString(const dom::element& value) {
+[[gnu::always_inline]] inline std::optional<std::string_view> readOptionalView(od::value& value) {
+  std::string_view text;
+  const simdjson::error_code error = value.get_string().get(text);
+  if (error == simdjson::INCORRECT_TYPE && isNull(value)) return std::nullopt;
+  check(error, "a string");
+  return text;
+}
+
+std::string readString(od::value& value) {
   return std::string(readView(value));
 }
 
-bool readBool(const dom::element& value) {
-  requireNonNull(value);
+bool readBool(od::value& value) {
   bool flag = false;
-  check(value.get_bool().get(flag), "true or false");
+  check(value.get_bool().get(flag), value, "true or false");
   return flag;
 }
 
-double readDouble(const dom::element& value) {
-  requireNonNull(value);
+[[gnu::always_inline]] inline double readDouble(od::value& value) {
   double number = 0;
-  check(value.get_double().get(number), "a number");
+  check(value.get_double().get(number), value, "a number");
   return number;
 }
 
-int readInt(const dom::element& value) {
-  requireNonNull(value);
+int readInt(od::value& value) {
   std::int64_t number = 0;
-  const simdjson::error_code error = value.get_int64().get(number);
-  if (error == simdjson::INCORRECT_TYPE && value.is_double()) {
+  simdjson::error_code error = value.get_int64().get(number);
+  if (error == simdjson::INCORRECT_TYPE) {
     // A whole number written with a fraction or exponent, such as 9.0, is still a whole number.
-    const double real = readDouble(value);
-    if (real != std::floor(real)) fail("should be a whole number");
-    if (std::abs(real) > double(std::numeric_limits<int>::max())) fail("is out of range");
-    return int(real);
+    double real = 0;
+    error = value.get_double().get(real);
+    if (!error && real != std::floor(real)) fail("should be a whole number");
+    if (!error && std::abs(real) > double(std::numeric_limits<int>::max())) fail("is out of range");
+    number = std::int64_t(real);
   }
-  check(error, "a whole number");
+  check(error, value, "a whole number");
   if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
     fail("is out of range");
   }
@@ -233,23 +256,23 @@ int readInt(const dom::element& value) {
 }
 
 template <typename E>
-E readEnum(const dom::element& value) {
+[[gnu::always_inline]] inline E readEnum(od::value& value) {
   const std::string_view name = readView(value);
   if (auto found = enumFromName<E>(name)) return *found;
   fail("has the unknown value \"" + std::string(name) + "\"");
 }
 
-Url readUrl(const dom::element& value) {
+Url readUrl(od::value& value) {
   if (auto url = Url::parse(readView(value))) return *url;
   fail("is not a valid URL");
 }
 
-Timestamp readTimestamp(const dom::element& value) {
+Timestamp readTimestamp(od::value& value) {
   if (auto time = parseTimestamp(readView(value))) return *time;
   fail("is not a date and time like 2025-03-14T09:05:00Z");
 }
 
-Uuid readUuid(const dom::element& value) {
+Uuid readUuid(od::value& value) {
   if (auto uuid = Uuid::parse(readView(value))) return *uuid;
   fail("is not a UUID");
 }
@@ -257,27 +280,32 @@ Uuid readUuid(const dom::element& value) {
 // An optional field: null reads as absent.
 template <typename Read>
 auto optional(Read read) {
-  return [read](const dom::element& value) -> std::optional<decltype(read(value))> {
+  return [read](od::value& value) -> std::optional<decltype(read(value))> {
     if (isNull(value)) return std::nullopt;
     return read(value);
   };
 }
 
 template <typename Visit>
-void readObject(const dom::element& value, Visit visit) {
-  requireNonNull(value);
-  dom::object object;
-  check(value.get_object().get(object), "an object");
-  for (const dom::key_value_pair field : object) visit(field.key, field.value);
+void readObject(od::value& value, Visit visit) {
+  od::object object;
+  check(value.get_object().get(object), value, "an object");
+  for (auto entry : object) {
+    od::field field;
+    check(std::move(entry).get(field), "an object");
+    std::string_view key;
+    check(field.unescaped_key().get(key), "an object");
+    od::value fieldValue = field.value();
+    visit(key, fieldValue);
+  }
 }
 
 template <typename Visit>
-void readArray(const dom::element& value, Visit visit) {
-  requireNonNull(value);
-  dom::array array;
-  check(value.get_array().get(array), "an array");
+void readElements(od::array& array, Visit visit) {
   std::size_t index = 0;
-  for (const dom::element element : array) {
+  for (auto entry : array) {
+    od::value element;
+    check(std::move(entry).get(element), "an array");
     try {
       visit(element);
     } catch (const DecodeError& error) {
@@ -287,19 +315,25 @@ void readArray(const dom::element& value, Visit visit) {
   }
 }
 
+template <typename Visit>
+void readArray(od::value& value, Visit visit) {
+  od::array array;
+  check(value.get_array().get(array), value, "an array");
+  readElements(array, visit);
+}
+
 template <typename Read>
 auto list(Read read) {
-  return [read](const dom::element& value) {
+  return [read](od::value& value) {
     std::vector<decltype(read(value))> items;
-    readArray(value, [&](const dom::element& element) { items.push_back(read(element)); });
+    readArray(value, [&](od::value& element) { items.push_back(read(element)); });
     return items;
   };
 }
 
 // Reads the field into `slot` when `key` is `name`; errors are reported at that key.
 template <typename Slot, typename Read>
-bool take(std::string_view key, std::string_view name, const dom::element& value, Slot& slot,
-          Read read) {
+bool take(std::string_view key, std::string_view name, od::value& value, Slot& slot, Read read) {
   if (key != name) return false;
   try {
     slot = read(value);
@@ -315,10 +349,10 @@ T required(std::optional<T>&& slot, std::string_view name) {
   return std::move(*slot);
 }
 
-Settings readSettings(const dom::element& value) {
+Settings readSettings(od::value& value) {
   std::optional<int> refreshHour;
   std::optional<bool> canWrite, canSetKeys, share;
-  readObject(value, [&](std::string_view key, const dom::element& field) {
+  readObject(value, [&](std::string_view key, od::value& field) {
     take(key, "refreshHour", field, refreshHour, readInt) ||
         take(key, "agentsCanWrite", field, canWrite, readBool) ||
         take(key, "agentsCanSetKeys", field, canSetKeys, readBool) ||
@@ -330,12 +364,12 @@ Settings readSettings(const dom::element& value) {
                   .shareWithIPhone = required(std::move(share), "shareWithIPhone")};
 }
 
-Site readSite(const dom::element& value) {
+Site readSite(od::value& value) {
   std::optional<std::string> id, name;
   std::optional<int> colorIndex;
   std::optional<bool> archived;
   Site site;
-  readObject(value, [&](std::string_view key, const dom::element& field) {
+  readObject(value, [&](std::string_view key, od::value& field) {
     take(key, "id", field, id, readString) || take(key, "name", field, name, readString) ||
         take(key, "url", field, site.url, optional(readUrl)) ||
         take(key, "ga4PropertyID", field, site.ga4PropertyID, optional(readString)) ||
@@ -349,10 +383,10 @@ Site readSite(const dom::element& value) {
   return site;
 }
 
-StoreApp readApp(const dom::element& value) {
+StoreApp readApp(od::value& value) {
   std::optional<std::string> id, name;
   StoreApp app;
-  readObject(value, [&](std::string_view key, const dom::element& field) {
+  readObject(value, [&](std::string_view key, od::value& field) {
     take(key, "id", field, id, readString) || take(key, "name", field, name, readString) ||
         take(key, "siteID", field, app.siteID, optional(readString));
   });
@@ -361,10 +395,10 @@ StoreApp readApp(const dom::element& value) {
   return app;
 }
 
-SocialAccount readSocial(const dom::element& value) {
+SocialAccount readSocial(od::value& value) {
   std::optional<std::string> id, handle;
   std::optional<Platform> platform;
-  readObject(value, [&](std::string_view key, const dom::element& field) {
+  readObject(value, [&](std::string_view key, od::value& field) {
     take(key, "id", field, id, readString) ||
         take(key, "platform", field, platform, readEnum<Platform>) ||
         take(key, "handle", field, handle, readString);
@@ -374,14 +408,14 @@ SocialAccount readSocial(const dom::element& value) {
                        .handle = required(std::move(handle), "handle")};
 }
 
-Widget readWidget(const dom::element& value) {
+Widget readWidget(od::value& value) {
   std::optional<std::string> id, title;
   std::optional<Kind> kind;
   std::optional<Metric> metric;
   std::optional<std::vector<std::string>> subjects;
   std::optional<int> days;
   Widget widget;
-  readObject(value, [&](std::string_view key, const dom::element& field) {
+  readObject(value, [&](std::string_view key, od::value& field) {
     take(key, "id", field, id, readString) || take(key, "title", field, title, readString) ||
         take(key, "kind", field, kind, readEnum<Kind>) ||
         take(key, "metric", field, metric, readEnum<Metric>) ||
@@ -399,10 +433,10 @@ Widget readWidget(const dom::element& value) {
   return widget;
 }
 
-Dashboard readDashboard(const dom::element& value) {
+Dashboard readDashboard(od::value& value) {
   std::optional<std::string> id, name;
   std::optional<std::vector<Widget>> widgets;
-  readObject(value, [&](std::string_view key, const dom::element& field) {
+  readObject(value, [&](std::string_view key, od::value& field) {
     take(key, "id", field, id, readString) || take(key, "name", field, name, readString) ||
         take(key, "widgets", field, widgets, list(readWidget));
   });
@@ -411,11 +445,11 @@ Dashboard readDashboard(const dom::element& value) {
                    .widgets = required(std::move(widgets), "widgets")};
 }
 
-AgentAction readAction(const dom::element& value) {
+AgentAction readAction(od::value& value) {
   std::optional<Uuid> id;
   std::optional<Timestamp> at;
   std::optional<std::string> client, tool, summary;
-  readObject(value, [&](std::string_view key, const dom::element& field) {
+  readObject(value, [&](std::string_view key, od::value& field) {
     take(key, "id", field, id, readUuid) || take(key, "at", field, at, readTimestamp) ||
         take(key, "client", field, client, readString) ||
         take(key, "tool", field, tool, readString) ||
@@ -428,37 +462,54 @@ AgentAction readAction(const dom::element& value) {
                      .summary = required(std::move(summary), "summary")};
 }
 
-PointFields readPointFields(const dom::element& value) {
-  std::optional<std::string_view> day, subject;
-  std::optional<Metric> metric;
-  std::optional<double> number;
+// data.json holds many thousands of points, so this reader is written out by hand: one pass
+// over the fields, each value read in place.
+PointFields readPointFields(od::value& value) {
+  od::object object;
+  check(value.get_object().get(object), value, "an object");
   PointFields point;
-  readObject(value, [&](std::string_view key, const dom::element& field) {
-    take(key, "day", field, day, readView) || take(key, "subject", field, subject, readView) ||
-        take(key, "metric", field, metric, readEnum<Metric>) ||
-        take(key, "value", field, number, readDouble) ||
-        take(key, "breakdown", field, point.breakdown, optional(readView)) ||
-        take(key, "event", field, point.event, optional(readView));
-  });
-  point.day = required(std::move(day), "day");
-  point.subject = required(std::move(subject), "subject");
-  point.metric = required(std::move(metric), "metric");
-  point.value = required(std::move(number), "value");
+  bool hasDay = false, hasSubject = false, hasMetric = false, hasValue = false;
+  std::string_view key;
+  try {
+    for (auto field : object) {
+      check(field.unescaped_key().get(key), "an object");
+      od::value fieldValue = field.value();
+      if (key == "value") {
+        point.value = readDouble(fieldValue), hasValue = true;
+      } else if (key == "day") {
+        point.day = readView(fieldValue), hasDay = true;
+      } else if (key == "subject") {
+        point.subject = readView(fieldValue), hasSubject = true;
+      } else if (key == "metric") {
+        point.metric = readEnum<Metric>(fieldValue), hasMetric = true;
+      } else if (key == "breakdown") {
+        point.breakdown = readOptionalView(fieldValue);
+      } else if (key == "event") {
+        point.event = readOptionalView(fieldValue);
+      }
+    }
+  } catch (const DecodeError& error) {
+    throw error.withinKey(key);
+  }
+  if (!hasDay) throw DecodeError("day", "is missing");
+  if (!hasSubject) throw DecodeError("subject", "is missing");
+  if (!hasMetric) throw DecodeError("metric", "is missing");
+  if (!hasValue) throw DecodeError("value", "is missing");
   return point;
 }
 
-DataPoint readPoint(const dom::element& value) {
+DataPoint readPoint(od::value& value) {
   return readPointFields(value).toPoint();
 }
 
-Workspace readWorkspace(const dom::element& value) {
+Workspace readWorkspace(od::value& value) {
   std::optional<std::vector<Site>> sites;
   std::optional<std::vector<StoreApp>> apps;
   std::optional<std::vector<SocialAccount>> socials;
   std::optional<std::vector<Dashboard>> dashboards;
   std::optional<Settings> settings;
   std::optional<std::vector<AgentAction>> agentLog;
-  readObject(value, [&](std::string_view key, const dom::element& field) {
+  readObject(value, [&](std::string_view key, od::value& field) {
     take(key, "sites", field, sites, list(readSite)) ||
         take(key, "apps", field, apps, list(readApp)) ||
         take(key, "socials", field, socials, list(readSocial)) ||
@@ -474,14 +525,14 @@ Workspace readWorkspace(const dom::element& value) {
                    .agentLog = required(std::move(agentLog), "agentLog")};
 }
 
-Snapshot readSnapshot(const dom::element& value) {
+Snapshot readSnapshot(od::value& value) {
   std::optional<Timestamp> refreshedAt;
   std::optional<std::vector<Site>> sites;
   std::optional<std::vector<StoreApp>> apps;
   std::optional<std::vector<SocialAccount>> socials;
   std::optional<std::vector<Dashboard>> dashboards;
   std::optional<std::vector<DataPoint>> points;
-  readObject(value, [&](std::string_view key, const dom::element& field) {
+  readObject(value, [&](std::string_view key, od::value& field) {
     take(key, "refreshedAt", field, refreshedAt, readTimestamp) ||
         take(key, "sites", field, sites, list(readSite)) ||
         take(key, "apps", field, apps, list(readApp)) ||
@@ -497,39 +548,88 @@ Snapshot readSnapshot(const dom::element& value) {
                   .points = required(std::move(points), "points")};
 }
 
-// Parses `text` as one whole document and reads its top level with `read`.
-template <typename Read>
-auto readDocument(const JsonText& text, Read read) {
-  static_assert(JsonText::padding >= simdjson::SIMDJSON_PADDING);
-  dom::parser parser;
-  dom::element root;
-  check(parser.parse(text.bytes().data(), text.bytes().size(), false).get(root), "a JSON document");
-  return read(root);
-}
-
 }  // namespace
 
-Workspace decodeWorkspace(const JsonText& text) {
-  return readDocument(text, readWorkspace);
+struct JsonReader::Parser {
+  od::parser parser;
+
+  // Reads `text` as one JSON document whose top level `readRoot` consumes.
+  template <typename Read>
+  auto read(const JsonText& text, Read readRoot) {
+    static_assert(JsonText::padding >= simdjson::SIMDJSON_PADDING);
+    const std::string_view bytes = text.bytes();
+    od::document document;
+    check(parser.iterate(bytes.data(), bytes.size(), text.capacity()).get(document),
+          "a JSON document");
+    // On-Demand reads lazily, so first make sure that one value spans the whole text.
+    std::string_view root;
+    check(document.raw_json().get(root), "a JSON document");
+    const std::string_view rest =
+        bytes.substr(std::size_t(root.data() + root.size() - bytes.data()));
+    if (rest.find_first_not_of(" \t\r\n") != std::string_view::npos)
+      fail("is followed by more than one JSON value");
+    document.rewind();
+    od::value value;
+    check(document.get_value().get(value), "an object or array");
+    return readRoot(value);
+  }
+
+  // Reads a data.json array; `start`, when given, learns the number of points before the
+  // first visit (which costs a quick extra pass).
+  template <typename Start, typename Visit>
+  void readPoints(const JsonText& text, Start start, Visit visit) {
+    read(text, [&](od::value& root) {
+      od::array array;
+      check(root.get_array().get(array), root, "an array");
+      if constexpr (!std::is_same_v<Start, std::nullptr_t>) {
+        std::size_t count = 0;
+        check(array.count_elements().get(count), "an array");
+        start(count);
+      }
+      readElements(array, [&](od::value& element) { visit(readPointFields(element)); });
+      return true;
+    });
+  }
+};
+
+JsonReader::JsonReader() : parser_(std::make_unique<Parser>()) {}
+JsonReader::~JsonReader() = default;
+
+Workspace JsonReader::workspace(const JsonText& text) {
+  return parser_->read(text, readWorkspace);
 }
 
-Snapshot decodeSnapshot(const JsonText& text) {
-  return readDocument(text, readSnapshot);
+Snapshot JsonReader::snapshot(const JsonText& text) {
+  return parser_->read(text, readSnapshot);
 }
 
-std::vector<DataPoint> decodePoints(const JsonText& text) {
+std::vector<DataPoint> JsonReader::points(const JsonText& text) {
   std::vector<DataPoint> points;
-  // A stored point takes about 110 bytes of JSON; reserving avoids regrowing a large list.
-  points.reserve(text.bytes().size() / 110);
-  forEachPoint(text, [&](const PointFields& point) { points.push_back(point.toPoint()); });
+  parser_->readPoints(
+      text, [&](std::size_t count) { points.reserve(count); },
+      [&](const PointFields& point) { points.push_back(point.toPoint()); });
   return points;
 }
 
+void JsonReader::forEachPoint(const JsonText& text,
+                              const std::function<void(const PointFields&)>& visit) {
+  parser_->readPoints(text, nullptr, visit);
+}
+
+Workspace decodeWorkspace(const JsonText& text) {
+  return JsonReader().workspace(text);
+}
+
+Snapshot decodeSnapshot(const JsonText& text) {
+  return JsonReader().snapshot(text);
+}
+
+std::vector<DataPoint> decodePoints(const JsonText& text) {
+  return JsonReader().points(text);
+}
+
 void forEachPoint(const JsonText& text, const std::function<void(const PointFields&)>& visit) {
-  readDocument(text, [&](const dom::element& root) {
-    readArray(root, [&](const dom::element& element) { visit(readPointFields(element)); });
-    return true;
-  });
+  JsonReader().forEachPoint(text, visit);
 }
 
 }  // namespace quillmar

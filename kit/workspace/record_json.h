@@ -12,6 +12,7 @@
 // absent for an optional field. Keys that are not fields are ignored.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -85,11 +86,31 @@ std::string encodeJSON(const T& value) {
   return out;
 }
 
+// Reads records from JSON text, keeping its parser's buffers from one document to the next so
+// that reading a large file again costs no new memory. Not thread-safe: one reader per thread.
+class JsonReader {
+ public:
+  JsonReader();
+  ~JsonReader();
+  JsonReader(const JsonReader&) = delete;
+  JsonReader& operator=(const JsonReader&) = delete;
+
+  Workspace workspace(const JsonText& text);
+  Snapshot snapshot(const JsonText& text);
+  std::vector<DataPoint> points(const JsonText& text);
+  // Reads a data.json array, handing each point to `visit` in order. The views are valid only
+  // during the call. The whole document is checked: an error may come after some visits.
+  void forEachPoint(const JsonText& text, const std::function<void(const PointFields&)>& visit);
+
+ private:
+  struct Parser;
+  std::unique_ptr<Parser> parser_;
+};
+
+// One-off reads, each with a reader of its own.
 Workspace decodeWorkspace(const JsonText& text);
 Snapshot decodeSnapshot(const JsonText& text);
 std::vector<DataPoint> decodePoints(const JsonText& text);
-// Reads a data.json array, handing each point to `visit` in order. The views are valid only
-// during the call. The whole document is checked: an error may come after some visits.
 void forEachPoint(const JsonText& text, const std::function<void(const PointFields&)>& visit);
 
 }  // namespace quillmar

@@ -12,28 +12,14 @@
 namespace quillmar {
 namespace {
 
+// Runs `decode`, reporting a malformed document as a problem of the file at `path`.
 template <typename Decode>
-auto decodeFile(const std::filesystem::path& path, const JsonText& text, Decode decode) {
+auto decodeFile(const std::filesystem::path& path, Decode decode) {
   try {
-    return decode(text);
+    return decode();
   } catch (const DecodeError& error) {
     throw FileFormatError(path, error.what());
   }
-}
-
-Workspace readWorkspace(const std::filesystem::path& path) {
-  auto text = JsonText::readFile(path);
-  return text ? decodeFile(path, *text, decodeWorkspace) : Workspace{};
-}
-
-// Hands each point of data.json to `visit` without copying the points it skips.
-void visitStoredPoints(const std::filesystem::path& path, const std::optional<JsonText>& text,
-                 const std::function<void(const PointFields&)>& visit) {
-  if (!text) return;
-  decodeFile(path, *text, [&](const JsonText& json) {
-    forEachPoint(json, visit);
-    return true;
-  });
 }
 
 // The merge identity of a point (subject, day, metric) without building its key string.
@@ -86,23 +72,42 @@ WorkspaceStore::WorkspaceStore(std::filesystem::path folder, Clock clock)
 }
 
 Workspace WorkspaceStore::load() const {
-  return readWorkspace(workspaceFile());
+  const std::optional<JsonText> text = JsonText::readFile(workspaceFile());
+  if (!text) return Workspace{};
+  return withReader([&](JsonReader& reader) {
+    return decodeFile(workspaceFile(), [&] { return reader.workspace(*text); });
+  });
 }
 
 std::vector<DataPoint> WorkspaceStore::loadPoints() const {
-  auto text = JsonText::readFile(dataFile());
-  return text ? decodeFile(dataFile(), *text, decodePoints) : std::vector<DataPoint>{};
+  const std::optional<JsonText> text = JsonText::readFile(dataFile());
+  if (!text) return {};
+  return withReader([&](JsonReader& reader) {
+    return decodeFile(dataFile(), [&] { return reader.points(*text); });
+  });
 }
 
 void WorkspaceStore::visitPoints(const std::function<void(const PointFields&)>& visit) const {
-  visitStoredPoints(dataFile(), JsonText::readFile(dataFile()), visit);
+  visitPoints(JsonText::readFile(dataFile()), visit);
+}
+
+void WorkspaceStore::visitPoints(const std::optional<JsonText>& text,
+                                 const std::function<void(const PointFields&)>& visit) const {
+  if (!text) return;
+  withReader([&](JsonReader& reader) {
+    decodeFile(dataFile(), [&] {
+      reader.forEachPoint(*text, visit);
+      return true;
+    });
+    return true;
+  });
 }
 
 Workspace WorkspaceStore::update(const std::function<void(Workspace&)>& change) {
   std::lock_guard guard(lock_);
   FolderLock folderLock(folder_);
   removeLeftoverTemporaries(workspaceFile());
-  Workspace workspace = readWorkspace(workspaceFile());
+  Workspace workspace = load();
   change(workspace);
   writeFileAtomically(workspaceFile(), encodeJSON(workspace));
   return workspace;
@@ -123,7 +128,7 @@ void WorkspaceStore::merge(const std::vector<DataPoint>& points, int keepDays) {
   out.reserve((stored ? stored->bytes().size() : 0) + points.size() * 128 + 2);
   JsonWriter writer(out);
   writer.beginArray();
-  visitStoredPoints(dataFile(), stored, [&](const PointFields& point) {
+  visitPoints(stored, [&](const PointFields& point) {
     if (point.day < cutoff || replaced.contains({point.subject, point.day, point.metric})) return;
     write(writer, point);
   });

@@ -67,12 +67,26 @@ class WorkspaceStore {
   Snapshot snapshot(int days) const;
 
  private:
+  // Runs `read` with the store's reader, whose buffers stay warm between reads, or with a
+  // fresh one while another thread is using it.
+  template <typename Read>
+  auto withReader(Read read) const {
+    std::unique_lock lock(readerLock_, std::try_to_lock);
+    if (lock) return read(reader_);
+    JsonReader fresh;
+    return read(fresh);
+  }
+  void visitPoints(const std::optional<JsonText>& text,
+                   const std::function<void(const PointFields&)>& visit) const;
+
   std::filesystem::path workspaceFile() const { return folder_ / "workspace.json"; }
   std::filesystem::path dataFile() const { return folder_ / "data.json"; }
 
   std::filesystem::path folder_;
   Clock clock_;
-  std::mutex lock_;
+  std::mutex lock_;  // serialises update and merge
+  mutable std::mutex readerLock_;
+  mutable JsonReader reader_;
 };
 
 }  // namespace quillmar
