@@ -1,0 +1,143 @@
+#include "kit/refresh/snapshot_sync.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "kit/sources/analytics_error.h"
+#include "kit/workspace/file_error.h"
+#include "kit/workspace/json_text.h"
+#include "kit/workspace/record_json.h"
+#include "kit/workspace/uuid.h"
+#include "kit/workspace/workspace_store.h"
+
+namespace quillmar {
+namespace {
+
+// The private database of the container, when the running build may use it. Access is granted
+// to builds signed with the cloud entitlement, and this build never carries one.
+std::shared_ptr<CloudDatabase> openPrivateDatabase(const std::string& /*containerID*/) {
+  return nullptr;
+}
+
+CloudRecordID snapshotRecordID() {
+  return {std::string(SnapshotSync::zone), std::string(SnapshotSync::recordName)};
+}
+
+// A new private file holding `bytes`, removed again when the object goes away.
+class TemporaryFile {
+ public:
+  TemporaryFile(const std::filesystem::path& folder, std::string_view bytes)
+      : path_(folder / ("snapshot-" + Uuid::random().string() + ".json")) {
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw FileError("Could not write", path_, errno);
+    created_ = true;
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0) {
+        const int error = errno;
+        ::close(fd);
+        throw FileError("Could not write", path_, error);
+      }
+      bytes.remove_prefix(std::size_t(written));
+    }
+    if (::close(fd) != 0) throw FileError("Could not write", path_, errno);
+  }
+  ~TemporaryFile() {
+    if (created_) ::unlink(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  bool created_ = false;
+};
+
+}  // namespace
+
+SnapshotSync::SnapshotSync(std::string containerID)
+    : SnapshotSync(containerID, openPrivateDatabase(containerID)) {}
+
+SnapshotSync::SnapshotSync(std::string containerID, std::shared_ptr<CloudDatabase> database,
+                           std::filesystem::path temporaryFolder)
+    : containerID_(std::move(containerID)),
+      database_(std::move(database)),
+      temporaryFolder_(std::move(temporaryFolder)) {}
+
+CloudDatabase& SnapshotSync::database() {
+  if (!database_) {
+    throw AnalyticsError::notAllowed(
+        "iCloud sync needs a signed build with the iCloud entitlement.");
+  }
+  return *database_;
+}
+
+void SnapshotSync::ensureZone() {
+  std::lock_guard lock(mutex_);
+  ensureZoneLocked();
+}
+
+void SnapshotSync::ensureZoneLocked() {
+  database().saveZone(std::string(zone));
+}
+
+void SnapshotSync::publish(const Snapshot& snapshot) {
+  std::lock_guard lock(mutex_);
+  CloudDatabase& cloud = database();
+  ensureZoneLocked();
+  const TemporaryFile file(temporaryFolder_, WorkspaceStore::makeEncoder().encode(snapshot));
+
+  std::optional<CloudRecord> record;
+  try {
+    record = cloud.fetchRecord(snapshotRecordID());
+  } catch (const std::exception&) {
+    // First publish, a deleted record or trouble reaching it: a new record replaces whatever
+    // the server holds.
+    record.emplace(std::string(recordType), snapshotRecordID());
+  }
+  record->set("refreshedAt", snapshot.refreshedAt);
+  record->set("payload", CloudAsset{file.path()});
+  cloud.saveChangedKeys(*record);
+}
+
+void SnapshotSync::subscribe() {
+  std::lock_guard lock(mutex_);
+  database().saveZoneSubscription(std::string(zone), std::string(subscriptionID));
+}
+
+std::optional<Snapshot> SnapshotSync::latest() {
+  std::lock_guard lock(mutex_);
+  CloudDatabase& cloud = database();
+  std::optional<CloudRecord> record;
+  try {
+    record = cloud.fetchRecord(snapshotRecordID());
+  } catch (const CloudError& error) {
+    if (error.code() == CloudError::unknownItem || error.code() == CloudError::zoneNotFound)
+      return std::nullopt;
+    throw;
+  }
+  const auto payload = record->fields().find("payload");
+  if (payload == record->fields().end() || !std::holds_alternative<CloudAsset>(payload->second))
+    return std::nullopt;
+  const std::optional<JsonText> text =
+      JsonText::readFile(std::get<CloudAsset>(payload->second).file);
+  if (!text) return std::nullopt;
+  return decodeSnapshot(*text);
+}
+
+bool SnapshotSync::accountAvailable() {
+  std::lock_guard lock(mutex_);
+  if (!database_) return false;
+  try {
+    return database_->accountStatus() == CloudAccountStatus::available;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace quillmar
