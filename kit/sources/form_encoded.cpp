@@ -8,7 +8,7 @@ bool isUnreserved(unsigned char c) {
          c == '.' || c == '_' || c == '~';
 }
 
-void appendEncoded(std::string& out, const std::string& text) {
+void appendEncoded(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (const unsigned char c : text) {
     if (isUnreserved(c)) {
@@ -22,6 +22,12 @@ void appendEncoded(std::string& out, const std::string& text) {
 }
 
 }  // namespace
+
+std::string percentEncoded(std::string_view text) {
+  std::string encoded;
+  appendEncoded(encoded, text);
+  return encoded;
+}
 
 std::string formEncoded(const std::vector<std::pair<std::string, std::string>>& pairs) {
   std::string body;

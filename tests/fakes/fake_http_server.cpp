@@ -109,6 +109,36 @@ std::string RecordedRequest::header(std::string_view name) const {
   return {};
 }
 
+std::vector<std::pair<std::string, std::string>> RecordedRequest::queryItems() const {
+  return decodedPairs(query);
+}
+
+std::vector<std::pair<std::string, std::string>> decodedPairs(std::string_view text) {
+  auto decoded = [](std::string_view encoded) {
+    std::string plain;
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+      if (encoded[i] == '%' && i + 2 < encoded.size()) {
+        plain += char(std::stoi(std::string(encoded.substr(i + 1, 2)), nullptr, 16));
+        i += 2;
+      } else {
+        plain += encoded[i];
+      }
+    }
+    return plain;
+  };
+  std::vector<std::pair<std::string, std::string>> pairs;
+  if (text.empty()) return pairs;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('&', start), text.size());
+    const std::string_view pair = text.substr(start, end - start);
+    const std::size_t equals = std::min(pair.find('='), pair.size());
+    pairs.emplace_back(decoded(pair.substr(0, equals)),
+                       decoded(pair.substr(std::min(equals + 1, pair.size()))));
+    start = end + 1;
+  }
+  return pairs;
+}
+
 FakeHttpServer::FakeHttpServer() {
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};

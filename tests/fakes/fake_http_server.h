@@ -45,7 +45,13 @@ struct RecordedRequest {
 
   // The value of the first header called `name` (in any case), or "" when there is none.
   std::string header(std::string_view name) const;
+  // The query's name/value pairs, decoded.
+  std::vector<std::pair<std::string, std::string>> queryItems() const;
 };
+
+// The name/value pairs of a query or form text ("a=1&b=x%2By"), in order, each name and value
+// percent-decoded; a "+" stays a "+", as the clients never write one for a space.
+std::vector<std::pair<std::string, std::string>> decodedPairs(std::string_view text);
 
 class FakeHttpServer {
  public:

@@ -22,5 +22,11 @@ TEST(FormEncoded, EncodesEverythingOutsideTheUnreservedSet) {
   for (const auto& [pairs, body] : cases) EXPECT_EQ(formEncoded(pairs), body);
 }
 
+TEST(FormEncoded, OneComponentCannotAddAPairOrEndTheQuery) {
+  EXPECT_EQ(percentEncoded(""), "");
+  EXPECT_EQ(percentEncoded("123&country=de#x"), "123%26country%3Dde%23x");
+  EXPECT_EQ(percentEncoded("AZaz09-._~"), "AZaz09-._~");
+}
+
 }  // namespace
 }  // namespace quillmar

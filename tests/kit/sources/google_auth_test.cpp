@@ -16,31 +16,10 @@ using testing::FakeHttpServer;
 using testing::MemoryKeychain;
 using Item = Keychain::Item;
 
-std::string percentDecoded(const std::string& text) {
-  std::string decoded;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      decoded += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      decoded += text[i];
-    }
-  }
-  return decoded;
-}
-
-// The fields of a form body; a "+" stays a "+", as the encoder never writes one for a space.
+// The fields of a form body.
 std::map<std::string, std::string> formFields(const std::string& body) {
-  std::map<std::string, std::string> fields;
-  std::size_t start = 0;
-  while (start <= body.size()) {
-    const std::size_t end = std::min(body.find('&', start), body.size());
-    const std::string pair = body.substr(start, end - start);
-    const std::size_t equals = pair.find('=');
-    fields[percentDecoded(pair.substr(0, equals))] = percentDecoded(pair.substr(equals + 1));
-    start = end + 1;
-  }
-  return fields;
+  const auto pairs = testing::decodedPairs(body);
+  return {pairs.begin(), pairs.end()};
 }
 
 class GoogleAuthTest : public ::testing::Test {
