@@ -1,0 +1,220 @@
+#include "kit/sources/google_analytics.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <utility>
+
+#include "kit/sources/analytics_error.h"
+#include "kit/sources/answer_fields.h"
+#include "kit/sources/form_encoded.h"
+#include "kit/sources/report_rows.h"
+#include "kit/sources/service_urls.h"
+#include "kit/workspace/day_key.h"
+
+namespace quillmar {
+namespace {
+
+constexpr std::chrono::seconds kTimeout{60};
+constexpr int kDiscoveryRetries = 0;
+constexpr int kReportRetries = 4;
+
+std::pair<std::string, std::string> bearer(const std::string& token) {
+  return {"Authorization", "Bearer " + token};
+}
+
+// A property identifier goes into the request path as it is stored; the agent tools let any
+// text be stored there, so only plain digits may form a path.
+bool isPropertyID(std::string_view id) {
+  return !id.empty() &&
+         std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Every report covers the `days` whole days before today.
+nlohmann::json dateRanges(int days) {
+  return nlohmann::json::array(
+      {{{"startDate", std::to_string(days) + "daysAgo"}, {"endDate", "yesterday"}}});
+}
+
+nlohmann::json named(std::initializer_list<std::string_view> names) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const std::string_view name : names) list.push_back({{"name", name}});
+  return list;
+}
+
+void appendProperties(const nlohmann::json& answer, std::vector<GoogleAnalytics::Property>& out) {
+  for (const nlohmann::json* account : objectsAt(answer, "accountSummaries")) {
+    const std::string accountName = stringAt(*account, "displayName").value_or("");
+    for (const nlohmann::json* summary : objectsAt(*account, "propertySummaries")) {
+      const auto resource = stringAt(*summary, "property");
+      if (!resource) continue;
+      std::string id = *resource;
+      static constexpr std::string_view kPrefix = "properties/";
+      for (auto at = id.find(kPrefix); at != std::string::npos; at = id.find(kPrefix, at)) {
+        id.erase(at, kPrefix.size());
+      }
+      out.push_back({.id = std::move(id),
+                     .name = stringAt(*summary, "displayName").value_or(*resource),
+                     .account = accountName});
+    }
+  }
+}
+
+DataPoint sitePoint(const Site& site, std::string day, Metric metric, double value) {
+  return {.day = std::move(day), .subject = site.id, .metric = metric, .value = value};
+}
+
+}  // namespace
+
+const std::vector<std::string>& GoogleAnalytics::keyEventNames() {
+  static const std::vector<std::string> names{
+      "mac_installer_download", "download_click_mac", "app_store_click",
+      "download_click_ios",     "source_click",       "source_download",
+      "newsletter_click",       "book_call",          "generate_lead"};
+  return names;
+}
+
+std::optional<std::string_view> GoogleAnalytics::metricName(Metric metric) {
+  switch (metric) {
+    case Metric::users: return "activeUsers";
+    case Metric::newUsers: return "newUsers";
+    case Metric::sessions: return "sessions";
+    case Metric::pageViews: return "screenPageViews";
+    case Metric::engagedSessions: return "engagedSessions";
+    case Metric::keyEvent: return "eventCount";
+    default: return std::nullopt;
+  }
+}
+
+GoogleAnalytics::GoogleAnalytics(GoogleAuth auth, HttpSession& session, Endpoints endpoints,
+                                 Wait wait, Clock clock)
+    : auth_(std::move(auth)),
+      session_(session),
+      endpoints_(std::move(endpoints)),
+      wait_(std::move(wait)),
+      clock_(std::move(clock)) {
+  if (endpoints_.admin.empty()) endpoints_.admin = baseURL(Service::analyticsAdmin);
+  if (endpoints_.data.empty()) endpoints_.data = baseURL(Service::analyticsData);
+}
+
+std::vector<GoogleAnalytics::Property> GoogleAnalytics::listProperties() const {
+  const std::string token = auth_.accessToken();
+  std::vector<Property> properties;
+  std::optional<std::string> pageToken;
+  // A page token seen before would lead round the same pages for ever.
+  std::set<std::string> seenTokens;
+  for (;;) {
+    std::vector<std::pair<std::string, std::string>> query{{"pageSize", "200"}};
+    if (pageToken) query.emplace_back("pageToken", *pageToken);
+    const HttpRequest request{
+        .method = "GET",
+        .url = endpoints_.admin + "/v1beta/accountSummaries?" + formEncoded(query),
+        .headers = {bearer(token)},
+        .timeout = kTimeout,
+    };
+    const nlohmann::json answer = fetchJSON(request, kDiscoveryRetries, session_, wait_);
+    appendProperties(answer, properties);
+    pageToken = stringAt(answer, "nextPageToken");
+    if (!pageToken || pageToken->empty() || !seenTokens.insert(*pageToken).second) {
+      return properties;
+    }
+  }
+}
+
+nlohmann::json GoogleAnalytics::runReport(std::string_view propertyID,
+                                          const nlohmann::json& body) const {
+  if (!isPropertyID(propertyID)) {
+    throw AnalyticsError::missing(
+        "The GA4 property ID is not a number. Set the site's numeric property ID, e.g. "
+        "564127557.");
+  }
+  const std::string token = auth_.accessToken();
+  const HttpRequest request{
+      .method = "POST",
+      .url = endpoints_.data + "/v1beta/properties/" + std::string(propertyID) + ":runReport",
+      .headers = {bearer(token), {"Content-Type", "application/json"}},
+      .body = body.dump(),
+      .timeout = kTimeout,
+  };
+  return fetchJSON(request, kReportRetries, session_, wait_);
+}
+
+std::vector<DataPoint> GoogleAnalytics::dailyMetrics(const Site& site, int days) const {
+  if (!site.ga4PropertyID) return {};
+  nlohmann::json metrics = nlohmann::json::array();
+  for (const Metric metric : dailyMetricList) metrics.push_back({{"name", *metricName(metric)}});
+  const nlohmann::json answer = runReport(*site.ga4PropertyID, {{"dateRanges", dateRanges(days)},
+                                                                {"dimensions", named({"date"})},
+                                                                {"metrics", metrics},
+                                                                {"keepEmptyRows", true}});
+  std::vector<DataPoint> points;
+  for (const ReportRow& row : reportRows(answer)) {
+    if (row.dimensions.empty()) continue;
+    const std::string day = reportDay(row.dimensions.front());
+    const std::size_t count = std::min(row.metrics.size(), dailyMetricList.size());
+    for (std::size_t i = 0; i < count; ++i) {
+      points.push_back(sitePoint(site, day, dailyMetricList[i], row.metrics[i]));
+    }
+  }
+  return points;
+}
+
+std::vector<DataPoint> GoogleAnalytics::topPages(const Site& site, int days, int limit) const {
+  if (!site.ga4PropertyID) return {};
+  const nlohmann::json answer = runReport(
+      *site.ga4PropertyID,
+      {{"dateRanges", dateRanges(days)},
+       {"dimensions", named({"pagePath"})},
+       {"metrics", named({"screenPageViews"})},
+       {"orderBys", nlohmann::json::array({nlohmann::json{
+                        {"metric", {{"metricName", "screenPageViews"}}}, {"desc", true}}})},
+       {"limit", limit}});
+  // A top-pages point carries the whole range's total, dated on the last complete day.
+  const std::string yesterday = DayKey::lastDays(1, clock_.now(), clock_.calendar()).back();
+  std::vector<DataPoint> points;
+  for (const ReportRow& row : reportRows(answer)) {
+    if (row.dimensions.empty() || row.metrics.empty()) continue;
+    DataPoint point = sitePoint(site, yesterday, Metric::pageViews, row.metrics.front());
+    point.breakdown = "page:" + row.dimensions.front();
+    points.push_back(std::move(point));
+  }
+  return points;
+}
+
+std::vector<DataPoint> GoogleAnalytics::keyEvents(const Site& site,
+                                                  const std::vector<std::string>& eventNames,
+                                                  int days) const {
+  if (!site.ga4PropertyID || eventNames.empty()) return {};
+  const nlohmann::json filter{
+      {"filter", {{"fieldName", "eventName"}, {"inListFilter", {{"values", eventNames}}}}}};
+  const nlohmann::json answer =
+      runReport(*site.ga4PropertyID, {{"dateRanges", dateRanges(days)},
+                                      {"dimensions", named({"date", "eventName"})},
+                                      {"metrics", named({"eventCount"})},
+                                      {"dimensionFilter", filter}});
+  std::vector<DataPoint> points;
+  for (const ReportRow& row : reportRows(answer)) {
+    if (row.dimensions.size() != 2 || row.metrics.empty()) continue;
+    DataPoint point =
+        sitePoint(site, reportDay(row.dimensions[0]), Metric::keyEvent, row.metrics.front());
+    point.event = row.dimensions[1];
+    points.push_back(std::move(point));
+  }
+  return points;
+}
+
+void to_json(nlohmann::json& json, const GoogleAnalytics::Property& property) {
+  json = {{"id", property.id}, {"name", property.name}, {"account", property.account}};
+}
+
+}  // namespace quillmar
+
+std::size_t std::hash<quillmar::GoogleAnalytics::Property>::operator()(
+    const quillmar::GoogleAnalytics::Property& property) const noexcept {
+  const std::hash<std::string> text;
+  std::size_t seed = text(property.id);
+  for (const std::string* field : {&property.name, &property.account}) {
+    seed = seed * 31 + text(*field);
+  }
+  return seed;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+// The client of the two Google Analytics 4 services: the Admin API, which lists the properties
+// the signed-in account can read, and the Data API's runReport, from which a site's daily
+// totals, top pages and key events become data points whose subject is the site's id.
+//
+// A small value with no state of its own: every operation fetches a fresh access token from its
+// GoogleAuth and sends its requests through fetchJSON. It holds a reference to its session,
+// which must outlive it (as must the session and keychain of its GoogleAuth). Operations block
+// the calling thread and may run on several threads at once; an injected wait or clock must
+// allow that too.
+//
+// Every operation throws what GoogleAuth::accessToken throws (AnalyticsError::notSignedIn
+// ("Google") before any request when no refresh token is stored) and what fetchJSON throws
+// (AnalyticsError::http for a non-2xx answer after the retries, HttpError when no answer
+// arrives). An unexpected 2xx answer never throws: its missing or mistyped parts yield fewer or
+// no results.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "kit/sources/fetch_json.h"
+#include "kit/sources/google_auth.h"
+#include "kit/sources/http_session.h"
+#include "kit/workspace/clock.h"
+#include "kit/workspace/data_point.h"
+#include "kit/workspace/metric.h"
+#include "kit/workspace/site.h"
+
+namespace quillmar {
+
+class GoogleAnalytics {
+ public:
+  // One GA4 property the signed-in account can read.
+  struct Property {
+    std::string id;       // the numeric identifier, e.g. "564127557"
+    std::string name;     // the display name, or the resource name "properties/…" without one
+    std::string account;  // the owning account's display name; empty without one
+
+    bool operator==(const Property&) const = default;
+  };
+
+  // Where the two services live, each without a trailing "/". An empty text stands for the
+  // configured address (baseURL of analyticsAdmin or analyticsData).
+  struct Endpoints {
+    std::string admin;
+    std::string data;
+  };
+
+  // The five metrics of the daily site report, in the order they are requested.
+  static constexpr std::array<Metric, 5> dailyMetricList{Metric::users, Metric::newUsers,
+                                                         Metric::sessions, Metric::pageViews,
+                                                         Metric::engagedSessions};
+
+  // The key events a refresh counts, in this order.
+  static const std::vector<std::string>& keyEventNames();
+
+  // The Data API's name of `metric`, or nothing for a metric GA4 does not provide.
+  static std::optional<std::string_view> metricName(Metric metric);
+
+  // `wait` sleeps between the retries of a rate-limited or failing report request; `clock`
+  // says which day is yesterday for top pages.
+  explicit GoogleAnalytics(GoogleAuth auth = GoogleAuth(),
+                           HttpSession& session = HttpSession::shared(), Endpoints endpoints = {},
+                           Wait wait = sleepFor, Clock clock = {});
+
+  // Every readable property: accounts and, within each, properties in the service's order,
+  // gathered over all answer pages with one access token. Not retried.
+  std::vector<Property> listProperties() const;
+
+  // Posts `body` as a report request for the property and returns the decoded answer, retried
+  // up to 4 times on rate limits and server errors. The identifier becomes part of the request
+  // path, so anything but ASCII digits throws AnalyticsError::missing before any request.
+  nlohmann::json runReport(std::string_view propertyID, const nlohmann::json& body) const;
+
+  // The site's five daily totals for each of the last `days` days, one point per metric and day
+  // (days without traffic included, with value 0).
+  std::vector<DataPoint> dailyMetrics(const Site& site, int days) const;
+
+  // The `limit` most viewed pages over the last `days` days: one pageViews point per page,
+  // broken down as "page:" + path and dated yesterday.
+  std::vector<DataPoint> topPages(const Site& site, int days, int limit) const;
+
+  // Per day, the count of each of `eventNames` that occurred: one keyEvent point per day and
+  // event, the event name in the point's `event`.
+  std::vector<DataPoint> keyEvents(const Site& site, const std::vector<std::string>& eventNames,
+                                   int days) const;
+
+  // The three report operations answer an empty list at once, without a token or a request,
+  // for a site without a property identifier (and keyEvents also for an empty name list).
+
+ private:
+  GoogleAuth auth_;
+  HttpSession& session_;
+  Endpoints endpoints_;
+  Wait wait_;
+  Clock clock_;
+};
+
+// {"id", "name", "account"}, all strings.
+void to_json(nlohmann::json& json, const GoogleAnalytics::Property& property);
+
+}  // namespace quillmar
+
+template <>
+struct std::hash<quillmar::GoogleAnalytics::Property> {
+  std::size_t operator()(const quillmar::GoogleAnalytics::Property& property) const noexcept;
+};
