@@ -1,0 +1,76 @@
+#include "kit/sources/app_store_ratings.h"
+
+#include <tuple>
+
+#include "kit/sources/answer_fields.h"
+#include "kit/sources/form_encoded.h"
+#include "kit/sources/service_urls.h"
+#include "kit/workspace/day_key.h"
+
+namespace quillmar {
+namespace {
+
+constexpr int kRetries = 2;
+
+// The track identifier as decimal text, when the result carries it as a JSON integer.
+std::optional<std::string> trackID(const nlohmann::json& result) {
+  const nlohmann::json* id = memberAt(result, "trackId");
+  if (!id || !id->is_number_integer()) return std::nullopt;
+  return id->dump();
+}
+
+double numberAt(const nlohmann::json& result, std::string_view key, bool integersOnly) {
+  const nlohmann::json* value = memberAt(result, key);
+  if (!value || !(integersOnly ? value->is_number_integer() : value->is_number())) return 0;
+  return value->get<double>();
+}
+
+// The ids travel joined by literal commas; each id is encoded on its own, since the agent tools
+// store any text as an app's id and it must not add query items or end the query.
+std::string idList(const std::vector<StoreApp>& apps) {
+  std::string ids;
+  for (const StoreApp& app : apps) {
+    if (!ids.empty()) ids += ',';
+    ids += percentEncoded(app.id);
+  }
+  return ids;
+}
+
+}  // namespace
+
+AppStoreRatings::AppStoreRatings(HttpSession& session, std::string lookupURL, Wait wait,
+                                 Clock clock)
+    : session_(session),
+      lookupURL_(lookupURL.empty() ? baseURL(Service::appStoreLookup) : std::move(lookupURL)),
+      wait_(std::move(wait)),
+      clock_(std::move(clock)) {}
+
+std::vector<DataPoint> AppStoreRatings::lookup(const std::vector<StoreApp>& apps,
+                                               std::string_view country) const {
+  if (apps.empty()) return {};
+  const HttpRequest request{
+      .method = "GET",
+      .url = lookupURL_ + "/lookup?id=" + idList(apps) + "&country=" + percentEncoded(country),
+      .timeout = std::chrono::seconds(60),
+  };
+  const nlohmann::json answer = fetchJSON(request, kRetries, session_, wait_);
+  const std::string today = DayKey::key(clock_.now(), clock_.calendar());
+
+  std::vector<DataPoint> points;
+  for (const nlohmann::json* result : objectsAt(answer, "results")) {
+    const auto subject = trackID(*result);
+    if (!subject) continue;
+    for (const auto& [breakdown, key, integersOnly] :
+         {std::tuple{"average", "averageUserRating", false},
+          std::tuple{"count", "userRatingCount", true}}) {
+      points.push_back({.day = today,
+                        .subject = *subject,
+                        .metric = Metric::rating,
+                        .breakdown = breakdown,
+                        .value = numberAt(*result, key, integersOnly)});
+    }
+  }
+  return points;
+}
+
+}  // namespace quillmar

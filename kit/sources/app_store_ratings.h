@@ -1,0 +1,47 @@
+#pragma once
+
+// The client of the public App Store lookup service: the current average user rating and
+// rating count of the tracked apps, as two `rating` points per app dated today (breakdowns
+// "average" and "count", subject the app's track identifier). No credentials are needed.
+//
+// A small value with no state of its own. It holds a reference to its session, which must
+// outlive it. `lookup` blocks the calling thread and may run on several threads at once; an
+// injected wait or clock must allow that too.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/sources/fetch_json.h"
+#include "kit/sources/http_session.h"
+#include "kit/workspace/clock.h"
+#include "kit/workspace/data_point.h"
+#include "kit/workspace/store_app.h"
+
+namespace quillmar {
+
+class AppStoreRatings {
+ public:
+  // `lookupURL` is the service's base without a trailing "/" (empty: the configured address,
+  // baseURL(appStoreLookup)); `wait` sleeps between retries; `clock` says which day is today.
+  explicit AppStoreRatings(HttpSession& session = HttpSession::shared(), std::string lookupURL = {},
+                           Wait wait = sleepFor, Clock clock = {});
+
+  // One request for all `apps` in the store of `country` (a two-letter code such as "us"),
+  // retried twice on rate limits, server errors and time-outs. The points follow the order of
+  // the service's results; an app the service does not know yields none, one without ratings
+  // yields average 0 and count 0. No apps: no request and no points.
+  //
+  // Throws AnalyticsError::http for a non-2xx answer after the retries, HttpError when no answer
+  // arrives, and nlohmann::json's parse_error for a 2xx answer that is not JSON. Any JSON
+  // answer is read leniently and never throws.
+  std::vector<DataPoint> lookup(const std::vector<StoreApp>& apps, std::string_view country) const;
+
+ private:
+  HttpSession& session_;
+  std::string lookupURL_;
+  Wait wait_;
+  Clock clock_;
+};
+
+}  // namespace quillmar
