@@ -1,0 +1,129 @@
+#include "kit/sources/sales_report.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace quillmar {
+namespace {
+
+constexpr std::array<std::string_view, 5> kFirstDownloads{"1", "1F", "1T", "1E", "F1"};
+constexpr std::array<std::string_view, 4> kRedownloads{"3", "3F", "3T", "F3"};
+
+// Calls `line` with every non-empty line of `text`.
+template <typename Line>
+void forEachLine(std::string_view text, Line line) {
+  auto byte = [&](std::size_t at) {
+    return at < text.size() ? static_cast<unsigned char>(text[at]) : 0u;
+  };
+  std::size_t start = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const unsigned c = byte(at);
+    std::size_t breakLength = 0;
+    if (c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+      breakLength = 1;
+    } else if (c == 0xC2 && byte(at + 1) == 0x85) {  // NEL
+      breakLength = 2;
+    } else if (c == 0xE2 && byte(at + 1) == 0x80 && (byte(at + 2) | 1) == 0xA9) {  // LS, PS
+      breakLength = 3;
+    }
+    if (breakLength == 0) {
+      ++at;
+      continue;
+    }
+    if (at > start) line(text.substr(start, at - start));
+    at += breakLength;
+    start = at;
+  }
+  if (start < text.size()) line(text.substr(start));
+}
+
+// The tab-separated columns of `line` into `columns`; empty columns count.
+void splitColumns(std::string_view line, std::vector<std::string_view>& columns) {
+  columns.clear();
+  for (;;) {
+    const std::size_t tab = line.find('\t');
+    columns.push_back(line.substr(0, tab));
+    if (tab == std::string_view::npos) return;
+    line.remove_prefix(tab + 1);
+  }
+}
+
+double parseUnits(std::string_view text) {
+  // Accept the sign a C library would; from_chars takes only "-".
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return 0;
+  return value;
+}
+
+struct Layout {
+  std::size_t appID, units, productType, device;
+  std::size_t last() const { return std::max({appID, units, productType, device}); }
+};
+
+std::optional<Layout> findColumns(const std::vector<std::string_view>& header) {
+  auto position = [&](std::string_view name) -> std::optional<std::size_t> {
+    const auto found = std::find(header.begin(), header.end(), name);
+    if (found == header.end()) return std::nullopt;
+    return std::size_t(found - header.begin());
+  };
+  const auto appID = position("Apple Identifier");
+  const auto units = position("Units");
+  const auto productType = position("Product Type Identifier");
+  const auto device = position("Device");
+  if (!appID || !units || !productType || !device) return std::nullopt;
+  return Layout{*appID, *units, *productType, *device};
+}
+
+}  // namespace
+
+std::optional<Metric> downloadMetric(std::string_view productType) {
+  auto among = [&](const auto& set) {
+    return std::find(set.begin(), set.end(), productType) != set.end();
+  };
+  if (among(kFirstDownloads)) return Metric::appDownloads;
+  if (among(kRedownloads)) return Metric::appRedownloads;
+  return std::nullopt;
+}
+
+std::vector<DataPoint> parseReport(std::string_view text, const std::string& day,
+                                   const AppIDs& appIDs) {
+  std::vector<DataPoint> points;
+  std::map<std::tuple<std::string_view, Metric, std::string_view>, std::size_t> totals;
+  std::vector<std::string_view> columns;
+  bool headerRead = false;
+  std::optional<Layout> layout;
+
+  forEachLine(text, [&](std::string_view line) {
+    splitColumns(line, columns);
+    if (!headerRead) {
+      headerRead = true;
+      layout = findColumns(columns);
+      return;
+    }
+    if (!layout || columns.size() <= layout->last()) return;
+    const std::string_view appID = columns[layout->appID];
+    if (!appIDs.empty() && !appIDs.contains(appID)) return;
+    const std::optional<Metric> metric = downloadMetric(columns[layout->productType]);
+    if (!metric) return;
+    const std::string_view device = columns[layout->device];
+
+    const auto [slot, added] = totals.try_emplace({appID, *metric, device}, points.size());
+    if (added) {
+      points.push_back({.day = day,
+                        .subject = std::string(appID),
+                        .metric = *metric,
+                        .breakdown = "platform:" + std::string(device)});
+    }
+    points[slot->second].value += parseUnits(columns[layout->units]);
+  });
+  return points;
+}
+
+}  // namespace quillmar

@@ -1,0 +1,38 @@
+#pragma once
+
+// Reading a daily summary sales report of App Store Connect: tab-separated text whose first line
+// names the columns. Only four columns matter, found by their header text: "Apple Identifier",
+// "Units", "Product Type Identifier" and "Device". Pure functions; may run on any thread.
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/workspace/data_point.h"
+#include "kit/workspace/metric.h"
+
+namespace quillmar {
+
+// The Apple identifiers of the tracked apps, as text.
+using AppIDs = std::set<std::string, std::less<>>;
+
+// What a unit of the product type counts as: `appDownloads` for a first download (1, 1F, 1T,
+// 1E, F1), `appRedownloads` for a redownload (3, 3F, 3T, F3), nothing for everything else
+// (updates, in-app purchases and so on).
+std::optional<Metric> downloadMetric(std::string_view productType);
+
+// The report's download totals per app, metric and device, as points of `day` with the breakdown
+// "platform:" + device (e.g. "platform:iPhone"). Lines end at any Unicode line break (LF, CR,
+// CR LF, VT, FF, NEL, U+2028, U+2029); empty lines are skipped.
+//
+// A line counts when it has every needed column, its app is in `appIDs` (an empty set keeps
+// every app) and its product type is a download. Units that are not a plain finite decimal
+// number count as 0, so that a stray "NaN" can never reach the stored data. A report without
+// the four columns gives no points. The order of the points is that of each total's first line.
+std::vector<DataPoint> parseReport(std::string_view text, const std::string& day,
+                                   const AppIDs& appIDs);
+
+}  // namespace quillmar

@@ -1,0 +1,139 @@
+#include "kit/sources/sales_report.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/sales_report_text.h"
+
+namespace quillmar {
+namespace {
+
+using ::testing::IsEmpty;
+using testing::SalesLine;
+using testing::salesReport;
+using testing::salesReportHeader;
+using testing::salesReportLine;
+using ::testing::UnorderedElementsAre;
+
+const std::string kDay = "2024-03-01";
+
+DataPoint point(std::string app, Metric metric, std::string device, double value) {
+  return {.day = kDay,
+          .subject = std::move(app),
+          .metric = metric,
+          .breakdown = "platform:" + device,
+          .value = value};
+}
+
+TEST(SalesReport, SumsDownloadsPerAppMetricAndDevice) {
+  const std::string report = salesReport({
+      {"1234", "1", "2", "iPhone", "US"},
+      {"1234", "1F", "3", "iPhone", "DE"},
+      {"1234", "3", "1", "iPad"},
+      {"1234", "7", "5", "iPhone"},  // an update: not a download
+  });
+  EXPECT_THAT(parseReport(report, kDay, {"1234"}),
+              UnorderedElementsAre(point("1234", Metric::appDownloads, "iPhone", 5),
+                                   point("1234", Metric::appRedownloads, "iPad", 1)));
+}
+
+TEST(SalesReport, EachProductTypeCountsAsItsMetric) {
+  const std::vector<std::pair<std::string, std::optional<Metric>>> cases{
+      {"1", Metric::appDownloads},
+      {"1F", Metric::appDownloads},
+      {"1T", Metric::appDownloads},
+      {"1E", Metric::appDownloads},
+      {"F1", Metric::appDownloads},
+      {"3", Metric::appRedownloads},
+      {"3F", Metric::appRedownloads},
+      {"3T", Metric::appRedownloads},
+      {"F3", Metric::appRedownloads},
+      {"7", std::nullopt},
+      {"7F", std::nullopt},
+      {"IA1", std::nullopt},
+      {"1f", std::nullopt},
+      {" 1", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [type, metric] : cases) {
+    EXPECT_EQ(downloadMetric(type), metric) << type;
+    const auto points = parseReport(salesReport({{"9", type, "1", "iPhone"}}), kDay, {});
+    EXPECT_EQ(points.size(), metric ? 1u : 0u) << type;
+  }
+}
+
+TEST(SalesReport, KeepsOnlyTrackedAppsUnlessNoneAreGiven) {
+  const std::string report =
+      salesReport({{"1234", "1", "2", "iPhone"}, {"5678", "1", "4", "iPhone"}});
+  EXPECT_THAT(parseReport(report, kDay, {"1234"}),
+              UnorderedElementsAre(point("1234", Metric::appDownloads, "iPhone", 2)));
+  EXPECT_THAT(parseReport(report, kDay, {"42"}), IsEmpty());
+  EXPECT_THAT(parseReport(report, kDay, {}),
+              UnorderedElementsAre(point("1234", Metric::appDownloads, "iPhone", 2),
+                                   point("5678", Metric::appDownloads, "iPhone", 4)));
+}
+
+TEST(SalesReport, WithoutAllFourColumnsThereAreNoPoints) {
+  const std::string line = salesReportLine({"1234", "1", "2", "iPhone"});
+  for (const std::string column :
+       {"Apple Identifier", "Units", "Product Type Identifier", "Device"}) {
+    std::string header = salesReportHeader();
+    header.replace(header.find(column), column.size(), column + " ");
+    EXPECT_THAT(parseReport(header + "\n" + line + "\n", kDay, {}), IsEmpty()) << column;
+  }
+  EXPECT_THAT(parseReport("", kDay, {}), IsEmpty());
+  EXPECT_THAT(parseReport("\n\r\n", kDay, {}), IsEmpty());
+  EXPECT_THAT(parseReport(line + "\n" + line, kDay, {}), IsEmpty());  // no header line
+}
+
+TEST(SalesReport, FindsColumnsByNameInAnyOrder) {
+  // The first column of each name counts; empty columns keep the positions.
+  const std::string report =
+      "Device\t\tUnits\tApple Identifier\tProduct Type Identifier\tUnits\n"
+      "iPad\tx\t7\t1234\t1\t100\n";
+  EXPECT_THAT(parseReport(report, kDay, {}),
+              UnorderedElementsAre(point("1234", Metric::appDownloads, "iPad", 7)));
+}
+
+TEST(SalesReport, SkipsLinesShorterThanTheFurthestColumn) {
+  const std::string full = salesReportLine({"1234", "1", "2", "iPhone"});
+  // Cut right after the "Device" column's tab: 22 columns plus an empty one still has Device.
+  std::string upToDevice = full.substr(0, full.find("iPhone"));
+  std::string withEmptyDevice = upToDevice;  // 23 columns, the last one empty
+  upToDevice.pop_back();                     // 22 columns: no Device column at all
+  const std::string report =
+      salesReportHeader() + "\n" + upToDevice + "\n" + withEmptyDevice + "\n" + full + "\n";
+  EXPECT_THAT(parseReport(report, kDay, {}),
+              UnorderedElementsAre(point("1234", Metric::appDownloads, "", 2),
+                                   point("1234", Metric::appDownloads, "iPhone", 2)));
+}
+
+TEST(SalesReport, SplitsLinesAtEveryUnicodeLineBreak) {
+  const std::string a = salesReportLine({"1", "1", "1", "iPhone"});
+  const std::string b = salesReportLine({"2", "1", "1", "iPhone"});
+  for (const std::string lineBreak :
+       {"\n", "\r", "\r\n", "\v", "\f", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9", "\n\n\r\n"}) {
+    const std::string report = salesReportHeader() + lineBreak + a + lineBreak + b + lineBreak;
+    EXPECT_EQ(parseReport(report, kDay, {}).size(), 2u) << ::testing::PrintToString(lineBreak);
+  }
+  // Bytes that merely resemble a break stay inside the line.
+  const std::string lookalike = salesReportLine({"1", "1", "1", "iPhone\xE2\x80\xA7"});
+  EXPECT_THAT(parseReport(salesReportHeader() + "\n" + lookalike, kDay, {}),
+              UnorderedElementsAre(point("1", Metric::appDownloads, "iPhone\xE2\x80\xA7", 1)));
+}
+
+TEST(SalesReport, UnitsThatAreNotAFiniteNumberCountAsZero) {
+  const std::vector<std::pair<std::string, double>> cases{
+      {"12", 12},  {"-1", -1},   {"+4", 4},  {"2.5", 2.5}, {"1e3", 1000}, {"", 0},
+      {"abc", 0},  {"3x", 0},    {" 3", 0},  {"3 ", 0},    {"nan", 0},    {"inf", 0},
+      {"-inf", 0}, {"1e999", 0}, {"+-1", 0}, {"0x10", 0},  {"1,5", 0},
+  };
+  for (const auto& [units, value] : cases) {
+    const auto points = parseReport(salesReport({{"9", "1", units, "iPhone"}}), kDay, {});
+    ASSERT_EQ(points.size(), 1u) << units;
+    EXPECT_EQ(points[0].value, value) << units;
+  }
+}
+
+}  // namespace
+}  // namespace quillmar
