@@ -1,0 +1,76 @@
+#pragma once
+
+// The App Store Connect client: downloads the vendor account's daily summary sales reports and
+// turns them into daily first-download and redownload counts per tracked app and device. Every
+// request carries a freshly signed ES256 token made from the API key in the keychain (key ID,
+// issuer ID, PKCS#8 P-256 private key) and names the stored vendor number.
+//
+// A small stateless value holding references to its session and keychain, which must outlive
+// it. Credentials are read at the moment of each request and nothing is cached; concurrent calls
+// are independent and may run on any thread.
+//
+// Errors: AnalyticsError::notSignedIn("App Store Connect") when a needed credential is absent
+// (before any request); SigningKeyError for a private key that is not a P-256 key in PEM form;
+// HttpError when no answer arrives; AnalyticsError::http(status, body) for an answer other than
+// 200 or 404; DecompressionError for a report whose gzip body cannot be inflated.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/credentials/keychain.h"
+#include "kit/sources/http_session.h"
+#include "kit/workspace/clock.h"
+#include "kit/workspace/data_point.h"
+#include "kit/workspace/store_app.h"
+
+namespace quillmar {
+
+class AppStoreConnect {
+ public:
+  static constexpr std::string_view serviceName = "App Store Connect";
+  static constexpr std::string_view tokenAudience = "appstoreconnect-v1";
+  static constexpr std::chrono::seconds tokenLifetime{1200};
+  static constexpr std::chrono::seconds requestTimeout{60};
+
+  // Told after each day of `downloads`: how many days are done and how many there are.
+  using Progress = std::function<void(std::size_t done, std::size_t total)>;
+
+  // `baseURL` is the API's address without a path ("/v1/salesReports" is appended); empty means
+  // the published address or QUILLMAR_ASC_URL. `clock` gives the tokens' issue time.
+  explicit AppStoreConnect(HttpSession& session = HttpSession::shared(),
+                           const Keychain& keychain = Keychain::system(), std::string baseURL = {},
+                           Clock clock = {});
+
+  // Whether the key ID, issuer ID, private key and vendor number are all stored. Only presence
+  // is checked, not form. Never throws.
+  bool isConfigured() const;
+
+  // The download points of `apps` on `days` (day keys, fetched one after another in the given
+  // order). A day without a report adds nothing; any error ends the call, and the points of the
+  // days before it are dropped with it.
+  std::vector<DataPoint> downloads(const std::vector<StoreApp>& apps,
+                                   const std::vector<std::string>& days,
+                                   const Progress& progress = {}) const;
+
+  // The report of `day` as text (invalid UTF-8 shown as U+FFFD), or nothing when the service has
+  // none for that day (404: no sales, or not yet processed). One request, never retried.
+  std::optional<std::string> salesReport(const std::string& day) const;
+
+  // A bearer token issued at `now` and valid for `tokenLifetime`.
+  std::string makeToken(Timestamp now) const;
+
+ private:
+  std::string required(Keychain::Item item) const;
+
+  HttpSession& session_;
+  const Keychain& keychain_;
+  std::string baseURL_;
+  Clock clock_;
+};
+
+}  // namespace quillmar
