@@ -42,11 +42,14 @@ void forEachLine(std::string_view text, Line line) {
   if (start < text.size()) line(text.substr(start));
 }
 
-// The tab-separated columns of `line` into `columns`; empty columns count.
-void splitColumns(std::string_view line, std::vector<std::string_view>& columns) {
+// The tab-separated columns of `line` into `columns`; empty columns count. Stops after `limit`
+// columns, the last of which then holds the rest of the line: columns after the needed ones
+// are never looked at.
+void splitColumns(std::string_view line, std::vector<std::string_view>& columns,
+                  std::size_t limit = std::string_view::npos) {
   columns.clear();
   for (;;) {
-    const std::size_t tab = line.find('\t');
+    const std::size_t tab = columns.size() + 1 < limit ? line.find('\t') : std::string_view::npos;
     columns.push_back(line.substr(0, tab));
     if (tab == std::string_view::npos) return;
     line.remove_prefix(tab + 1);
@@ -101,13 +104,16 @@ std::vector<DataPoint> parseReport(std::string_view text, const std::string& day
   std::optional<Layout> layout;
 
   forEachLine(text, [&](std::string_view line) {
-    splitColumns(line, columns);
     if (!headerRead) {
       headerRead = true;
+      splitColumns(line, columns);
       layout = findColumns(columns);
       return;
     }
-    if (!layout || columns.size() <= layout->last()) return;
+    if (!layout) return;
+    // One column past the furthest needed one tells whether the line has more than that.
+    splitColumns(line, columns, layout->last() + 2);
+    if (columns.size() <= layout->last()) return;
     const std::string_view appID = columns[layout->appID];
     if (!appIDs.empty() && !appIDs.contains(appID)) return;
     const std::optional<Metric> metric = downloadMetric(columns[layout->productType]);
