@@ -1,0 +1,29 @@
+// libFuzzer target: the report reader on any text, as the client calls it (bytes made valid
+// UTF-8, then read for all apps and for two tracked ones). Every point it gives must be one a
+// store can write: a finite value, a known download metric and a "platform:" breakdown. Built
+// and run by fuzz/run.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "kit/sources/sales_report.h"
+#include "kit/sources/utf8_text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quillmar;
+  const std::string text = utf8Text({reinterpret_cast<const char*>(data), size});
+  for (const AppIDs& apps : {AppIDs{}, AppIDs{"1234", "5678"}}) {
+    for (const DataPoint& point : parseReport(text, "2024-03-01", apps)) {
+      const bool sound =
+          std::isfinite(point.value) && point.day == "2024-03-01" &&
+          (point.metric == Metric::appDownloads || point.metric == Metric::appRedownloads) &&
+          point.breakdown && point.breakdown->starts_with("platform:") && !point.event &&
+          (apps.empty() || apps.contains(point.subject));
+      if (!sound) std::abort();
+    }
+  }
+  return 0;
+}
