@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 
+#include "kit/agent/default_hooks.h"
 #include "kit/agent/json_line.h"
 #include "kit/agent/line_framer.h"
 #include "kit/agent/tool.h"
@@ -44,8 +45,15 @@ json errorResult(std::string text) {
 
 }  // namespace
 
-MCPServer::MCPServer(WorkspaceStore& store, Environment environment, Keychain& keychain)
-    : store_(store), environment_(std::move(environment)), keychain_(keychain) {}
+MCPServer::MCPServer(WorkspaceStore& store, Environment environment, Keychain& keychain,
+                     Hooks hooks)
+    : store_(store),
+      environment_(std::move(environment)),
+      keychain_(keychain),
+      hooks_(std::move(hooks)) {
+  if (!hooks_.refresh) hooks_.refresh = defaultRefresh(store_, keychain_);
+  if (!hooks_.discover) hooks_.discover = defaultDiscover(keychain_);
+}
 
 void MCPServer::run(int input, int output) {
   LineFramer framer;
@@ -168,7 +176,6 @@ json MCPServer::callTool(const std::string& name, const json& arguments) {
   if (tool->fields.contains("days") && (days < 1 || days > 400)) {
     throw AnalyticsError::missing("days must be a whole number from 1 to 400.");
   }
-  if (!tool->handler) throw AnalyticsError::missing("The tool " + name + " is not available yet.");
   return tool->handler(*this, workspace, arguments, int(std::clamp(days, 1.0, 400.0)));
 }
 

@@ -11,6 +11,7 @@
 // One instance per process, used by one thread (the one that calls `run`). Writing to a
 // closed output raises SIGPIPE, which the process must ignore.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@
 #include <nlohmann/json.hpp>
 
 #include "kit/credentials/keychain.h"
+#include "kit/refresh/refresh_report.h"
+#include "kit/sources/google_analytics.h"
 #include "kit/workspace/workspace_store.h"
 
 namespace quillmar {
@@ -30,8 +33,20 @@ class MCPServer {
   static constexpr std::string_view serverName = "quillmar";
   static constexpr std::string_view serverVersion = "0.1.0";
 
-  MCPServer(WorkspaceStore& store, Environment environment,
-            Keychain& keychain = Keychain::system());
+  // Runs one refresh of every source for refresh_all. Never throws: failures are in the report.
+  using RefreshHook = std::function<RefreshReport()>;
+  // Lists the GA4 properties the signed-in account can read, for discover_ga4_properties.
+  using DiscoverHook = std::function<std::vector<GoogleAnalytics::Property>()>;
+
+  // The outside work the tools start. A hook left empty gets the default: a real refresh of
+  // the store's workspace, a real listing from Google.
+  struct Hooks {
+    RefreshHook refresh;
+    DiscoverHook discover;
+  };
+
+  MCPServer(WorkspaceStore& store, Environment environment, Keychain& keychain = Keychain::system(),
+            Hooks hooks = {});
 
   // Serves `input` until it ends, writing answers to `output`. Never throws.
   void run(int input, int output);
@@ -49,6 +64,7 @@ class MCPServer {
   WorkspaceStore& store() const { return store_; }
   Keychain& keychain() const { return keychain_; }
   const Environment& environment() const { return environment_; }
+  const Hooks& hooks() const { return hooks_; }
 
   static nlohmann::json errorResponse(const nlohmann::json& id, int code, std::string_view message);
 
@@ -59,6 +75,7 @@ class MCPServer {
   WorkspaceStore& store_;
   Environment environment_;
   Keychain& keychain_;
+  Hooks hooks_;
   std::string clientName_ = "Agent";
 };
 

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <set>
 #include <unordered_set>
 
 #include "kit/agent/mcp_server.h"
 #include "kit/agent/tool_arguments.h"
 #include "kit/credentials/keychain.h"
 #include "kit/sources/analytics_error.h"
+#include "kit/sources/app_store_connect.h"
 #include "kit/workspace/day_key.h"
 
 namespace quillmar {
@@ -50,19 +52,16 @@ json getStatus(MCPServer& server, const Workspace& workspace, const json&, int) 
   server.store().visitPoints([&](const PointFields& point) {
     if (!latestDay || point.day > *latestDay) latestDay = std::string(point.day);
   });
-  const Keychain& keychain = server.keychain();
-  auto stored = [&](Keychain::Item item) { return keychain.read(item).has_value(); };
-  using Item = Keychain::Item;
+
   return {
       {"sites", std::count_if(workspace.sites.begin(), workspace.sites.end(),
                               [](const Site& s) { return !s.archived; })},
       {"apps", workspace.apps.size()},
       {"dashboards", workspace.dashboards.size()},
       {"latest_day", orNull(latestDay)},
-      {"google_signed_in", stored(Item::googleRefreshToken)},
-      {"app_store_connect_key", stored(Item::appStoreKeyID) && stored(Item::appStoreIssuerID) &&
-                                    stored(Item::appStorePrivateKey) &&
-                                    stored(Item::appStoreVendorNumber)},
+      {"google_signed_in", server.keychain().read(Keychain::Item::googleRefreshToken).has_value()},
+      {"app_store_connect_key",
+       AppStoreConnect(HttpSession::shared(), server.keychain()).isConfigured()},
       {"agents_can_write", workspace.settings.agentsCanWrite},
       {"agents_can_set_keys", workspace.settings.agentsCanSetKeys},
   };
@@ -94,7 +93,8 @@ json listDashboards(MCPServer&, const Workspace& workspace, const json&, int) {
 
 json queryMetric(MCPServer& server, const Workspace&, const json& arguments, int days) {
   const Metric metric = metricArgument(arguments);
-  const std::set<std::string> subjects = subjectArgument(arguments);
+  const std::vector<std::string> subjectList = subjectArgument(arguments);
+  const std::set<std::string> subjects(subjectList.begin(), subjectList.end());
   const std::vector<std::string> window = lastDays(server, days);
   const std::unordered_set<std::string_view> windowDays(window.begin(), window.end());
   const std::optional<std::string> event = stringArgument(arguments, "event");
@@ -135,7 +135,8 @@ json queryMetric(MCPServer& server, const Workspace&, const json& arguments, int
 
 json comparePeriods(MCPServer& server, const Workspace&, const json& arguments, int days) {
   const Metric metric = metricArgument(arguments);
-  const std::set<std::string> subjects = subjectArgument(arguments);
+  const std::vector<std::string> subjectList = subjectArgument(arguments);
+  const std::set<std::string> subjects(subjectList.begin(), subjectList.end());
   const std::vector<std::string> keys = lastDays(server, 2 * days);
   const std::unordered_set<std::string_view> previous(keys.begin(), keys.begin() + days);
   const std::unordered_set<std::string_view> current(keys.begin() + days, keys.end());

@@ -1,5 +1,6 @@
 #include "kit/agent/tool.h"
 
+#include "kit/agent/change_tools.h"
 #include "kit/agent/read_tools.h"
 #include "kit/workspace/metric.h"
 #include "kit/workspace/widget.h"
@@ -57,32 +58,38 @@ std::vector<Tool> makeCatalogue() {
        .summary =
            "Find every GA4 property the signed-in Google account can read, marked with whether "
            "it is already tracked.",
-       .network = true},
+       .network = true,
+       .handler = discoverProperties},
       {.name = "add_site",
        .summary = "Track a website. Use the property ID from discover_ga4_properties.",
        .fields = {{"name", text}, {"ga4_property_id", text}, {"url", text}},
        .required = {"name", "ga4_property_id"},
-       .writes = true},
+       .writes = true,
+       .handler = addSite},
       {.name = "update_site",
        .summary = "Rename a site or change its GA4 property or URL.",
        .fields = {{"site_id", text}, {"name", text}, {"ga4_property_id", text}, {"url", text}},
        .required = {"site_id"},
-       .writes = true},
+       .writes = true,
+       .handler = updateSite},
       {.name = "archive_site",
        .summary = "Stop tracking a site. Its history is kept and it can be restored.",
        .fields = {{"site_id", text}},
        .required = {"site_id"},
-       .writes = true},
+       .writes = true,
+       .handler = archiveSite},
       {.name = "add_app",
        .summary = "Track an App Store app by its Apple ID, optionally linked to its website.",
        .fields = {{"apple_id", text}, {"name", text}, {"site_id", text}},
        .required = {"apple_id", "name"},
-       .writes = true},
+       .writes = true,
+       .handler = addApp},
       {.name = "create_dashboard",
        .summary = "Create an empty dashboard.",
        .fields = {{"name", text}},
        .required = {"name"},
-       .writes = true},
+       .writes = true,
+       .handler = createDashboard},
       {.name = "add_widget",
        .summary = "Add a chart or number to a dashboard.",
        .fields = {{"dashboard_id", text},
@@ -94,18 +101,21 @@ std::vector<Tool> makeCatalogue() {
                   {"breakdown", text},
                   {"event", text}},
        .required = {"dashboard_id", "title", "kind", "metric"},
-       .writes = true},
+       .writes = true,
+       .handler = addWidget},
       {.name = "remove_widget",
        .summary = "Remove a widget from a dashboard.",
        .fields = {{"dashboard_id", text}, {"widget_id", text}},
        .required = {"dashboard_id", "widget_id"},
-       .writes = true},
+       .writes = true,
+       .handler = removeWidget},
       {.name = "refresh_all",
        .summary =
            "Pull fresh numbers from Google Analytics and App Store Connect now, then sync to "
            "iPhone.",
        .writes = true,
-       .network = true},
+       .network = true,
+       .handler = refreshAll},
       {.name = "set_app_store_key",
        .summary =
            "Save an App Store Connect API key to the Keychain. The private key is read from the "
@@ -117,7 +127,8 @@ std::vector<Tool> makeCatalogue() {
                   {"replace_existing", toggle}},
        .required = {"key_id", "issuer_id", "vendor_number"},
        .writes = true,
-       .credentials = true},
+       .credentials = true,
+       .handler = setAppStoreKey},
   };
 }
 

@@ -26,7 +26,7 @@ struct Tool {
   bool writes = false;       // changes the workspace or credentials: gated by "agents can write"
   bool network = false;      // reaches outside services
   bool credentials = false;  // stores credentials: gated by "agents can set keys" as well
-  ToolHandler handler = nullptr;  // nothing yet for a tool that is not available
+  ToolHandler handler = nullptr;
 
   bool operator==(const Tool&) const = default;
 };

@@ -49,13 +49,13 @@ std::string requiredArgument(const nlohmann::json& arguments, const std::string&
   throw AnalyticsError::missing(key + " is required.");
 }
 
-std::set<std::string> subjectArgument(const nlohmann::json& arguments) {
+std::vector<std::string> subjectArgument(const nlohmann::json& arguments) {
   const auto found = arguments.find("site_ids");
   if (found == arguments.end() || !found->is_array()) return {};
-  std::set<std::string> subjects;
+  std::vector<std::string> subjects;
   for (const nlohmann::json& element : *found) {
     if (!element.is_string()) return {};
-    subjects.insert(element.get<std::string>());
+    subjects.push_back(element.get<std::string>());
   }
   return subjects;
 }

@@ -4,8 +4,8 @@
 // a value of the wrong type counts as missing, and keys that are no argument are ignored.
 
 #include <optional>
-#include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,8 +18,9 @@ std::optional<std::string> stringArgument(const nlohmann::json& arguments, const
 // stringArgument, or throws AnalyticsError::missing(key + " is required.").
 std::string requiredArgument(const nlohmann::json& arguments, const std::string& key);
 
-// The ids in "site_ids" when it is an array of strings only; otherwise none (every subject).
-std::set<std::string> subjectArgument(const nlohmann::json& arguments);
+// The ids in "site_ids", in their order, when it is an array of strings only; otherwise none
+// (which means every subject).
+std::vector<std::string> subjectArgument(const nlohmann::json& arguments);
 
 // The day count: "days" when it is a number with a whole value, else 30. Not range-checked.
 double dayCountArgument(const nlohmann::json& arguments);

@@ -7,6 +7,7 @@
 #include "kit/agent/mcp_server.h"
 #include "kit/agent/tool.h"
 #include "kit/sources/analytics_error.h"
+#include "support/failure_text.h"
 #include "support/temp_folder.h"
 
 namespace quillmar {
@@ -18,20 +19,24 @@ using Item = Keychain::Item;
 
 DataPoint point(std::string day, std::string subject, Metric metric, double value,
                 std::optional<std::string> breakdown = {}, std::optional<std::string> event = {}) {
-  return {std::move(day), std::move(subject), metric, std::move(breakdown), std::move(event), value};
+  return {std::move(day),       std::move(subject), metric,
+          std::move(breakdown), std::move(event),   value};
 }
 
 class ToolCallTest : public ::testing::Test {
  protected:
   testing::TempFolder temp;
-  WorkspaceStore store{temp / "workspace",
-                       Clock::fixed(sys_days{year{2025} / 3 / 15} + hours{10}, Calendar::withZone("UTC"))};
+  WorkspaceStore store{temp / "workspace", Clock::fixed(sys_days{year{2025} / 3 / 15} + hours{10},
+                                                        Calendar::withZone("UTC"))};
   testing::MemoryKeychain keychain;
   MCPServer server{store, {}, keychain};
 
   void SetUp() override {
     store.update([](Workspace& w) {
-      w.sites = {{.id = "blog", .name = "Blog", .url = Url::parse("https://blog.example"), .ga4PropertyID = "111"},
+      w.sites = {{.id = "blog",
+                  .name = "Blog",
+                  .url = Url::parse("https://blog.example"),
+                  .ga4PropertyID = "111"},
                  {.id = "shop", .name = "Shop", .colorIndex = 1},
                  {.id = "old", .name = "Old", .colorIndex = 2, .archived = true}};
       w.apps = {{.id = "123", .name = "Tide", .siteID = "blog"}, {.id = "456", .name = "Other"}};
@@ -43,12 +48,7 @@ class ToolCallTest : public ::testing::Test {
   }
 
   std::string failure(const std::string& name, const json& arguments = json::object()) {
-    try {
-      call(name, arguments);
-    } catch (const std::exception& error) {
-      return error.what();
-    }
-    return "(no failure)";
+    return testing::failureText([&] { call(name, arguments); });
   }
 };
 
@@ -56,16 +56,18 @@ TEST_F(ToolCallTest, StatusCountsActiveSitesAndStoredCredentials) {
   EXPECT_EQ(call("get_status"), json::parse(R"({"sites":2,"apps":2,"dashboards":1,"latest_day":null,
     "google_signed_in":false,"app_store_connect_key":false,"agents_can_write":true,"agents_can_set_keys":false})"));
 
-  store.merge({point("2025-03-12", "blog", Metric::users, 1), point("2025-03-14", "123", Metric::rating, 4.5, "average"),
+  store.merge({point("2025-03-12", "blog", Metric::users, 1),
+               point("2025-03-14", "123", Metric::rating, 4.5, "average"),
                point("2025-03-13", "shop", Metric::users, 1)},
               400);
   keychain.save("token", Item::googleRefreshToken);
-  for (Item item : {Item::appStoreKeyID, Item::appStoreIssuerID, Item::appStorePrivateKey}) keychain.save("x", item);
+  for (Item item : {Item::appStoreKeyID, Item::appStoreIssuerID, Item::appStorePrivateKey})
+    keychain.save("x", item);
   json status = call("get_status");
   EXPECT_EQ(status["latest_day"], "2025-03-14");
   EXPECT_EQ(status["google_signed_in"], true);
   EXPECT_EQ(status["app_store_connect_key"], false);  // the vendor number is missing
-  keychain.save("", Item::appStoreVendorNumber);         // an empty value is still stored
+  keychain.save("", Item::appStoreVendorNumber);      // an empty value is still stored
   EXPECT_EQ(call("get_status")["app_store_connect_key"], true);
 }
 
@@ -74,35 +76,44 @@ TEST_F(ToolCallTest, ListsShowEverySiteAppAndDashboard) {
     {"id":"blog","name":"Blog","ga4_property_id":"111","url":"https://blog.example","archived":false},
     {"id":"shop","name":"Shop","ga4_property_id":null,"url":null,"archived":false},
     {"id":"old","name":"Old","ga4_property_id":null,"url":null,"archived":true}]})"));
-  EXPECT_EQ(call("list_apps"), json::parse(R"({"apps":[{"apple_id":"123","name":"Tide","site_id":"blog"},
+  EXPECT_EQ(call("list_apps"),
+            json::parse(R"({"apps":[{"apple_id":"123","name":"Tide","site_id":"blog"},
     {"apple_id":"456","name":"Other","site_id":null}]})"));
   const json dashboards = call("list_dashboards")["dashboards"];
   ASSERT_EQ(dashboards.size(), 1u);
-  EXPECT_EQ(dashboards[0]["widgets"][1], json::parse(R"({"breakdown":"platform","days":30,"id":"downloads",
+  EXPECT_EQ(dashboards[0]["widgets"][1],
+            json::parse(R"({"breakdown":"platform","days":30,"id":"downloads",
     "kind":"stackedBars","metric":"appDownloads","subjects":[],"title":"App Store downloads"})"));
   EXPECT_FALSE(dashboards[0]["widgets"][0].contains("breakdown"));
 }
 
 TEST_F(ToolCallTest, QueryMetricFiltersWindowSubjectsEventsAndSlices) {
-  store.merge({point("2025-03-14", "shop", Metric::pageViews, 5),
-               point("2025-03-15", "blog", Metric::pageViews, 99),  // today: never shown
-               point("2025-03-07", "blog", Metric::pageViews, 98),  // 8 days ago: outside a 7-day window
-               point("2025-03-08", "blog", Metric::pageViews, 7),
-               point("2025-03-14", "blog", Metric::pageViews, 8),
-               point("2025-03-14", "blog", Metric::pageViews, 3, "page:/blog"),
-               point("2025-03-14", "blog", Metric::pageViews, 2, "pages"),
-               point("2025-03-13", "blog", Metric::keyEvent, 1, std::nullopt, "newsletter_click"),
-               point("2025-03-13", "blog", Metric::keyEvent, 4, std::nullopt, "purchase")},
-              400);
-  EXPECT_EQ(call("query_metric", {{"metric", "pageViews"}, {"days", 7}}), json::parse(R"({"metric":"pageViews","days":7,"rows":[
+  store.merge(
+      {point("2025-03-14", "shop", Metric::pageViews, 5),
+       point("2025-03-15", "blog", Metric::pageViews, 99),  // today: never shown
+       point("2025-03-07", "blog", Metric::pageViews, 98),  // 8 days ago: outside a 7-day window
+       point("2025-03-08", "blog", Metric::pageViews, 7),
+       point("2025-03-14", "blog", Metric::pageViews, 8),
+       point("2025-03-14", "blog", Metric::pageViews, 3, "page:/blog"),
+       point("2025-03-14", "blog", Metric::pageViews, 2, "pages"),
+       point("2025-03-13", "blog", Metric::keyEvent, 1, std::nullopt, "newsletter_click"),
+       point("2025-03-13", "blog", Metric::keyEvent, 4, std::nullopt, "purchase")},
+      400);
+  EXPECT_EQ(call("query_metric", {{"metric", "pageViews"}, {"days", 7}}),
+            json::parse(R"({"metric":"pageViews","days":7,"rows":[
     {"day":"2025-03-08","subject":"blog","breakdown":null,"value":7},
     {"day":"2025-03-14","subject":"blog","breakdown":null,"value":8},
     {"day":"2025-03-14","subject":"shop","breakdown":null,"value":5}]})"));
-  EXPECT_EQ(call("query_metric", {{"metric", "pageViews"}, {"breakdown", "page"}})["rows"],
-            json::parse(R"([{"day":"2025-03-14","subject":"blog","breakdown":"page:/blog","value":3}])"));
-  EXPECT_EQ(call("query_metric", {{"metric", "pageViews"}, {"breakdown", "pag"}})["rows"], json::array());
-  EXPECT_EQ(call("query_metric", {{"metric", "pageViews"}, {"site_ids", {"shop"}}})["rows"].size(), 1u);
-  EXPECT_EQ(call("query_metric", {{"metric", "pageViews"}, {"site_ids", json::array()}})["rows"].size(), 4u);
+  EXPECT_EQ(
+      call("query_metric", {{"metric", "pageViews"}, {"breakdown", "page"}})["rows"],
+      json::parse(R"([{"day":"2025-03-14","subject":"blog","breakdown":"page:/blog","value":3}])"));
+  EXPECT_EQ(call("query_metric", {{"metric", "pageViews"}, {"breakdown", "pag"}})["rows"],
+            json::array());
+  EXPECT_EQ(call("query_metric", {{"metric", "pageViews"}, {"site_ids", {"shop"}}})["rows"].size(),
+            1u);
+  EXPECT_EQ(
+      call("query_metric", {{"metric", "pageViews"}, {"site_ids", json::array()}})["rows"].size(),
+      4u);
   EXPECT_EQ(call("query_metric", {{"metric", "keyEvent"}, {"event", "newsletter_click"}})["rows"],
             json::parse(R"([{"day":"2025-03-13","subject":"blog","breakdown":null,"value":1}])"));
   EXPECT_EQ(call("query_metric", {{"metric", "keyEvent"}})["rows"].size(), 2u);
@@ -121,7 +132,7 @@ TEST_F(ToolCallTest, ComparePeriodsRoundsHalvesAwayFromZero) {
   add("d-half-up", 9, 8);
   add("e-half-down", 7, 8);
   add("f-new", 5, 0);
-  points.push_back(point("2024-12-01", "g-stale", Metric::users, 3));      // outside both windows
+  points.push_back(point("2024-12-01", "g-stale", Metric::users, 3));  // outside both windows
   points.push_back(point("2025-03-14", "h-slices", Metric::appDownloads, 3, "platform:iOS"));
   store.merge(points, 400);
 
@@ -136,7 +147,10 @@ TEST_F(ToolCallTest, ComparePeriodsRoundsHalvesAwayFromZero) {
     {"subject":"f-new","current":5,"previous":0,"change_percent":null},
     {"subject":"g-stale","current":0,"previous":0,"change_percent":null}])"));
   EXPECT_EQ(call("compare_periods", {{"metric", "appDownloads"}})["rows"], json::array());
-  EXPECT_EQ(call("compare_periods", {{"metric", "users"}, {"days", 7}, {"site_ids", {"c-third"}}})["rows"].size(), 1u);
+  EXPECT_EQ(
+      call("compare_periods", {{"metric", "users"}, {"days", 7}, {"site_ids", {"c-third"}}})["rows"]
+          .size(),
+      1u);
 }
 
 TEST_F(ToolCallTest, MetricAndDayCountFailures) {
@@ -144,7 +158,8 @@ TEST_F(ToolCallTest, MetricAndDayCountFailures) {
   EXPECT_EQ(failure("compare_periods", {{"metric", " "}}), "metric is required.");
   EXPECT_EQ(failure("query_metric"), "metric is required.");
   for (const json& days : {json(0), json(-2), json(401), json(1e300)}) {
-    EXPECT_EQ(failure("query_metric", {{"metric", "users"}, {"days", days}}), "days must be a whole number from 1 to 400.")
+    EXPECT_EQ(failure("query_metric", {{"metric", "users"}, {"days", days}}),
+              "days must be a whole number from 1 to 400.")
         << days;
   }
   EXPECT_EQ(call("query_metric", {{"metric", "users"}, {"days", 400}})["days"], 400);
@@ -167,7 +182,7 @@ TEST_F(ToolCallTest, PermissionGatesComeBeforeArguments) {
     w.settings.agentsCanWrite = true;
     w.settings.agentsCanSetKeys = true;
   });
-  EXPECT_EQ(failure("add_site"), "The tool add_site is not available yet.");
+  EXPECT_EQ(failure("add_site"), "name is required.");
 }
 
 TEST_F(ToolCallTest, UnreadableWorkspaceFailsKnownToolsOnly) {
@@ -178,7 +193,8 @@ TEST_F(ToolCallTest, UnreadableWorkspaceFailsKnownToolsOnly) {
 }
 
 TEST_F(ToolCallTest, ResultTextIsTheStructuredContentWithSortedKeys) {
-  const auto answer = server.handleLine(R"({"id":1,"method":"tools/call","params":{"name":"list_sites"}})");
+  const auto answer =
+      server.handleLine(R"({"id":1,"method":"tools/call","params":{"name":"list_sites"}})");
   ASSERT_TRUE(answer);
   const json result = json::parse(*answer)["result"];
   EXPECT_FALSE(result.contains("isError"));

@@ -22,23 +22,27 @@ TEST(Catalogue, SixteenToolsInOrderWithTheirFlags) {
   std::string flags;
   for (const Tool& tool : catalogue()) {
     names.push_back(tool.name);
-    flags += std::string(tool.writes ? "W" : "-") + (tool.network ? "N" : "-") + (tool.credentials ? "C" : "-") + " ";
+    flags += std::string(tool.writes ? "W" : "-") + (tool.network ? "N" : "-") +
+             (tool.credentials ? "C" : "-") + " ";
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"get_status", "list_sites", "list_apps", "list_dashboards",
-                                             "query_metric", "compare_periods", "discover_ga4_properties",
-                                             "add_site", "update_site", "archive_site", "add_app",
-                                             "create_dashboard", "add_widget", "remove_widget", "refresh_all",
-                                             "set_app_store_key"}));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "get_status", "list_sites", "list_apps", "list_dashboards", "query_metric",
+                       "compare_periods", "discover_ga4_properties", "add_site", "update_site",
+                       "archive_site", "add_app", "create_dashboard", "add_widget", "remove_widget",
+                       "refresh_all", "set_app_store_key"}));
   EXPECT_EQ(flags, "--- --- --- --- --- --- -N- W-- W-- W-- W-- W-- W-- W-- WN- W-C ");
 }
 
 TEST(Catalogue, EntriesCarrySchemaAndHints) {
-  EXPECT_EQ(toolEntry(find("get_status")),
-            json::parse(R"({"name":"get_status","description":"Which accounts are connected, how many sites, apps and dashboards exist, and when data was last refreshed. Call this first.",
+  EXPECT_EQ(
+      toolEntry(find("get_status")),
+      json::parse(
+          R"({"name":"get_status","description":"Which accounts are connected, how many sites, apps and dashboards exist, and when data was last refreshed. Call this first.",
               "inputSchema":{"type":"object","properties":{},"required":[],"additionalProperties":false},
               "annotations":{"readOnlyHint":true,"destructiveHint":false,"openWorldHint":false}})"));
   auto hints = [](const std::string& name) { return toolEntry(find(name))["annotations"]; };
-  EXPECT_EQ(hints("refresh_all"), json::parse(R"({"readOnlyHint":false,"destructiveHint":false,"openWorldHint":true})"));
+  EXPECT_EQ(hints("refresh_all"),
+            json::parse(R"({"readOnlyHint":false,"destructiveHint":false,"openWorldHint":true})"));
   EXPECT_EQ(hints("discover_ga4_properties"),
             json::parse(R"({"readOnlyHint":true,"destructiveHint":false,"openWorldHint":true})"));
   EXPECT_EQ(hints("set_app_store_key"),
@@ -50,16 +54,21 @@ TEST(Catalogue, EntriesCarrySchemaAndHints) {
   EXPECT_EQ(widget["properties"]["kind"]["enum"],
             json({"number", "area", "line", "stackedArea", "stackedBars", "ranking", "table"}));
   EXPECT_EQ(widget["properties"]["metric"]["enum"].size(), 10u);
-  EXPECT_EQ(widget["properties"]["days"], json::parse(R"({"type":"integer","minimum":1,"maximum":400})"));
-  EXPECT_EQ(widget["properties"]["site_ids"], json::parse(R"({"type":"array","items":{"type":"string"}})"));
+  EXPECT_EQ(widget["properties"]["days"],
+            json::parse(R"({"type":"integer","minimum":1,"maximum":400})"));
+  EXPECT_EQ(widget["properties"]["site_ids"],
+            json::parse(R"({"type":"array","items":{"type":"string"}})"));
   EXPECT_EQ(toolEntry(find("set_app_store_key"))["inputSchema"]["properties"]["replace_existing"],
             json::parse(R"({"type":"boolean"})"));
 }
 
 TEST(ToolArguments, StringsAreTrimmedOfUnicodeWhiteSpace) {
-  const json arguments = {{"plain", "my blog"},   {"padded", " \t\n my blog \r\n"},
-                          {"unicode", "\u00a0\u2028my blog\u3000"}, {"blank", " \u2029 "},
-                          {"empty", ""},          {"number", 5}};
+  const json arguments = {{"plain", "my blog"},
+                          {"padded", " \t\n my blog \r\n"},
+                          {"unicode", "\u00a0\u2028my blog\u3000"},
+                          {"blank", " \u2029 "},
+                          {"empty", ""},
+                          {"number", 5}};
   EXPECT_EQ(stringArgument(arguments, "plain"), "my blog");
   EXPECT_EQ(stringArgument(arguments, "padded"), "my blog");
   EXPECT_EQ(stringArgument(arguments, "unicode"), "my blog");
@@ -77,7 +86,7 @@ TEST(ToolArguments, StringsAreTrimmedOfUnicodeWhiteSpace) {
 }
 
 TEST(ToolArguments, SubjectsAndDayCount) {
-  EXPECT_EQ(subjectArgument({{"site_ids", {"a", "b"}}}), (std::set<std::string>{"a", "b"}));
+  EXPECT_EQ(subjectArgument({{"site_ids", {"b", "a"}}}), (std::vector<std::string>{"b", "a"}));
   EXPECT_TRUE(subjectArgument({{"site_ids", {"a", 1}}}).empty());
   EXPECT_TRUE(subjectArgument({{"site_ids", "a"}}).empty());
   EXPECT_TRUE(subjectArgument(json::object()).empty());
@@ -86,7 +95,8 @@ TEST(ToolArguments, SubjectsAndDayCount) {
     json days;
     double expected;
   };
-  for (const Case& c : std::vector<Case>{{7, 7}, {7.0, 7}, {"7", 30}, {7.5, 30}, {nullptr, 30}, {-3, -3}, {1e300, 1e300}}) {
+  for (const Case& c : std::vector<Case>{
+           {7, 7}, {7.0, 7}, {"7", 30}, {7.5, 30}, {nullptr, 30}, {-3, -3}, {1e300, 1e300}}) {
     EXPECT_EQ(dayCountArgument({{"days", c.days}}), c.expected) << c.days;
   }
   EXPECT_EQ(dayCountArgument(json::object()), 30);

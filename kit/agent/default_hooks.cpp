@@ -1,0 +1,20 @@
+#include "kit/agent/default_hooks.h"
+
+#include "kit/refresh/refresher.h"
+
+namespace quillmar {
+
+MCPServer::RefreshHook defaultRefresh(WorkspaceStore& store, const Keychain& keychain) {
+  return [&store, &keychain] {
+    SnapshotSync cloud;
+    return Refresher(store, &cloud, keychain).run(90);
+  };
+}
+
+MCPServer::DiscoverHook defaultDiscover(const Keychain& keychain) {
+  return [&keychain] {
+    return GoogleAnalytics(GoogleAuth(HttpSession::shared(), keychain)).listProperties();
+  };
+}
+
+}  // namespace quillmar

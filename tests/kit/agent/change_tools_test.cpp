@@ -1,0 +1,243 @@
+// The change tools through MCPServer::callTool: what each writes, what it logs, and what it
+// refuses, on a workspace in a temporary folder with credentials in memory.
+
+#include <gtest/gtest.h>
+
+#include "fakes/memory_keychain.h"
+#include "kit/agent/mcp_server.h"
+#include "kit/sources/analytics_error.h"
+#include "support/failure_text.h"
+#include "support/temp_folder.h"
+
+namespace quillmar {
+namespace {
+
+using nlohmann::json;
+using Item = Keychain::Item;
+
+class ChangeToolsTest : public ::testing::Test {
+ protected:
+  testing::TempFolder temp;
+  WorkspaceStore store{temp / "workspace"};
+  testing::MemoryKeychain keychain;
+  RefreshReport nextReport;
+  std::vector<GoogleAnalytics::Property> properties{{"123", "Blog", "Me"}, {"456", "Shop", "Me"}};
+  MCPServer::Environment environment{
+      {"QUILLMAR_ASC_PRIVATE_KEY", "-----BEGIN PRIVATE KEY-----\nsecret\n"}};
+  std::unique_ptr<MCPServer> server = makeServer(environment);
+
+  std::unique_ptr<MCPServer> makeServer(MCPServer::Environment env) {
+    return std::make_unique<MCPServer>(store, std::move(env), keychain,
+                                       MCPServer::Hooks{.refresh = [this] { return nextReport; },
+                                                        .discover = [this] { return properties; }});
+  }
+
+  json call(const std::string& name, const json& arguments = json::object()) {
+    return server->callTool(name, arguments);
+  }
+
+  std::string failure(const std::string& name, const json& arguments = json::object()) {
+    return testing::failureText([&] { call(name, arguments); });
+  }
+
+  Workspace workspace() const { return store.load(); }
+};
+
+TEST_F(ChangeToolsTest, AddSiteMakesAnIdAColourAndALogEntry) {
+  server->handleLine(
+      R"({"id":1,"method":"initialize","params":{"clientInfo":{"name":"Claude Code"}}})");
+  EXPECT_EQ(call("add_site", {{"name", " My Blog "}, {"ga4_property_id", "123"}}),
+            json({{"site_id", "my-blog"}, {"next", "Call refresh_all to load its numbers."}}));
+  Workspace w = workspace();
+  ASSERT_EQ(w.sites.size(), 1u);
+  EXPECT_EQ(w.sites[0],
+            (Site{.id = "my-blog", .name = "My Blog", .ga4PropertyID = "123", .colorIndex = 0}));
+  ASSERT_EQ(w.agentLog.size(), 1u);
+  EXPECT_EQ(w.agentLog[0].summary, "Added My Blog (GA4 123)");
+  EXPECT_EQ(w.agentLog[0].tool, "add_site");
+  EXPECT_EQ(w.agentLog[0].client, "Claude Code");
+
+  EXPECT_EQ(failure("add_site", {{"name", "My Blog"}, {"ga4_property_id", "123"}}),
+            "That property is already tracked.");
+  call("archive_site", {{"site_id", "my-blog"}});
+  EXPECT_EQ(call("add_site", {{"name", "My Blog"},
+                              {"ga4_property_id", "123"},
+                              {"url", "https://blog.example"}})["site_id"],
+            "my-blog-2");
+  w = workspace();
+  EXPECT_EQ(w.sites[1].colorIndex, 1);
+  EXPECT_EQ(w.sites[1].url, Url::parse("https://blog.example"));
+  EXPECT_EQ(w.agentLog.size(), 3u);  // the refused call logged nothing
+
+  for (const std::string property : {"properties/123", "12a", "", "1 2"}) {
+    const std::string expected =
+        property.empty() ? "ga4_property_id is required."
+                         : "ga4_property_id is the numeric property ID, e.g. 564127557.";
+    EXPECT_EQ(failure("add_site", {{"name", "x"}, {"ga4_property_id", property}}), expected)
+        << property;
+  }
+  EXPECT_EQ(call("add_site", {{"name", "Arabic"}, {"ga4_property_id", "١٢٣"}})["site_id"],
+            "arabic");
+}
+
+TEST_F(ChangeToolsTest, DiscoverMarksPropertiesOfArchivedSitesAsTracked) {
+  store.update([](Workspace& w) {
+    w.sites = {{.id = "old", .name = "Old", .ga4PropertyID = "456", .archived = true}};
+  });
+  EXPECT_EQ(call("discover_ga4_properties"), json::parse(R"({"properties":[
+    {"id":"123","name":"Blog","account":"Me","tracked":false},{"id":"456","name":"Shop","account":"Me","tracked":true}]})"));
+  EXPECT_TRUE(workspace().agentLog.empty());
+}
+
+TEST_F(ChangeToolsTest, UpdateSiteRestoresAndRewrites) {
+  store.update([](Workspace& w) {
+    w.sites = {{.id = "blog",
+                .name = "Blog",
+                .url = Url::parse("https://a.example"),
+                .ga4PropertyID = "1",
+                .archived = true}};
+  });
+  EXPECT_EQ(call("update_site", {{"site_id", "blog"}}), json({{"ok", true}}));
+  EXPECT_FALSE(workspace().sites[0].archived);
+  EXPECT_EQ(workspace().agentLog[0].summary, "Updated site blog");
+
+  call("update_site", {{"site_id", "blog"},
+                       {"name", "New"},
+                       {"ga4_property_id", "not-numeric"},
+                       {"url", "not a url"}});
+  EXPECT_EQ(workspace().sites[0],
+            (Site{.id = "blog", .name = "New", .ga4PropertyID = "not-numeric", .colorIndex = 0}));
+  EXPECT_EQ(failure("update_site", {{"site_id", "nope"}}), "No site nope.");
+  EXPECT_EQ(failure("archive_site", {{"site_id", "nope"}}), "No site nope.");
+  EXPECT_EQ(workspace().agentLog.size(), 2u);
+}
+
+TEST_F(ChangeToolsTest, AddAppReplacesAndMovesToTheEnd) {
+  call("add_app", {{"apple_id", "1"}, {"name", "One"}});
+  call("add_app", {{"apple_id", "2"}, {"name", "Two"}});
+  call("add_app", {{"apple_id", "1"}, {"name", "Uno"}, {"site_id", "blog"}});
+  EXPECT_EQ(workspace().apps,
+            (std::vector<StoreApp>{{.id = "2", .name = "Two"},
+                                   {.id = "1", .name = "Uno", .siteID = "blog"}}));
+  EXPECT_EQ(workspace().agentLog[0].summary, "Added app Uno (1)");
+}
+
+TEST_F(ChangeToolsTest, DashboardsAndWidgets) {
+  EXPECT_EQ(call("create_dashboard", {{"name", "Growth"}}), json({{"dashboard_id", "growth"}}));
+  EXPECT_EQ(workspace().agentLog[0].summary, "Created dashboard “Growth”");
+
+  EXPECT_EQ(failure("add_widget", {{"dashboard_id", "growth"}, {"title", "T"}, {"kind", "pie"}}),
+            "Unknown kind or metric.");
+  EXPECT_EQ(failure("add_widget", {{"dashboard_id", "growth"}, {"title", "T"}, {"kind", "line"}}),
+            "metric is required.");
+  EXPECT_EQ(
+      failure("add_widget",
+              {{"dashboard_id", "growth"}, {"title", "T"}, {"kind", "line"}, {"metric", "Users"}}),
+      "Unknown kind or metric.");
+  EXPECT_EQ(
+      failure("add_widget",
+              {{"dashboard_id", "nope"}, {"title", "T"}, {"kind", "line"}, {"metric", "users"}}),
+      "No dashboard nope.");
+
+  const json visitors = {
+      {"dashboard_id", "growth"}, {"title", "Visitors"}, {"kind", "line"}, {"metric", "users"}};
+  EXPECT_EQ(call("add_widget", visitors), json({{"widget_id", "visitors"}}));
+  json second = visitors;
+  second["site_ids"] = {"blog"};
+  second["days"] = 7;
+  second["breakdown"] = "platform";
+  EXPECT_EQ(call("add_widget", second), json({{"widget_id", "visitors-2"}}));
+  call("create_dashboard", {{"name", "Other"}});
+  json elsewhere = visitors;
+  elsewhere["dashboard_id"] = "other";
+  EXPECT_EQ(call("add_widget", elsewhere), json({{"widget_id", "visitors"}}));
+  elsewhere["dashboard_id"] = "main";  // the starter dashboard has a "visitors" widget already
+  EXPECT_EQ(call("add_widget", elsewhere), json({{"widget_id", "visitors-2"}}));
+
+  const std::vector<Widget> widgets = workspace().dashboards[1].widgets;
+  ASSERT_EQ(widgets.size(), 2u);
+  EXPECT_EQ(
+      widgets[0],
+      (Widget{.id = "visitors", .title = "Visitors", .kind = Kind::line, .metric = Metric::users}));
+  EXPECT_EQ(widgets[1].subjects, std::vector<std::string>{"blog"});
+  EXPECT_EQ(widgets[1].days, 7);
+  EXPECT_EQ(widgets[1].breakdown, "platform");
+  EXPECT_EQ(workspace().agentLog[0].summary, "Added “Visitors” to main");
+  EXPECT_EQ(workspace().dashboards[2].widgets.size(), 1u);
+
+  EXPECT_EQ(call("remove_widget", {{"dashboard_id", "growth"}, {"widget_id", "gone"}}),
+            json({{"ok", true}}));
+  EXPECT_EQ(workspace().agentLog[0].summary, "Removed widget gone from growth");
+  call("remove_widget", {{"dashboard_id", "growth"}, {"widget_id", "visitors"}});
+  EXPECT_EQ(workspace().dashboards[1].widgets.size(), 1u);
+}
+
+TEST_F(ChangeToolsTest, RefreshAllReturnsAndLogsTheReport) {
+  nextReport = {.updated = {"Blog", "App Store ratings"}, .points = 42};
+  EXPECT_EQ(call("refresh_all"),
+            json::parse(R"({"updated":["Blog","App Store ratings"],"failed":{},"points":42})"));
+  EXPECT_EQ(workspace().agentLog[0].summary, "Refreshed 2 sources");
+  nextReport.failed = {{"Shop", "Request failed (403): denied"}};
+  EXPECT_EQ(call("refresh_all")["failed"], json({{"Shop", "Request failed (403): denied"}}));
+  EXPECT_EQ(workspace().agentLog[0].summary, "Refreshed 2 sources, 1 failed");
+}
+
+TEST_F(ChangeToolsTest, SetAppStoreKeyTakesTheKeyFromTheEnvironmentOnly) {
+  store.update([](Workspace& w) { w.settings.agentsCanSetKeys = true; });
+  const json arguments = {{"key_id", "KEY1"}, {"issuer_id", "ISSUER"}, {"vendor_number", "8"}};
+
+  server = makeServer({{"QUILLMAR_ASC_PRIVATE_KEY", ""}});
+  const std::string noKey =
+      "Start this MCP process with QUILLMAR_ASC_PRIVATE_KEY set to the .p8 contents (from your "
+      "secret manager).";
+  EXPECT_EQ(failure("set_app_store_key"), noKey);  // before any argument is read
+
+  server = makeServer(environment);
+  EXPECT_EQ(failure("set_app_store_key", {{"key_id", "KEY1"}, {"vendor_number", "8"}}),
+            "issuer_id is required.");
+  EXPECT_EQ(keychain.read(Item::appStoreKeyID), std::nullopt);  // nothing stored
+
+  EXPECT_EQ(call("set_app_store_key", arguments), json({{"saved", true}}));
+  EXPECT_EQ(keychain.read(Item::appStorePrivateKey), "-----BEGIN PRIVATE KEY-----\nsecret\n");
+  EXPECT_EQ(keychain.read(Item::appStoreIssuerID), "ISSUER");
+  EXPECT_EQ(workspace().agentLog[0].summary, "Saved an App Store Connect key");
+
+  const std::string already = "A key is already saved. Pass replace_existing: true to change it.";
+  EXPECT_EQ(failure("set_app_store_key", arguments), already);
+  json replace = arguments;
+  replace["replace_existing"] = "true";
+  EXPECT_EQ(failure("set_app_store_key", replace), already);
+  replace["replace_existing"] = true;
+  replace["key_id"] = "KEY2";
+  EXPECT_EQ(call("set_app_store_key", replace), json({{"saved", true}}));
+  EXPECT_EQ(keychain.read(Item::appStoreKeyID), "KEY2");
+
+  keychain.failSaves = true;
+  EXPECT_EQ(failure("set_app_store_key", replace).rfind("Keychain error", 0), 0u);
+  EXPECT_EQ(testing::readText(store.folder() / "workspace.json").find("secret"), std::string::npos);
+}
+
+TEST_F(ChangeToolsTest, TheLogKeepsItsNewest500Entries) {
+  store.update([](Workspace& w) {
+    for (int i = 0; i < 500; ++i)
+      w.agentLog.push_back(AgentAction::make("old", "t", "entry " + std::to_string(i)));
+  });
+  call("create_dashboard", {{"name", "One more"}});
+  const Workspace w = workspace();
+  ASSERT_EQ(w.agentLog.size(), 500u);
+  EXPECT_EQ(w.agentLog.front().summary, "Created dashboard “One more”");
+  EXPECT_EQ(w.agentLog.back().summary, "entry 498");
+}
+
+TEST_F(ChangeToolsTest, WithChangesTurnedOffNothingIsWrittenOrLogged) {
+  store.update([](Workspace& w) { w.settings.agentsCanWrite = false; });
+  const std::string before = testing::readText(store.folder() / "workspace.json");
+  EXPECT_EQ(failure("add_site", {{"name", "x"}, {"ga4_property_id", "1"}}),
+            "Turn on “Let agents make changes” in Settings → Agents.");
+  EXPECT_EQ(failure("refresh_all"), "Turn on “Let agents make changes” in Settings → Agents.");
+  EXPECT_EQ(call("discover_ga4_properties")["properties"].size(), 2u);
+  EXPECT_EQ(testing::readText(store.folder() / "workspace.json"), before);
+}
+
+}  // namespace
+}  // namespace quillmar

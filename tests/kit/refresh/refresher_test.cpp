@@ -1,0 +1,183 @@
+// A whole refresh against loopback fakes of every service: which sources are asked, what is
+// stored, and what the report says.
+
+#include "kit/refresh/refresher.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/fake_http_server.h"
+#include "fakes/memory_cloud_database.h"
+#include "fakes/memory_keychain.h"
+#include "kit/workspace/day_key.h"
+#include "support/temp_folder.h"
+#include "support/token_check.h"
+
+namespace quillmar {
+namespace {
+
+using namespace std::chrono;
+using Item = Keychain::Item;
+
+const Calendar utc = Calendar::withZone("UTC");
+const Timestamp today = sys_days{year{2025} / 3 / 15} + hours{10};
+
+std::string reportPath(const std::string& property) {
+  return "/v1beta/properties/" + property + ":runReport";
+}
+
+// One day of one site's daily report: a row for yesterday with the five totals.
+std::string dailyAnswer() {
+  return R"({"rows":[{"dimensionValues":[{"value":"20250314"}],"metricValues":[{"value":"5"},{"value":"1"},{"value":"6"},{"value":"9"},{"value":"4"}]}]})";
+}
+
+class RefresherTest : public ::testing::Test {
+ protected:
+  testing::TempFolder temp;
+  WorkspaceStore store{temp / "workspace", Clock::fixed(today, utc)};
+  testing::FakeHttpServer google;
+  testing::FakeHttpServer apple;
+  testing::MemoryKeychain keychain;
+  std::shared_ptr<testing::MemoryCloudDatabase> cloudDatabase =
+      std::make_shared<testing::MemoryCloudDatabase>();
+  SnapshotSync cloud{"iCloud.test", cloudDatabase, temp.path()};
+
+  void SetUp() override {
+    google.answer("/token", {{.body = R"({"access_token":"ya29.test"})"}});
+    apple.answer(
+        "/lookup",
+        {{.body =
+              R"({"results":[{"trackId":111,"averageUserRating":4.5,"userRatingCount":20}]})"}});
+    apple.answer("/v1/salesReports", {{.status = 404}});
+  }
+
+  Refresher refresher(SnapshotSync* publisher) {
+    const Clock clock = Clock::fixed(today, utc);
+    auto noWait = [](std::chrono::seconds) {};
+    return Refresher(
+        store, publisher,
+        Refresher::Sources{
+            .ga =
+                GoogleAnalytics(GoogleAuth(HttpSession::shared(), keychain, google.url()),
+                                HttpSession::shared(), {google.url(), google.url()}, noWait, clock),
+            .asc = AppStoreConnect(HttpSession::shared(), keychain, apple.url(), clock),
+            .ratings = AppStoreRatings(HttpSession::shared(), apple.url(), noWait, clock)});
+  }
+
+  void configureAppStoreKey() {
+    keychain.save("KEY", Item::appStoreKeyID);
+    keychain.save("ISSUER", Item::appStoreIssuerID);
+    keychain.save("8", Item::appStoreVendorNumber);
+    static const std::string key = testing::makeKeyPair().privatePEM;
+    keychain.save(key, Item::appStorePrivateKey);
+  }
+
+  std::vector<std::string> askedDays() const {
+    std::vector<std::string> days;
+    for (const auto& request : apple.requests("/v1/salesReports")) {
+      for (const auto& [name, value] : request.queryItems()) {
+        if (name == "filter[reportDate]") days.push_back(value);
+      }
+    }
+    return days;
+  }
+};
+
+TEST_F(RefresherTest, SitesRunTogetherAndOneFailureStopsNoOther) {
+  keychain.save("refresh", Item::googleRefreshToken);
+  store.update([](Workspace& w) {
+    w.sites = {{.id = "a", .name = "Alpha", .ga4PropertyID = "1"},
+               {.id = "b", .name = "Beta", .ga4PropertyID = "2"},
+               {.id = "c", .name = "Gamma", .ga4PropertyID = "3"},
+               {.id = "old", .name = "Old", .ga4PropertyID = "4", .archived = true},
+               {.id = "bare", .name = "Bare"}};
+    w.settings.shareWithIPhone = false;
+  });
+  for (const std::string property : {"1", "3"})
+    google.answer(reportPath(property), {{.body = dailyAnswer()}, {.body = "{}"}});
+  google.answer(reportPath("2"), {{.status = 403, .body = R"({"error":{"message":"denied"}})"}});
+
+  const Refresher::Report report = refresher(&cloud).run(7);
+  std::vector<std::string> updated = report.updated;
+  std::sort(updated.begin(), updated.end());
+  EXPECT_EQ(updated, (std::vector<std::string>{"Alpha", "Gamma"}));
+  ASSERT_EQ(report.failed.size(), 1u);
+  EXPECT_EQ(report.failed.at("Beta").rfind("Request failed (403): ", 0), 0u);
+  EXPECT_EQ(report.points, std::int64_t(store.loadPoints().size()));
+  EXPECT_GT(report.points, 0);
+  EXPECT_TRUE(google.requests(reportPath("4")).empty());
+  EXPECT_TRUE(apple.requests().empty());      // no apps: no App Store request
+  EXPECT_TRUE(cloudDatabase->calls.empty());  // sharing off
+}
+
+TEST_F(RefresherTest, MissingGoogleSignInFailsEverySiteWithItsText) {
+  store.update(
+      [](Workspace& w) { w.sites = {{.id = "a", .name = "Alpha", .ga4PropertyID = "1"}}; });
+  const Refresher::Report report = refresher(nullptr).run(7);
+  EXPECT_EQ(report.failed, (std::map<std::string, std::string>{
+                               {"Alpha", "Sign in to Google in Settings → Sources & keys."}}));
+  EXPECT_TRUE(google.requests().empty());
+}
+
+TEST_F(RefresherTest, AppsWithoutAKeyStillGetRatings) {
+  store.update([](Workspace& w) { w.apps = {{.id = "111", .name = "Tide"}}; });
+  const Refresher::Report report = refresher(nullptr).run(7);
+  EXPECT_EQ(report.updated, std::vector<std::string>{"App Store ratings"});
+  EXPECT_TRUE(report.failed.empty());
+  EXPECT_EQ(report.points, 2);
+  EXPECT_TRUE(apple.requests("/v1/salesReports").empty());
+}
+
+TEST_F(RefresherTest, AppStoreDaysAreTheGapsAndTheLastThree) {
+  configureAppStoreKey();
+  store.update([](Workspace& w) { w.apps = {{.id = "111", .name = "Tide"}}; });
+  const std::vector<std::string> window = DayKey::lastDays(10, today, utc);
+
+  refresher(nullptr).run(10);  // nothing stored yet: every day
+  EXPECT_EQ(askedDays(), window);
+
+  std::vector<DataPoint> history;
+  for (const std::string& day : window) {
+    if (day != window[4])
+      history.push_back({.day = day,
+                         .subject = "111",
+                         .metric = Metric::appDownloads,
+                         .breakdown = "platform:iOS",
+                         .value = 1});
+  }
+  store.merge(history, 400);
+  const std::size_t before = askedDays().size();
+  const Refresher::Report report = refresher(nullptr).run(10);
+  const std::vector<std::string> all = askedDays();
+  const std::vector<std::string> asked(all.begin() + std::ptrdiff_t(before), all.end());
+  EXPECT_EQ(asked, (std::vector<std::string>{window[4], window[7], window[8], window[9]}));
+  EXPECT_EQ(report.updated, (std::vector<std::string>{"App Store downloads", "App Store ratings"}));
+}
+
+TEST_F(RefresherTest, SnapshotIsPublishedWhenSharingAndItsFailureIsReported) {
+  store.update([](Workspace& w) { w.sites = {{.id = "bare", .name = "Bare"}}; });
+  EXPECT_TRUE(refresher(&cloud).run(7).failed.empty());
+  EXPECT_EQ(cloudDatabase->records.size(), 1u);
+  EXPECT_TRUE(refresher(nullptr).run(7).failed.empty());  // no publisher: nothing to report
+
+  cloudDatabase->failSaves = true;
+  const Refresher::Report report = refresher(&cloud).run(7);
+  EXPECT_EQ(report.failed,
+            (std::map<std::string, std::string>{{"iCloud sync", "The network is not available"}}));
+
+  SnapshotSync disabled("iCloud.test", nullptr, temp.path());
+  EXPECT_EQ(refresher(&disabled).run(7).failed.at("iCloud sync"),
+            "iCloud sync needs a signed build with the iCloud entitlement.");
+}
+
+TEST_F(RefresherTest, UnreadableWorkspaceRefreshesAsANewOne) {
+  testing::writeText(store.folder() / "workspace.json", "{");
+  const Refresher::Report report = refresher(&cloud).run(7);
+  EXPECT_TRUE(report.updated.empty());
+  EXPECT_EQ(report.failed.size(),
+            1u);  // the snapshot was attempted and could not read the workspace
+  EXPECT_TRUE(report.failed.contains("iCloud sync"));
+  EXPECT_TRUE(google.requests().empty());
+}
+
+}  // namespace
+}  // namespace quillmar
