@@ -1,0 +1,220 @@
+// Setting up a workspace from nothing through the real executable, as an agent would: against
+// loopback fakes of Google and Apple, with a keyring of the session's own, and with other
+// writers at work on the same folder.
+
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "fakes/fake_http_server.h"
+#include "kit/workspace/workspace_store.h"
+#include "support/quillmar_process.h"
+#include "support/run_tool.h"
+#include "support/temp_folder.h"
+#include "support/token_check.h"
+
+namespace quillmar {
+namespace {
+
+using nlohmann::json;
+
+// The repository's scripts/test-env, found from this file's own path.
+const std::filesystem::path testEnv =
+    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "scripts" /
+    "test-env";
+
+std::string toolCall(int id, const std::string& name, const json& arguments = json::object()) {
+  return json{{"jsonrpc", "2.0"},
+              {"id", id},
+              {"method", "tools/call"},
+              {"params", {{"name", name}, {"arguments", arguments}}}}
+             .dump() +
+         "\n";
+}
+
+// The text of each answer's result, in order.
+std::vector<std::string> resultTexts(const std::string& out) {
+  std::vector<std::string> texts;
+  for (const json& answer : testing::answerLines(out)) {
+    if (answer.contains("result") && answer["result"].contains("content"))
+      texts.push_back(answer["result"]["content"][0]["text"]);
+  }
+  return texts;
+}
+
+class ChangeToolsSession : public ::testing::Test {
+ protected:
+  testing::TempFolder temp;
+  std::filesystem::path folder = temp / "workspace";
+  testing::FakeHttpServer google;
+  testing::FakeHttpServer apple;
+  const std::string privateKey = testing::makeKeyPair().privatePEM;
+
+  void SetUp() override {
+    google.answer("/token", {{.body = R"({"access_token":"ya29.e2e"})"}});
+    google.answer("/v1beta/accountSummaries",
+                  {{.body = R"({"accountSummaries":[{"displayName":"Me","propertySummaries":[
+                      {"property":"properties/564127557","displayName":"Blog"}]}]})"}});
+    google.answer("/v1beta/properties/564127557:runReport", {{.body = "{}"}});
+    apple.answer(
+        "/lookup",
+        {{.body =
+              R"({"results":[{"trackId":111,"averageUserRating":4.5,"userRatingCount":20}]})"}});
+    apple.answer("/v1/salesReports", {{.status = 404}});
+  }
+
+  // One agent session in a fresh private keyring that holds a Google sign-in.
+  testing::ChildResult signedInSession(const std::string& input) {
+    const std::string script =
+        "printf %s \"$1\" | secret-tool store --label=Quillmar service app.quillmar.Quillmar "
+        "account google.refresh-token && shift && exec env \"$@\"";
+    return testing::runChild(
+        {"/bin/bash", testEnv.string(), "/bin/sh", "-c", script, "sh", "refresh-token",
+         "QUILLMAR_WORKSPACE=" + folder.string(), "QUILLMAR_GOOGLE_TOKEN_URL=" + google.url(),
+         "QUILLMAR_GA_ADMIN_URL=" + google.url(), "QUILLMAR_GA_DATA_URL=" + google.url(),
+         "QUILLMAR_ASC_URL=" + apple.url(), "QUILLMAR_APPSTORE_LOOKUP_URL=" + apple.url(),
+         "QUILLMAR_ASC_PRIVATE_KEY=" + privateKey, QUILLMAR_EXECUTABLE, "--mcp"},
+        {{"PATH", "/usr/bin:/bin"}}, input, std::chrono::seconds(120));
+  }
+};
+
+TEST_F(ChangeToolsSession, AnAgentSetsUpAWorkspaceFromNothing) {
+  WorkspaceStore(folder).update([](Workspace& w) { w.settings.agentsCanSetKeys = false; });
+  std::string input =
+      R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"clientInfo":{"name":"E2E agent"}}})"
+      "\n";
+  int id = 0;
+  const json key = {{"key_id", "KEY1"}, {"issuer_id", "ISSUER"}, {"vendor_number", "85012345"}};
+  for (const auto& [name, arguments] : std::vector<std::pair<std::string, json>>{
+           {"discover_ga4_properties", json::object()},
+           {"add_site",
+            {{"name", "Blog"}, {"ga4_property_id", "564127557"}, {"url", "https://blog.example"}}},
+           {"add_app", {{"apple_id", "111"}, {"name", "Tide"}, {"site_id", "blog"}}},
+           {"create_dashboard", {{"name", "Launch"}}},
+           {"add_widget",
+            {{"dashboard_id", "launch"},
+             {"title", "Visitors"},
+             {"kind", "line"},
+             {"metric", "users"}}},
+           {"set_app_store_key", key},
+       }) {
+    input += toolCall(++id, name, arguments);
+  }
+  testing::ChildResult result = signedInSession(input);
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.status, 0);
+  std::vector<std::string> texts = resultTexts(result.out);
+  ASSERT_EQ(texts.size(), 6u) << result.out << result.err;
+  EXPECT_EQ(
+      json::parse(texts[0]),
+      json::parse(
+          R"({"properties":[{"account":"Me","id":"564127557","name":"Blog","tracked":false}]})"));
+  EXPECT_EQ(json::parse(texts[1])["site_id"], "blog");
+  EXPECT_EQ(json::parse(texts[4]), json({{"widget_id", "visitors"}}));
+  EXPECT_EQ(texts[5], "Turn on “Let agents set keys” in Settings → Agents.");
+
+  // With keys allowed, the key is stored and a refresh runs against the fakes.
+  WorkspaceStore(folder).update([](Workspace& w) { w.settings.agentsCanSetKeys = true; });
+  input = toolCall(1, "set_app_store_key", key) + toolCall(2, "refresh_all") +
+          toolCall(3, "get_status");
+  result = signedInSession(input);
+  texts = resultTexts(result.out);
+  ASSERT_EQ(texts.size(), 3u) << result.out << result.err;
+  EXPECT_EQ(json::parse(texts[0]), json({{"saved", true}}));
+  const json report = json::parse(texts[1]);
+  EXPECT_EQ(report["updated"], json({"Blog", "App Store downloads", "App Store ratings"}));
+  EXPECT_EQ(
+      report["failed"],
+      json({{"iCloud sync", "iCloud sync needs a signed build with the iCloud entitlement."}}));
+  EXPECT_EQ(json::parse(texts[2])["app_store_connect_key"], true);
+  EXPECT_FALSE(apple.requests("/v1/salesReports").empty());
+
+  const Workspace workspace = WorkspaceStore(folder).load();
+  std::vector<std::string> summaries;
+  for (const AgentAction& action : workspace.agentLog) summaries.push_back(action.summary);
+  EXPECT_EQ(summaries, (std::vector<std::string>{
+                           "Refreshed 3 sources, 1 failed", "Saved an App Store Connect key",
+                           "Added “Visitors” to launch", "Created dashboard “Launch”",
+                           "Added app Tide (111)", "Added Blog (GA4 564127557)"}));
+  EXPECT_EQ(workspace.agentLog.back().client, "E2E agent");
+  EXPECT_EQ(workspace.agentLog.front().client,
+            "Agent");  // the second session did not introduce itself
+
+  // The private key reached the keyring and nothing else.
+  const std::string keyLine = privateKey.substr(privateKey.find('\n') + 1, 40);
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    EXPECT_EQ(testing::readText(entry.path()).find(keyLine), std::string::npos) << entry.path();
+  }
+  EXPECT_EQ(result.out.find(keyLine), std::string::npos);
+  EXPECT_EQ(result.err.find(keyLine), std::string::npos);
+}
+
+TEST_F(ChangeToolsSession, TwoAgentsAndTheAppWriteTogetherAndNothingIsLost) {
+  constexpr int changes = 40;
+  auto agentInput = [&](const std::string& who) {
+    std::string input;
+    for (int i = 0; i < changes; ++i) {
+      input += toolCall(i, "add_site",
+                        {{"name", who + " " + std::to_string(i)},
+                         {"ga4_property_id", std::to_string(i) + (who == "a" ? "1" : "2")}});
+      input += toolCall(i, "add_widget",
+                        {{"dashboard_id", "main"},
+                         {"title", who + std::to_string(i)},
+                         {"kind", "number"},
+                         {"metric", "users"}});
+    }
+    return input;
+  };
+  std::vector<testing::ChildResult> results(2);
+  std::thread first(
+      [&] { results[0] = testing::runQuillmar({"--mcp"}, agentInput("a"), temp.path(), folder); });
+  std::thread second(
+      [&] { results[1] = testing::runQuillmar({"--mcp"}, agentInput("b"), temp.path(), folder); });
+  WorkspaceStore store(folder);
+  for (int i = 0; i < changes; ++i) {
+    store.update([&](Workspace& w) {
+      w.sites.push_back({.id = "app-" + std::to_string(i), .name = "App site"});
+    });
+  }
+  first.join();
+  second.join();
+  for (const testing::ChildResult& result : results) {
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.find("isError"), std::string::npos) << result.out;
+  }
+  const Workspace workspace = store.load();
+  EXPECT_EQ(workspace.sites.size(), 3u * changes);
+  EXPECT_EQ(workspace.dashboards[0].widgets.size(), 3u + 2u * changes);
+  EXPECT_EQ(workspace.agentLog.size(), 4u * changes);
+}
+
+TEST_F(ChangeToolsSession, GatesAndTheLogCap) {
+  WorkspaceStore store(folder);
+  store.update([](Workspace& w) {
+    for (int i = 0; i < 500; ++i)
+      w.agentLog.push_back(AgentAction::make("old", "t", "entry " + std::to_string(i)));
+    w.settings.agentsCanWrite = false;
+  });
+  std::vector<std::string> texts =
+      resultTexts(testing::runQuillmar({"--mcp"}, toolCall(1, "create_dashboard", {{"name", "X"}}),
+                                       temp.path(), folder)
+                      .out);
+  EXPECT_EQ(texts,
+            std::vector<std::string>{"Turn on “Let agents make changes” in Settings → Agents."});
+  EXPECT_EQ(store.load().agentLog.front().summary, "entry 0");
+
+  store.update([](Workspace& w) { w.settings.agentsCanWrite = true; });
+  texts =
+      resultTexts(testing::runQuillmar({"--mcp"}, toolCall(1, "create_dashboard", {{"name", "X"}}),
+                                       temp.path(), folder)
+                      .out);
+  EXPECT_EQ(texts, std::vector<std::string>{R"({"dashboard_id":"x"})"});
+  const Workspace workspace = store.load();
+  ASSERT_EQ(workspace.agentLog.size(), 500u);
+  EXPECT_EQ(workspace.agentLog.front().summary, "Created dashboard “X”");
+  EXPECT_EQ(workspace.agentLog.back().summary, "entry 498");
+}
+
+}  // namespace
+}  // namespace quillmar
