@@ -27,15 +27,25 @@ Calendar Calendar::withZone(std::string_view zoneID) {
   return Calendar(std::move(zone));
 }
 
-std::chrono::year_month_day Calendar::localDay(std::chrono::sys_seconds time) const {
-  using namespace std::chrono;
+std::chrono::sys_time<std::chrono::milliseconds> Calendar::wallClock(
+    std::chrono::sys_seconds time) const {
   int32_t rawOffset = 0, dstOffset = 0;
   UErrorCode status = U_ZERO_ERROR;
   const UDate milliseconds = double(time.time_since_epoch().count()) * 1000.0;
   zone_->timeZone->getOffset(milliseconds, false, rawOffset, dstOffset, status);
   if (U_FAILURE(status)) rawOffset = dstOffset = 0;
-  const auto local = time + std::chrono::milliseconds{int64_t(rawOffset) + dstOffset};
-  return year_month_day{floor<days>(local)};
+  return time + std::chrono::milliseconds{int64_t(rawOffset) + dstOffset};
+}
+
+std::chrono::year_month_day Calendar::localDay(std::chrono::sys_seconds time) const {
+  return std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(wallClock(time))};
+}
+
+int Calendar::localHour(std::chrono::sys_seconds time) const {
+  const auto local = wallClock(time);
+  return int(
+      std::chrono::floor<std::chrono::hours>(local - std::chrono::floor<std::chrono::days>(local))
+          .count());
 }
 
 std::string Calendar::zoneID() const {

@@ -19,11 +19,15 @@ class Calendar {
 
   // The calendar day in this zone on which the moment `time` falls.
   std::chrono::year_month_day localDay(std::chrono::sys_seconds time) const;
+  // The hour of the day (0 to 23) on the wall clock of this zone at the moment `time`.
+  int localHour(std::chrono::sys_seconds time) const;
   std::string zoneID() const;
 
  private:
   struct Zone;
   explicit Calendar(std::shared_ptr<const Zone> zone) : zone_(std::move(zone)) {}
+  // `time` moved by the zone's offset at that moment: the local date and time read as UTC.
+  std::chrono::sys_time<std::chrono::milliseconds> wallClock(std::chrono::sys_seconds time) const;
   std::shared_ptr<const Zone> zone_;
 };
 

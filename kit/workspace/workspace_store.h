@@ -41,6 +41,9 @@ class WorkspaceStore {
   explicit WorkspaceStore(std::filesystem::path folder, Clock clock = {});
 
   const std::filesystem::path& folder() const { return folder_; }
+  // The two files of the folder, for watching them; read and write them through the store.
+  std::filesystem::path workspaceFile() const { return folder_ / "workspace.json"; }
+  std::filesystem::path dataFile() const { return folder_ / "data.json"; }
   // What "today" is for everything that works on this workspace.
   const Clock& clock() const { return clock_; }
 
@@ -78,9 +81,6 @@ class WorkspaceStore {
   }
   void visitPoints(const std::optional<JsonText>& text,
                    const std::function<void(const PointFields&)>& visit) const;
-
-  std::filesystem::path workspaceFile() const { return folder_ / "workspace.json"; }
-  std::filesystem::path dataFile() const { return folder_ / "data.json"; }
 
   std::filesystem::path folder_;
   Clock clock_;
