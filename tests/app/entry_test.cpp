@@ -1,5 +1,8 @@
 // The quillmar executable seen from outside: run modes, the workspace error line, and a whole
-// agent session over pipes, hostile input included.
+// agent session over pipes, hostile input included. The agent server needs no display: these
+// tests run without one, and the window application gets the offscreen platform.
+
+#include <future>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,7 +23,8 @@ class EntryTest : public ::testing::Test {
 
   ChildResult quillmar(std::vector<std::string> arguments, const std::string& input = "",
                        std::optional<std::filesystem::path> workspace = {}) {
-    return testing::runQuillmar(std::move(arguments), input, temp.path(), workspace.value_or(temp / "workspace"));
+    return testing::runQuillmar(std::move(arguments), input, temp.path(),
+                                workspace.value_or(temp / "workspace"));
   }
 };
 
@@ -37,12 +41,27 @@ TEST_F(EntryTest, McpAnywhereInTheArgumentsSelectsTheAgentServer) {
 }
 
 TEST_F(EntryTest, LookalikeArgumentsStartTheWindowApplication) {
-  for (const std::string argument : {"--MCP", "-mcp", "--mcp=1", "mcp"}) {
-    const ChildResult result = quillmar({argument}, R"({"id":1,"method":"ping"})"
-                                                    "\n");
-    EXPECT_EQ(result.status, 1) << argument;
-    EXPECT_EQ(result.out, "") << argument;
-    EXPECT_NE(result.err.find("quillmar --mcp"), std::string::npos) << argument;
+  // The window application runs until the user quits it: still running after a few seconds,
+  // its workspace folder created, nothing on standard output and no agent-server line.
+  const std::vector<std::string> lookalikes{"--MCP", "-mcp", "--mcp=1", "mcp"};
+  std::vector<std::future<ChildResult>> runs;
+  for (std::size_t i = 0; i < lookalikes.size(); ++i) {
+    runs.push_back(std::async(std::launch::async, [&, i] {
+      return testing::runQuillmar({lookalikes[i]},
+                                  R"({"id":1,"method":"ping"})"
+                                  "\n",
+                                  temp.path(), temp / ("window-" + std::to_string(i)),
+                                  {{"QT_QPA_PLATFORM", "offscreen"}}, std::chrono::seconds(4));
+    }));
+  }
+  for (std::size_t i = 0; i < lookalikes.size(); ++i) {
+    const ChildResult result = runs[i].get();
+    EXPECT_TRUE(result.timedOut) << lookalikes[i] << ": exited with " << result.status << "\n"
+                                 << result.err;
+    EXPECT_EQ(result.out, "") << lookalikes[i];
+    EXPECT_EQ(result.err.find("Could not open the workspace"), std::string::npos) << result.err;
+    EXPECT_TRUE(std::filesystem::is_directory(temp / ("window-" + std::to_string(i))))
+        << lookalikes[i];
   }
 }
 

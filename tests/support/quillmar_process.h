@@ -15,8 +15,12 @@
 
 namespace quillmar::testing {
 
+// `extra` adds to (or overrides) the environment; a child still running after `limit` is killed.
 inline ChildResult runQuillmar(std::vector<std::string> arguments, const std::string& input,
-                               const std::filesystem::path& home, const std::filesystem::path& workspace) {
+                               const std::filesystem::path& home,
+                               const std::filesystem::path& workspace,
+                               const std::map<std::string, std::string>& extra = {},
+                               std::chrono::milliseconds limit = std::chrono::seconds(60)) {
   arguments.insert(arguments.begin(), QUILLMAR_EXECUTABLE);
   std::map<std::string, std::string> environment{{"HOME", home.string()},
                                                  {"PATH", "/usr/bin:/bin"},
@@ -24,7 +28,8 @@ inline ChildResult runQuillmar(std::vector<std::string> arguments, const std::st
   for (const char* inherited : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "TZ"}) {
     if (const char* value = std::getenv(inherited)) environment[inherited] = value;
   }
-  return runChild(arguments, environment, input);
+  for (const auto& [name, value] : extra) environment[name] = value;
+  return runChild(arguments, environment, input, limit);
 }
 
 // The JSON values of the lines of `out`, which must end with a line feed.

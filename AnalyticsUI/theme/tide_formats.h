@@ -1,0 +1,27 @@
+#pragma once
+
+// How numbers and dates are printed, in the given locale (by default the user's current one):
+// ICU's number and date formats with the locale's grouping, compact suffixes and month names.
+// Safe from any thread; each call builds its formatter afresh, so a locale change applies at
+// once.
+
+#include <QLocale>
+#include <QString>
+
+#include "kit/workspace/calendar.h"
+#include "kit/workspace/timestamp.h"
+
+namespace quillmar::Tide {
+
+// Grouped, with up to six fraction digits and no trailing zeros: 1,234.5 in English.
+QString plainNumber(double value, const QLocale& locale = QLocale());
+// The locale's compact-short notation: 999, 1K, 1.2K, 1.2M, 7.4 in English.
+QString compactNumber(double value, const QLocale& locale = QLocale());
+// Abbreviated month and day in the locale's order: Mar 5.
+QString shortDay(Timestamp time, const QLocale& locale = QLocale(),
+                 const Calendar& calendar = Calendar::current());
+// Abbreviated month, day, hour and minutes: Mar 5, 3:07 PM.
+QString activityTime(Timestamp time, const QLocale& locale = QLocale(),
+                     const Calendar& calendar = Calendar::current());
+
+}  // namespace quillmar::Tide

@@ -1,0 +1,178 @@
+// What the window application's 3-second poll costs the main thread on a large workspace
+// (10 sites and 2 apps over 400 days: a data.json of about 16 MB):
+//
+// - PollUnchanged: one poll of a folder whose files were not replaced since the last read
+//   (two stat calls). Target: under 1 ms.
+// - PollChanged: data.json replaced before each poll (alternately with two versions whose last
+//   point differs, as after a merge), then the poll and the event loop until the model holds the
+//   new points. The time is the longest stretch in which the main thread's event loop could not
+//   run (a 1-ms timer's longest lateness), that is the longest the window could not repaint.
+//   Target: under 20 ms.
+// - ReloadChanged: for comparison, reading the same change on the main thread.
+//
+// The model runs on a QCoreApplication; the replacement file is written before the clock starts.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <benchmark/benchmark.h>
+
+#include "app/mac_app/app_model.h"
+#include "bench/measure.h"
+#include "bench/recording_reporter.h"
+#include "bench/sample_folder.h"
+#include "kit/workspace/json_text.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using namespace quillmar;
+
+// Two versions of data.json that differ in their last point's value, and the way to put one of
+// them in place as the store would (a new file renamed over the old one).
+class DataVersions {
+ public:
+  DataVersions(const std::filesystem::path& dataFile, const std::filesystem::path& spare)
+      : dataFile_(dataFile), spare_(spare) {
+    first_ = std::string(JsonText::readFile(dataFile)->bytes());
+    const std::size_t value = first_.rfind("\"value\":");
+    if (value == std::string::npos) throw std::runtime_error("data.json has no points");
+    // The last value gains a leading 1: 123 becomes 1123.
+    second_ = first_.substr(0, value + 8) + "1" + first_.substr(value + 8);
+  }
+
+  void replace() {
+    const std::string& bytes = (flip_ = !flip_) ? second_ : first_;
+    std::ofstream(spare_, std::ios::binary | std::ios::trunc) << bytes;
+    std::filesystem::rename(spare_, dataFile_);
+  }
+
+ private:
+  std::filesystem::path dataFile_, spare_;
+  std::string first_, second_;
+  bool flip_ = false;
+};
+
+struct PollCost {
+  double longestStretch = 0;  // ms the event loop was held up at most
+  double mainThreadCPU = 0;   // ms of CPU the main thread spent on the poll and its loop
+};
+
+double threadCPUMilliseconds() {
+  timespec time{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+  return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+}
+
+// What taking in one changed poll costs the main thread. A 1-ms precise timer ticks throughout;
+// the longest gap between two ticks, less the millisecond, is the longest the event loop (and
+// so the window) was held up, by the poll or by anything else competing for the processors.
+// The thread's CPU time tells the poll's own share.
+PollCost costOfOnePoll(AppModel& model) {
+  QEventLoop loop;
+  QObject::connect(&model, &AppModel::pointsChanged, &loop, &QEventLoop::quit);
+  QTimer ticker;
+  ticker.setTimerType(Qt::PreciseTimer);
+  QElapsedTimer sinceTick;
+  qint64 longest = 0;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    longest = std::max(longest, sinceTick.nsecsElapsed() - 1'000'000);
+    sinceTick.restart();
+  });
+  const double cpuBefore = threadCPUMilliseconds();
+  ticker.start(1);
+  sinceTick.start();
+  QElapsedTimer inPoll;
+  inPoll.start();
+  model.poll();
+  longest = std::max(longest, inPoll.nsecsElapsed());
+  loop.exec();
+  // The apply itself ends the loop before the next tick could notice it.
+  longest = std::max(longest, sinceTick.nsecsElapsed() - 1'000'000);
+  return {double(longest) / 1e6, threadCPUMilliseconds() - cpuBefore};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  try {
+    const testing::TempFolder folder, side;
+    auto store = std::make_shared<WorkspaceStore>(folder.path(), bench::benchmarkClock());
+    bench::writeSampleWorkspace(*store, {.sites = 10, .apps = 2, .days = 400});
+    DataVersions versions(store->dataFile(), folder / "data.json.spare");
+    AppModel model(store, [](int) { return RefreshReport{}; });
+    model.reload();
+
+    using bench::measure;
+    measure("PollUnchanged", [&] { model.poll(); })->Unit(benchmark::kMicrosecond);
+
+    PollCost worst;
+    benchmark::RegisterBenchmark(
+        "PollChanged",
+        [&](benchmark::State& state) {
+          for (auto _ : state) {
+            versions.replace();
+            const PollCost cost = costOfOnePoll(model);
+            worst.longestStretch = std::max(worst.longestStretch, cost.longestStretch);
+            worst.mainThreadCPU = std::max(worst.mainThreadCPU, cost.mainThreadCPU);
+            state.SetIterationTime(cost.longestStretch / 1e3);
+          }
+          state.counters["worst_ms"] = worst.longestStretch;
+          state.counters["main_cpu_ms"] = worst.mainThreadCPU;
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(30);
+
+    benchmark::RegisterBenchmark("ReloadChanged",
+                                 [&](benchmark::State& state) {
+                                   for (auto _ : state) {
+                                     state.PauseTiming();
+                                     versions.replace();
+                                     state.ResumeTiming();
+                                     model.reload();
+                                   }
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
+
+    bench::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\ndata.json: %.1f MB, %zu points\n",
+                double(std::filesystem::file_size(store->dataFile())) / 1e6, model.points().size());
+    if (const double unchanged = reporter.seconds("PollUnchanged")) {
+      std::printf("poll of an unchanged folder: %.1f us (target < 1000 us): %s\n", unchanged * 1e6,
+                  unchanged < 1e-3 ? "met" : "MISSED");
+    }
+    if (worst.longestStretch > 0) {
+      std::printf("changed poll, longest hold-up of the event loop: %.2f ms (target < 20 ms): %s\n",
+                  worst.longestStretch, worst.longestStretch < 20 ? "met" : "MISSED");
+      std::printf("changed poll, most main-thread CPU time of one poll: %.2f ms\n",
+                  worst.mainThreadCPU);
+    }
+    if (const double reload = reporter.seconds("ReloadChanged")) {
+      std::printf("the same change read on the main thread: %.1f ms\n", reload * 1e3);
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "poll_bench: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,99 @@
+// Whether the build offers update checks, and a whole check against a loopback feed: the
+// command is disabled exactly while a check runs, and the user hears whether a newer version
+// exists.
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/updates/app_updates.h"
+#include "app/updates/check_for_updates_button.h"
+#include "fakes/fake_http_server.h"
+#include "kit/sources/curl_session.h"
+#include "signing_key.h"
+
+namespace quillmar {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(BundleSettingsTest, OnlyNonEmptyTextsCount) {
+  EXPECT_EQ(BundleSettings::fromJSON(R"({"updateFeedURL":"https://f","updatePublicKey":"k"})"),
+            (BundleSettings{"https://f", "k"}));
+  EXPECT_EQ(BundleSettings::fromJSON(R"({"updateFeedURL":"https://f","updatePublicKey":""})"),
+            (BundleSettings{"https://f", std::nullopt}));
+  EXPECT_EQ(BundleSettings::fromJSON(R"({"updateFeedURL":7,"updatePublicKey":["k"]})"),
+            BundleSettings{});
+  EXPECT_EQ(BundleSettings::fromJSON("not json"), BundleSettings{});
+  // This build configures no updates.
+  EXPECT_EQ(BundleSettings::bundled(), BundleSettings{});
+}
+
+TEST(AppUpdatesTest, WithoutBothSettingsThereIsNoUpdater) {
+  CurlSession session;
+  for (const BundleSettings& settings :
+       {BundleSettings{}, BundleSettings{"https://f", std::nullopt},
+        BundleSettings::fromJSON(R"({"updateFeedURL":"https://f","updatePublicKey":""})")}) {
+    const AppUpdates updates(settings, "0.1.0", session);
+    EXPECT_EQ(updates.controller(), nullptr);
+    EXPECT_FALSE(updates.canCheck());
+  }
+}
+
+class UpdateCheckTest : public ::testing::Test {
+ protected:
+  testing::FakeHttpServer server;
+  testing::SigningKey key;
+  CurlSession session;
+  AppUpdates updates{{server.url() + "/feed.json", key.publicKey()}, "0.1.0", session};
+
+  // Runs one check through the menu command; returns what the user was told.
+  QString check(CheckForUpdatesButton& button) {
+    EXPECT_NE(updates.controller(), nullptr);
+    updates.controller()->setShowsDialogs(false);
+    QSignalSpy finished(updates.controller(), &Updater::checkFinished);
+    button.trigger();
+    EXPECT_FALSE(updates.canCheck());
+    EXPECT_FALSE(button.isEnabled());
+    button.trigger();  // ignored while the first check runs
+    EXPECT_TRUE(finished.wait(10'000));
+    EXPECT_TRUE(updates.canCheck());
+    EXPECT_TRUE(button.isEnabled());
+    EXPECT_EQ(server.requests("/feed.json").size(), 1u);
+    return finished.isEmpty() ? QString() : finished.front().front().toString();
+  }
+};
+
+TEST_F(UpdateCheckTest, ANewerSignedReleaseIsAnnounced) {
+  const UpdateRelease newer{"0.2.0", "https://downloads.example/quillmar-0.2.0.tar.gz"};
+  server.answer("/feed.json", {{.body = key.feed(newer), .delay = 200ms}});
+  CheckForUpdatesButton button(updates);
+  EXPECT_EQ(button.text(), "Check for Updates\u2026");
+  EXPECT_TRUE(button.isEnabled());
+  EXPECT_EQ(check(button), "Quillmar 0.2.0 is available; you have 0.1.0.");
+}
+
+TEST_F(UpdateCheckTest, TheRunningVersionIsTheNewest) {
+  server.answer("/feed.json",
+                {{.body = key.feed({"0.1.0", "https://downloads.example/q"}), .delay = 200ms}});
+  CheckForUpdatesButton button(updates);
+  EXPECT_EQ(check(button), "Quillmar 0.1.0 is the newest version.");
+}
+
+TEST_F(UpdateCheckTest, AForgedFeedIsNotBelieved) {
+  const testing::SigningKey forger;
+  server.answer("/feed.json",
+                {{.body = forger.feed({"9.9.9", "https://evil.example/q"}), .delay = 200ms}});
+  CheckForUpdatesButton button(updates);
+  EXPECT_EQ(check(button), "The update feed's signature is not valid; the update was ignored.");
+}
+
+TEST_F(UpdateCheckTest, AMissingFeedIsReported) {
+  server.answer("/feed.json", {{.status = 404, .delay = 200ms}});
+  CheckForUpdatesButton button(updates);
+  EXPECT_EQ(check(button), "The update feed could not be loaded (HTTP 404).");
+}
+
+}  // namespace
+}  // namespace quillmar
