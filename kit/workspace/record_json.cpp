@@ -207,13 +207,13 @@ inline void check(simdjson::error_code error, od::value& value, const char* expe
     failWith(error, value, expected);
 }
 
-[[gnu::always_inline]] inline std::string_view readView(od::value& value) {
+std::string_view readView(od::value& value) {
   std::string_view text;
   check(value.get_string().get(text), value, "a string");
   return text;
 }
 
-[[gnu::always_inline]] inline std::optional<std::string_view> readOptionalView(od::value& value) {
+std::optional<std::string_view> readOptionalView(od::value& value) {
   std::string_view text;
   const simdjson::error_code error = value.get_string().get(text);
   if (error == simdjson::INCORRECT_TYPE && isNull(value)) return std::nullopt;
@@ -231,7 +231,7 @@ bool readBool(od::value& value) {
   return flag;
 }
 
-[[gnu::always_inline]] inline double readDouble(od::value& value) {
+double readDouble(od::value& value) {
   double number = 0;
   check(value.get_double().get(number), value, "a number");
   return number;
@@ -256,7 +256,7 @@ int readInt(od::value& value) {
 }
 
 template <typename E>
-[[gnu::always_inline]] inline E readEnum(od::value& value) {
+E readEnum(od::value& value) {
   const std::string_view name = readView(value);
   if (auto found = enumFromName<E>(name)) return *found;
   fail("has the unknown value \"" + std::string(name) + "\"");
