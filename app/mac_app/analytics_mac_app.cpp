@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "AnalyticsUI/theme/symbol.h"
 #include "AnalyticsUI/theme/tide.h"
@@ -32,9 +33,10 @@ AnalyticsMacApp::AnalyticsMacApp(Options options, QObject* parent)
   mainWindow_->installEventFilter(this);
 
   settingsWindow_->setWindowTitle(QStringLiteral("Quillmar Settings"));
-  auto* settings = new SettingsView(*model_, settingsWindow_.get());
+  auto* settingsLayout = new QVBoxLayout(settingsWindow_.get());
+  settingsLayout->setContentsMargins(0, 0, 0, 0);
+  settingsLayout->addWidget(new SettingsView(*model_));
   settingsWindow_->resize(460, 260);
-  settings->resize(settingsWindow_->size());
 
   buildMenus();
 }
