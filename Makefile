@@ -2,8 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 10
 
-.PHONY: run test build deps bench sanitize clean
+.PHONY: run test build deps bench sanitize fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -21,8 +22,12 @@ test: build
 sanitize:
 	@$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DQUILLMAR_SANITIZE=ON -DQUILLMAR_BENCH=OFF"
 
+# Every fuzz target for FUZZ_SECONDS each, as CI runs them; fuzz/run takes longer runs.
+fuzz: deps
+	@fuzz/run $(FUZZ_SECONDS)
+
 bench: build
 	@$(BUILD)/bench/store_bench
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz
