@@ -2,13 +2,21 @@
 // loopback fakes of Google and Apple, with a keyring of the session's own, and with other
 // writers at work on the same folder.
 
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "fakes/fake_http_server.h"
+#include "fakes/memory_cloud_database.h"
+#include "kit/refresh/snapshot_sync.h"
+#include "kit/workspace/day_key.h"
 #include "kit/workspace/workspace_store.h"
+#include "support/child_process.h"
 #include "support/quillmar_process.h"
 #include "support/run_tool.h"
 #include "support/temp_folder.h"
@@ -49,7 +57,10 @@ class ChangeToolsSession : public ::testing::Test {
   std::filesystem::path folder = temp / "workspace";
   testing::FakeHttpServer google;
   testing::FakeHttpServer apple;
+  std::shared_ptr<testing::MemoryCloudDatabase> cloud =
+      std::make_shared<testing::MemoryCloudDatabase>();
   const std::string privateKey = testing::makeKeyPair().privatePEM;
+  const std::string refreshToken = "1//0gE2eRefreshToken-only-for-the-keyring";
 
   void SetUp() override {
     google.answer("/token", {{.body = R"({"access_token":"ya29.e2e"})"}});
@@ -70,7 +81,7 @@ class ChangeToolsSession : public ::testing::Test {
         "printf %s \"$1\" | secret-tool store --label=Quillmar service app.quillmar.Quillmar "
         "account google.refresh-token && shift && exec env \"$@\"";
     return testing::runChild(
-        {"/bin/bash", testEnv.string(), "/bin/sh", "-c", script, "sh", "refresh-token",
+        {"/bin/bash", testEnv.string(), "/bin/sh", "-c", script, "sh", refreshToken,
          "QUILLMAR_WORKSPACE=" + folder.string(), "QUILLMAR_GOOGLE_TOKEN_URL=" + google.url(),
          "QUILLMAR_GA_ADMIN_URL=" + google.url(), "QUILLMAR_GA_DATA_URL=" + google.url(),
          "QUILLMAR_ASC_URL=" + apple.url(), "QUILLMAR_APPSTORE_LOOKUP_URL=" + apple.url(),
@@ -101,7 +112,8 @@ TEST_F(ChangeToolsSession, AnAgentSetsUpAWorkspaceFromNothing) {
        }) {
     input += toolCall(++id, name, arguments);
   }
-  testing::ChildResult result = signedInSession(input);
+  const testing::ChildResult first = signedInSession(input);
+  testing::ChildResult result = first;
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.status, 0);
   std::vector<std::string> texts = resultTexts(result.out);
@@ -141,13 +153,51 @@ TEST_F(ChangeToolsSession, AnAgentSetsUpAWorkspaceFromNothing) {
   EXPECT_EQ(workspace.agentLog.front().client,
             "Agent");  // the second session did not introduce itself
 
-  // The private key reached the keyring and nothing else.
-  const std::string keyLine = privateKey.substr(privateKey.find('\n') + 1, 40);
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    EXPECT_EQ(testing::readText(entry.path()).find(keyLine), std::string::npos) << entry.path();
+  // The private key and the refresh token reached the keyring and nothing else: not the
+  // workspace folder (temporary files included), not the snapshot the phone would get, not the
+  // answers or standard error, and not a request to any service but Google's token endpoint.
+  SnapshotSync sync("iCloud.test", cloud, temp.path());
+  sync.publish(WorkspaceStore(folder).snapshot(90));
+  const std::string payload = testing::readText(
+      std::get<CloudAsset>(
+          cloud->records.at({"Analytics", "latest-snapshot"}).fields().at("payload"))
+          .file);
+  EXPECT_NE(payload.find("\"sites\""), std::string::npos);
+  std::vector<std::pair<std::string, std::string>> places{{"snapshot payload", payload},
+                                                          {"first session output", first.out},
+                                                          {"first session errors", first.err},
+                                                          {"output", result.out},
+                                                          {"errors", result.err}};
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    places.emplace_back(entry.path().string(), testing::readText(entry.path()));
+  for (testing::FakeHttpServer* server : {&google, &apple}) {
+    for (const testing::RecordedRequest& request : server->requests()) {
+      // As sent and with the query and form fields decoded. The token endpoint's body holds
+      // the refresh token, the one place it belongs; everything else of it is scanned.
+      const bool tokenRequest = request.path == "/token";
+      std::string text = request.path + "?" + request.query;
+      if (!tokenRequest) text += "\n" + request.body;
+      for (const auto& [name, value] : request.headers) text += "\n" + name + ": " + value;
+      auto fields = testing::decodedPairs(request.query);
+      for (const auto& field : testing::decodedPairs(request.body)) fields.push_back(field);
+      for (const auto& [name, value] : fields) {
+        if (tokenRequest && name == "refresh_token")
+          EXPECT_EQ(value, refreshToken);
+        else
+          text += "\n" + name + "=" + value;
+      }
+      places.emplace_back(request.path, text);
+    }
   }
-  EXPECT_EQ(result.out.find(keyLine), std::string::npos);
-  EXPECT_EQ(result.err.find(keyLine), std::string::npos);
+  std::vector<std::string> secrets{refreshToken};
+  std::istringstream keyLines(privateKey);
+  for (std::string line; std::getline(keyLines, line);) {
+    if (!line.starts_with("-----")) secrets.push_back(line);
+  }
+  for (const auto& [place, text] : places) {
+    for (const std::string& secret : secrets)
+      EXPECT_EQ(text.find(secret), std::string::npos) << secret << " found in " << place;
+  }
 }
 
 TEST_F(ChangeToolsSession, TwoAgentsAndTheAppWriteTogetherAndNothingIsLost) {
@@ -214,6 +264,120 @@ TEST_F(ChangeToolsSession, GatesAndTheLogCap) {
   ASSERT_EQ(workspace.agentLog.size(), 500u);
   EXPECT_EQ(workspace.agentLog.front().summary, "Created dashboard “X”");
   EXPECT_EQ(workspace.agentLog.back().summary, "entry 498");
+}
+
+// Four processes make 500 changes each on one folder: two agent servers (sites and widgets
+// through the change tools) and two direct store users like the window application (sites
+// with `update`, points with `merge`). Nothing may be lost, and the agent log must hold each
+// agent's newest entries, in its order, up to the cap.
+TEST_F(ChangeToolsSession, FourProcessesOfFiveHundredChangesLoseNothing) {
+  constexpr int changes = 500;
+  auto summaries = [&](const std::string& who) {
+    std::vector<std::string> list;
+    for (int i = 0; i < changes; ++i) {
+      list.push_back(i % 2 == 0 ? "Added " + who + " " + std::to_string(i) + " (GA4 " +
+                                      std::to_string(i) + (who == "a" ? "1" : "2") + ")"
+                                : "Added “" + who + std::to_string(i) + "” to main");
+    }
+    return list;
+  };
+  auto agentInput = [&](const std::string& who) {
+    std::string input = json{{"jsonrpc", "2.0"},
+                             {"id", 0},
+                             {"method", "initialize"},
+                             {"params", {{"clientInfo", {{"name", "agent " + who}}}}}}
+                            .dump() +
+                        "\n";
+    for (int i = 0; i < changes; ++i) {
+      input += i % 2 == 0
+                   ? toolCall(i + 1, "add_site",
+                              {{"name", who + " " + std::to_string(i)},
+                               {"ga4_property_id", std::to_string(i) + (who == "a" ? "1" : "2")}})
+                   : toolCall(i + 1, "add_widget",
+                              {{"dashboard_id", "main"},
+                               {"title", who + std::to_string(i)},
+                               {"kind", "number"},
+                               {"metric", "users"}});
+    }
+    return input;
+  };
+  auto storeWriter = [&](const std::string& who) {
+    return testing::forkChild([this, who] {
+      WorkspaceStore store(folder);
+      for (int i = 0; i < changes; ++i) {
+        const std::string id = who + "-" + std::to_string(i);
+        if (i % 2 == 0) {
+          store.update([&](Workspace& w) { w.sites.push_back({.id = id, .name = id}); });
+        } else {
+          const std::string yesterday =
+              DayKey::lastDays(1, store.clock().now(), store.clock().calendar())[0];
+          store.merge({{yesterday, id, Metric::users, std::nullopt, std::nullopt, double(i)}}, 400);
+        }
+      }
+    });
+  };
+  WorkspaceStore store(folder);
+  store.update(
+      [](Workspace&) {});  // the starter dashboard "main" is on disk before anyone adds to it
+  const pid_t c = storeWriter("c");
+  const pid_t d = storeWriter("d");
+  std::vector<testing::ChildResult> results(2);
+  std::thread a([&] {
+    results[0] = testing::runQuillmar({"--mcp"}, agentInput("a"), temp.path(), folder, {},
+                                      std::chrono::seconds(280));
+  });
+  std::thread b([&] {
+    results[1] = testing::runQuillmar({"--mcp"}, agentInput("b"), temp.path(), folder, {},
+                                      std::chrono::seconds(280));
+  });
+  a.join();
+  b.join();
+  EXPECT_EQ(testing::waitForChild(c), 0);
+  EXPECT_EQ(testing::waitForChild(d), 0);
+  for (const testing::ChildResult& result : results) {
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(testing::answerLines(result.out).size(), changes + 1u);
+    EXPECT_EQ(result.out.find("isError"), std::string::npos) << result.out;
+  }
+
+  const Workspace workspace = store.load();
+  std::set<std::string> sites, widgets, points;
+  for (const Site& site : workspace.sites) sites.insert(site.id);
+  for (const Widget& widget : workspace.dashboards[0].widgets) widgets.insert(widget.id);
+  for (const DataPoint& point : store.loadPoints()) points.insert(point.subject);
+  for (int i = 0; i < changes; ++i) {
+    const std::string n = std::to_string(i);
+    for (const std::string who : {"a", "b"}) {
+      if (i % 2 == 0)
+        EXPECT_TRUE(sites.contains(who + "-" + n)) << who << " " << n;
+      else
+        EXPECT_TRUE(widgets.contains(who + n)) << who << " " << n;
+    }
+    for (const std::string who : {"c", "d"}) {
+      EXPECT_TRUE((i % 2 == 0 ? sites : points).contains(who + "-" + n)) << who << " " << n;
+    }
+  }
+  EXPECT_EQ(workspace.sites.size(), 4u * changes / 2);
+  EXPECT_EQ(workspace.dashboards[0].widgets.size(), 3u + 2u * changes / 2);
+  EXPECT_EQ(points.size(), 2u * changes / 2);
+
+  // 1,000 agent changes, 500 entries kept: for each agent, its newest ones in order.
+  ASSERT_EQ(workspace.agentLog.size(), Workspace::agentLogLimit);
+  std::map<std::string, std::vector<std::string>> logged;
+  for (const AgentAction& action : workspace.agentLog)
+    logged[action.client].push_back(action.summary);
+  for (const std::string who : {"a", "b"}) {
+    std::vector<std::string> newestFirst = summaries(who);
+    std::reverse(newestFirst.begin(), newestFirst.end());
+    const std::vector<std::string>& entries = logged["agent " + who];
+    EXPECT_TRUE(std::equal(entries.begin(), entries.end(), newestFirst.begin())) << who;
+  }
+  EXPECT_EQ(logged["agent a"].size() + logged["agent b"].size(), Workspace::agentLogLimit);
+  std::printf(
+      "4 processes x %d changes: %zu sites, %zu widgets, %zu points, %zu log entries "
+      "(%zu of agent a, %zu of agent b)\n",
+      changes, workspace.sites.size(), workspace.dashboards[0].widgets.size(), points.size(),
+      workspace.agentLog.size(), logged["agent a"].size(), logged["agent b"].size());
 }
 
 }  // namespace

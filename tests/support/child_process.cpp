@@ -82,4 +82,11 @@ ChildResult runChild(const std::vector<std::string>& arguments,
   return result;
 }
 
+int waitForChild(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace quillmar::testing

@@ -1,16 +1,19 @@
 #include "kit/workspace/workspace_store.h"
 
+#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <random>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "kit/workspace/file_error.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 namespace quillmar {
@@ -168,28 +171,6 @@ TEST(WorkspaceStoreFolder, UnusableFolderIsAnError) {
   }
 }
 
-// Runs `work` in a child process and returns its pid.
-template <typename Work>
-pid_t spawn(Work work) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    int status = 0;
-    try {
-      work();
-    } catch (...) {
-      status = 1;
-    }
-    ::_exit(status);
-  }
-  return pid;
-}
-
-int waitFor(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(WorkspaceStoreProcesses, TwoProcessesLoseNoUpdateAndNoMerge) {
   TempFolder temp;
   constexpr int rounds = 200;
@@ -203,10 +184,10 @@ TEST(WorkspaceStoreProcesses, TwoProcessesLoseNoUpdateAndNoMerge) {
       }
     };
   };
-  const pid_t first = spawn(worker("a"));
-  const pid_t second = spawn(worker("b"));
-  ASSERT_EQ(waitFor(first), 0);
-  ASSERT_EQ(waitFor(second), 0);
+  const pid_t first = testing::forkChild(worker("a"));
+  const pid_t second = testing::forkChild(worker("b"));
+  ASSERT_EQ(testing::waitForChild(first), 0);
+  ASSERT_EQ(testing::waitForChild(second), 0);
 
   WorkspaceStore store(temp.path(), march14);
   EXPECT_EQ(store.load().sites.size(), 2u * rounds);
@@ -217,7 +198,7 @@ TEST(WorkspaceStoreProcesses, KilledWriterLeavesOldOrNewFileNeverPart) {
   TempFolder temp;
   std::mt19937 random(7);
   for (int attempt = 0; attempt < 25; ++attempt) {
-    const pid_t writer = spawn([&] {
+    const pid_t writer = testing::forkChild([&] {
       WorkspaceStore store(temp.path(), march14);
       for (int i = 0;; ++i) {
         store.update(
@@ -230,7 +211,7 @@ TEST(WorkspaceStoreProcesses, KilledWriterLeavesOldOrNewFileNeverPart) {
     });
     std::this_thread::sleep_for(microseconds(std::uniform_int_distribution(500, 20000)(random)));
     ::kill(writer, SIGKILL);
-    waitFor(writer);
+    testing::waitForChild(writer);
 
     WorkspaceStore store(temp.path(), march14);
     EXPECT_NO_THROW(store.load()) << "attempt " << attempt;
@@ -245,6 +226,124 @@ TEST(WorkspaceStoreProcesses, KilledWriterLeavesOldOrNewFileNeverPart) {
     names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"data.json", "workspace.json"}));
+}
+
+// The generation a killed writer's files hold: every site and every point of one write carries
+// the same number, so a file that mixed two writes, or lost part of one, has none.
+constexpr int crashSites = 100;
+constexpr int crashPoints = 1000;
+
+int workspaceGeneration(const Workspace& workspace) {
+  if (workspace.sites.empty()) return 0;
+  const std::string name = workspace.sites[0].name;
+  for (const Site& site : workspace.sites) {
+    if (site.name != name) return -1;
+  }
+  return workspace.sites.size() == crashSites ? std::stoi(name) : -1;
+}
+
+int pointsGeneration(const std::vector<DataPoint>& points) {
+  if (points.empty()) return 0;
+  for (const DataPoint& p : points) {
+    if (p.value != points[0].value) return -1;
+  }
+  return points.size() == crashPoints ? int(points[0].value) : -1;
+}
+
+// The last generation the writer reported as written for `operation` ('u' update, 'm' merge).
+std::optional<int> lastReported(const std::string& reports, char operation) {
+  std::optional<int> last;
+  char op = 0;
+  int generation = 0;
+  for (std::size_t at = 0, end; (end = reports.find('\n', at)) != std::string::npos; at = end + 1) {
+    if (std::sscanf(reports.c_str() + at, "%c %d", &op, &generation) == 2 && op == operation)
+      last = generation;
+  }
+  return last;
+}
+
+// A writer is killed at a random moment, over and over, while it rewrites workspace.json with
+// `update` and data.json with `merge`. After each kill both files must read, each holding
+// either the last version the writer reported as written or the one after it.
+TEST(WorkspaceStoreProcesses, KilledWritersLeaveTheOldOrTheNewContent) {
+  constexpr int kills = 1000;
+  TempFolder temp;
+  std::mt19937 random(11);
+  int workspaceBefore = 0, pointsBefore = 0;
+  int midWrite = 0, newButUnreported = 0;
+  std::set<std::string> leftovers;
+  for (int cycle = 0; cycle < kills; ++cycle) {
+    int reports[2];
+    ASSERT_EQ(::pipe2(reports, O_CLOEXEC), 0);
+    const int first = std::max(workspaceBefore, pointsBefore) + 1;
+    const pid_t writer = testing::forkChild([&] {
+      ::close(reports[0]);
+      WorkspaceStore store(temp.path(), march14);
+      auto report = [&](char operation, int generation) {
+        const std::string line =
+            std::string(1, operation) + " " + std::to_string(generation) + "\n";
+        if (::write(reports[1], line.data(), line.size()) != ssize_t(line.size())) ::_exit(2);
+      };
+      for (int generation = first;; ++generation) {
+        const std::string name = std::to_string(generation);
+        store.update([&](Workspace& w) {
+          w.sites.clear();
+          for (int i = 0; i < crashSites; ++i)
+            w.sites.push_back({.id = "s" + std::to_string(i), .name = name});
+        });
+        report('u', generation);
+        std::vector<DataPoint> points;
+        for (int i = 0; i < crashPoints; ++i)
+          points.push_back(point("2025-03-13", "s" + std::to_string(i), Metric::users, generation));
+        store.merge(points, 400);
+        report('m', generation);
+      }
+    });
+    ::close(reports[1]);
+    std::this_thread::sleep_for(microseconds(std::uniform_int_distribution(0, 20000)(random)));
+    ::kill(writer, SIGKILL);
+    testing::waitForChild(writer);
+    std::string reported;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(reports[0], buffer, sizeof buffer)) > 0;)
+      reported.append(buffer, std::size_t(got));
+    ::close(reports[0]);
+
+    // A temporary file that was not there before: this kill cut a write short.
+    std::set<std::string> temporaries;
+    for (const auto& entry : std::filesystem::directory_iterator(temp.path())) {
+      if (entry.path().filename().string().starts_with(".")) temporaries.insert(entry.path());
+    }
+    midWrite +=
+        !std::includes(leftovers.begin(), leftovers.end(), temporaries.begin(), temporaries.end());
+    leftovers = std::move(temporaries);
+    WorkspaceStore store(temp.path(), march14);
+    Workspace workspace;
+    std::vector<DataPoint> points;
+    ASSERT_NO_THROW(workspace = store.load()) << "kill " << cycle;
+    ASSERT_NO_THROW(points = store.loadPoints()) << "kill " << cycle;
+    const int workspaceNow = workspaceGeneration(workspace);
+    const int pointsNow = pointsGeneration(points);
+    const int workspaceOld = lastReported(reported, 'u').value_or(workspaceBefore);
+    const int pointsOld = lastReported(reported, 'm').value_or(pointsBefore);
+    const int workspaceNew = lastReported(reported, 'u').value_or(first - 1) + 1;
+    const int pointsNew = lastReported(reported, 'm').value_or(first - 1) + 1;
+    ASSERT_TRUE(workspaceNow == workspaceOld || workspaceNow == workspaceNew)
+        << "kill " << cycle << ": workspace.json holds " << workspaceNow << ", not " << workspaceOld
+        << " or " << workspaceNew;
+    ASSERT_TRUE(pointsNow == pointsOld || pointsNow == pointsNew)
+        << "kill " << cycle << ": data.json holds " << pointsNow << ", not " << pointsOld << " or "
+        << pointsNew;
+    newButUnreported += (workspaceNow == workspaceNew) + (pointsNow == pointsNew);
+    workspaceBefore = workspaceNow;
+    pointsBefore = pointsNow;
+  }
+  // How often the kills landed inside a write, for the record.
+  std::printf(
+      "%d kills: %d cut a write short, %d came after a rename that was not yet reported; "
+      "%d workspace and %d data versions written\n",
+      kills, midWrite, newButUnreported, workspaceBefore, pointsBefore);
+  EXPECT_GT(midWrite, 0);
 }
 
 }  // namespace
