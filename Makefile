@@ -14,7 +14,7 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@$(BUILD)/quillmar || true
+	@$(BUILD)/quillmar
 
 test: build
 	@scripts/run-tests $(BUILD)
