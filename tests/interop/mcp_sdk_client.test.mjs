@@ -6,9 +6,9 @@
 //
 //   scripts/test-env node tests/interop/mcp_sdk_client.test.mjs build/quillmar
 //
-// CTest runs it so inside scripts/test-env, which gives it a private keyring. The outside
-// services are a small fake on 127.0.0.1; a session that must not reach them gets addresses on
-// a closed loopback port.
+// CTest runs it inside a scripts/test-env of its own, which gives it a private keyring. The
+// outside services are a small fake on 127.0.0.1; a session that must not reach them gets
+// addresses on a closed loopback port.
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
