@@ -1,6 +1,7 @@
 #include "kit/sources/gzip.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <memory>
 
@@ -67,12 +68,15 @@ struct Inflater {
 }
 
 // Inflates the stream starting at `begin` and ending at the latest at `end`, appending to `out`.
-// Returns where the stream ended.
+// Returns where the stream ended. Output goes through a small buffer of fixed size rather than
+// into room reserved ahead in `out`: most bodies are a few kilobytes, and reserving ahead would
+// allocate and clear far more than they hold.
 std::size_t inflateMember(std::string_view data, std::size_t begin, std::size_t end,
                           std::size_t limit, std::string& out) {
   Inflater inflater;
   z_stream& stream = inflater.stream;
   constexpr std::size_t kMaxChunk = std::numeric_limits<uInt>::max();
+  std::array<char, 16 << 10> buffer;
   std::size_t fed = begin;
   for (;;) {
     if (stream.avail_in == 0 && fed < end) {
@@ -87,14 +91,11 @@ std::size_t inflateMember(std::string_view data, std::size_t begin, std::size_t 
       throw DecompressionError("The compressed data would take more than " + size +
                                " once decompressed.");
     }
-    const std::size_t before = out.size();
-    const std::size_t room =
-        std::min({std::max<std::size_t>(before, 64 << 10), kMaxChunk, limit - before});
-    out.resize(before + room);
-    stream.next_out = reinterpret_cast<Bytef*>(out.data() + before);
+    const std::size_t room = std::min(buffer.size(), limit - out.size());
+    stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
     stream.avail_out = uInt(room);
     const int status = inflate(&stream, Z_NO_FLUSH);
-    out.resize(before + room - stream.avail_out);
+    out.append(buffer.data(), room - stream.avail_out);
     if (status == Z_STREAM_END) return fed - stream.avail_in;
     if (status == Z_BUF_ERROR && stream.avail_in == 0 && fed == end) {
       throw DecompressionError("The compressed data ends before its last block.");
