@@ -11,8 +11,8 @@
 
 #include "AnalyticsUI/theme/symbol.h"
 #include "AnalyticsUI/theme/tide.h"
-#include "app/mac_app/content_view.h"
-#include "app/mac_app/settings_view.h"
+#include "app/screens/content_view.h"
+#include "app/screens/settings_view.h"
 #include "app/updates/check_for_updates_button.h"
 
 namespace quillmar {
@@ -29,14 +29,15 @@ AnalyticsMacApp::AnalyticsMacApp(Options options, QObject* parent)
   mainWindow_->setWindowTitle(QStringLiteral("Quillmar"));
   mainWindow_->setMinimumSize(900, 600);
   mainWindow_->resize(1100, 720);
-  mainWindow_->setCentralWidget(new ContentView(*model_));
+  contentView_ = new ContentView(*model_, options.agentExecutable);
+  mainWindow_->setCentralWidget(contentView_);
   mainWindow_->installEventFilter(this);
 
   settingsWindow_->setWindowTitle(QStringLiteral("Quillmar Settings"));
   auto* settingsLayout = new QVBoxLayout(settingsWindow_.get());
   settingsLayout->setContentsMargins(0, 0, 0, 0);
   settingsLayout->addWidget(new SettingsView(*model_));
-  settingsWindow_->resize(460, 260);
+  settingsWindow_->setFixedSize(settingsWindow_->sizeHint());
 
   buildMenus();
 }

@@ -22,6 +22,8 @@ class QWidget;
 
 namespace quillmar {
 
+class ContentView;
+
 class AnalyticsMacApp : public QObject {
   Q_OBJECT
 
@@ -35,6 +37,8 @@ class AnalyticsMacApp : public QObject {
     // Whether showing the main window starts the model's polling and daily refresh; off for
     // pictures of a workspace as it is.
     bool startOnShow = true;
+    // The program the Agents screen tells MCP clients to start; empty for this one.
+    QString agentExecutable;
   };
 
   explicit AnalyticsMacApp(Options options, QObject* parent = nullptr);
@@ -43,6 +47,7 @@ class AnalyticsMacApp : public QObject {
   AppModel& model() const { return *model_; }
   AppUpdates& updates() const { return *updates_; }
   QMainWindow& mainWindow() const { return *mainWindow_; }
+  ContentView& contentView() const { return *contentView_; }
   QWidget& settingsWindow() const { return *settingsWindow_; }
 
   QAction* refreshNowAction() const { return refreshNow_; }
@@ -63,6 +68,7 @@ class AnalyticsMacApp : public QObject {
   AppModel* model_;      // child of this object
   AppUpdates* updates_;  // child of this object
   std::unique_ptr<QMainWindow> mainWindow_;
+  ContentView* contentView_ = nullptr;  // owned by the main window
   std::unique_ptr<QWidget> settingsWindow_;
   QAction* refreshNow_ = nullptr;
   QAction* checkForUpdates_ = nullptr;

@@ -1,0 +1,36 @@
+#pragma once
+
+// A titled panel that groups one part of a screen: the title in the headline style, an optional
+// muted subtitle, then the content, inset by 14 points and outlined by a rounded line. A card
+// has no fill of its own, so the screen's background shows through. It owns its content.
+// Main thread only.
+
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace quillmar {
+
+class Card : public QWidget {
+  Q_OBJECT
+
+ public:
+  Card(const QString& title, const std::optional<QString>& subtitle, QWidget* content,
+       QWidget* parent = nullptr);
+
+  QWidget* content() const { return content_; }
+
+  static constexpr int inset = 14;
+  static constexpr int spacing = 6;
+  static constexpr double cornerRadius = 10;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QWidget* content_;
+};
+
+}  // namespace quillmar

@@ -1,0 +1,158 @@
+#include "app/screens/content_view.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "AnalyticsUI/theme/symbol.h"
+#include "AnalyticsUI/theme/tide.h"
+#include "app/mac_app/app_model.h"
+#include "app/screens/agent_connection.h"
+#include "app/screens/agents_view.h"
+#include "app/screens/overview_view.h"
+#include "app/screens/sidebar.h"
+
+namespace quillmar {
+namespace {
+
+// The detail column: toolbar and screen on the theme's surface colour.
+class Surface : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter(this).fillRect(rect(), Tide::surface.resolve(palette()));
+  }
+};
+
+}  // namespace
+
+ContentView::ContentView(AppModel& model, QString agentExecutable, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      agentExecutable_(agentExecutable.isEmpty() ? quillmar::agentExecutable()
+                                                 : std::move(agentExecutable)),
+      sidebar_(new Sidebar(model)) {
+  auto* split = new QSplitter(Qt::Horizontal, this);
+  split->setChildrenCollapsible(false);
+  split->addWidget(sidebar_);
+
+  auto* detail = new Surface;
+  auto* detailLayout = new QVBoxLayout(detail);
+  detailLayout->setContentsMargins(0, 0, 0, 0);
+  detailLayout->setSpacing(0);
+  detailLayout->addWidget(makeToolbar());
+  scroll_ = new QScrollArea(detail);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll_->viewport()->setAutoFillBackground(false);
+  detailLayout->addWidget(scroll_, 1);
+  split->addWidget(detail);
+  split->setStretchFactor(1, 1);
+  split->setSizes({sidebar_->sizeHint().width(), 1000});
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(split);
+
+  connect(sidebar_, &Sidebar::picked, this, &ContentView::select);
+  sidebar_->highlight(selection_);
+  showScreen();
+}
+
+QWidget* ContentView::makeToolbar() {
+  auto* bar = new QWidget;
+  auto* layout = new QHBoxLayout(bar);
+  layout->setContentsMargins(12, 8, 12, 8);
+  layout->setSpacing(12);
+  layout->addStretch(1);
+
+  // The "Range" switch: three segments side by side, exactly one of them on.
+  auto* segments = new QWidget(bar);
+  segments->setAccessibleName(QStringLiteral("Range"));
+  segments->setToolTip(QStringLiteral("Range"));
+  auto* segmentLayout = new QHBoxLayout(segments);
+  segmentLayout->setContentsMargins(0, 0, 0, 0);
+  segmentLayout->setSpacing(0);
+  range_ = new QButtonGroup(segments);
+  range_->setExclusive(true);
+  for (int days : rangeDays) {
+    auto* segment = new QToolButton(segments);
+    segment->setText(QStringLiteral("%1 days").arg(days));
+    segment->setCheckable(true);
+    segment->setAutoRaise(false);
+    range_->addButton(segment, days);
+    segmentLayout->addWidget(segment);
+  }
+  connect(range_, &QButtonGroup::idClicked, &model_, &AppModel::setRange);
+  auto showRange = [this] {
+    if (QAbstractButton* segment = range_->button(model_.range())) {
+      segment->setChecked(true);
+    } else if (QAbstractButton* on = range_->checkedButton()) {
+      // A range the switch has no segment for: none is on.
+      range_->setExclusive(false);
+      on->setChecked(false);
+      range_->setExclusive(true);
+    }
+  };
+  connect(&model_, &AppModel::rangeChanged, this, showRange);
+  showRange();
+  layout->addWidget(segments);
+
+  auto* refresh = new QToolButton(bar);
+  refresh->setText(QStringLiteral("Refresh"));
+  refresh->setIcon(Tide::symbol(QStringLiteral("rotate-cw"), Tide::ink));
+  refresh->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  connect(refresh, &QToolButton::clicked, &model_, [this] { model_.refresh(); });
+  auto showRefreshing = [this, refresh] { refresh->setEnabled(!model_.refreshing()); };
+  connect(&model_, &AppModel::refreshingChanged, refresh, showRefreshing);
+  showRefreshing();
+  refresh_ = refresh;
+  layout->addWidget(refresh);
+  return bar;
+}
+
+QAbstractButton* ContentView::rangeButton(int days) const {
+  return range_->button(days);
+}
+
+void ContentView::select(const SidebarItem& item) {
+  if (selection_ == item) return;
+  selection_ = item;
+  sidebar_->highlight(selection_);
+  showScreen();
+  emit selectionChanged();
+}
+
+QWidget* ContentView::makeScreen(const SidebarItem& item) {
+  switch (item.kind) {
+    case SidebarItem::Kind::overview: return new OverviewView(model_);
+    case SidebarItem::Kind::agents: return new AgentsView(model_, agentExecutable_);
+    case SidebarItem::Kind::apps:
+    case SidebarItem::Kind::dashboard:
+    case SidebarItem::Kind::sources:
+    case SidebarItem::Kind::site: break;
+  }
+  // The screens still to come show an empty detail area.
+  return new QWidget;
+}
+
+void ContentView::showScreen() {
+  screen_ = makeScreen(selection_.value_or(SidebarItem::overview()));
+  // The screen, inset on every side, at the top of the scroll area.
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(screenInset, screenInset, screenInset, screenInset);
+  layout->addWidget(screen_);
+  layout->addStretch(1);
+  scroll_->setWidget(page);  // deletes the page before
+  page->setAutoFillBackground(false);
+}
+
+}  // namespace quillmar

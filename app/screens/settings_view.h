@@ -1,0 +1,50 @@
+#pragma once
+
+// The settings window's content: switches for what agents may do and whether refreshes publish
+// the phone snapshot, and a stepper for the hour of the daily refresh. Each control shows the
+// model's workspace settings; a change writes that one field through the store (so a running
+// agent server sees it on its next read, and a field another process changed meanwhile is
+// kept) and then reloads the model. A write that fails is dropped: the reload brings the stored
+// value back into the control. Main thread only.
+
+#include <QWidget>
+
+#include <functional>
+
+#include "kit/workspace/settings.h"
+
+class QCheckBox;
+class QSpinBox;
+
+namespace quillmar {
+
+class AppModel;
+
+class SettingsView : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit SettingsView(AppModel& model, QWidget* parent = nullptr);
+
+  static constexpr int formWidth = 420;
+  static constexpr int inset = 20;
+
+  QCheckBox* agentsCanWriteSwitch() const { return agentsCanWrite_; }
+  QCheckBox* agentsCanSetKeysSwitch() const { return agentsCanSetKeys_; }
+  QCheckBox* shareWithIPhoneSwitch() const { return shareWithIPhone_; }
+  // Shows "Daily refresh at 9:00" for the hour 9; steps from 0 to 23.
+  QSpinBox* refreshHourStepper() const { return refreshHour_; }
+
+ private:
+  QCheckBox* addSwitch(const QString& text, bool Settings::*field);
+  void write(const std::function<void(Settings&)>& change);
+  void showSettings();
+
+  AppModel& model_;
+  QCheckBox* agentsCanWrite_;
+  QCheckBox* agentsCanSetKeys_;
+  QCheckBox* shareWithIPhone_;
+  QSpinBox* refreshHour_;
+};
+
+}  // namespace quillmar

@@ -1,0 +1,89 @@
+// The Agents screen: the command and settings entry an MCP client needs, and the newest 50
+// entries of the agent log as an agent process writes them.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+
+#include <nlohmann/json.hpp>
+
+#include "app/screens/agent_connection.h"
+#include "app/screens/agents_view.h"
+#include "fakes/memory_keychain.h"
+#include "kit/agent/mcp_server.h"
+#include "screen_fixture.h"
+
+namespace quillmar {
+namespace {
+
+// The texts of the screen's labels, in the order they were made.
+QStringList labelTexts(const QWidget& view) {
+  QStringList texts;
+  for (const QLabel* label : view.findChildren<QLabel*>()) texts << label->text();
+  return texts;
+}
+
+AgentAction entry(int number) {
+  return {.id = Uuid::random(),
+          .at = Timestamp(std::chrono::sys_days{std::chrono::year{2025} / 6 / 1}) +
+                std::chrono::minutes(number),
+          .client = "claude-code",
+          .tool = "add_widget",
+          .summary = "Change " + std::to_string(number)};
+}
+
+using AgentsViewTest = testing::ScreenTest;
+
+TEST_F(AgentsViewTest, ShowsTheCommandAndTheSettingsEntryAsTheyAre) {
+  // Spaces stay as they are in the command; quotes and backslashes are escaped in the JSON.
+  const QString path = QStringLiteral("/opt/My Tools/Quill \"beta\"\\bin/quillmar");
+  AgentsView view(model, path);
+  EXPECT_EQ(view.command(), path + " --mcp");
+
+  const auto settings = nlohmann::json::parse(view.settingsSnippet().toStdString());
+  EXPECT_EQ(settings, nlohmann::json::parse(R"({"mcpServers": {"quillmar": {
+              "command": "/opt/My Tools/Quill \"beta\"\\bin/quillmar", "args": ["--mcp"]}}})"));
+
+  view.copyButton()->click();
+  EXPECT_EQ(QApplication::clipboard()->text(), view.settingsSnippet());
+  EXPECT_EQ(view.copyButton()->text(), "Copied");
+}
+
+TEST_F(AgentsViewTest, TheCommandStartsTheRunningExecutable) {
+  EXPECT_EQ(agentExecutable(), QCoreApplication::applicationFilePath());
+  EXPECT_TRUE(agentExecutable().endsWith("/app_tests"));
+}
+
+TEST_F(AgentsViewTest, AnEmptyLogSaysSo) {
+  AgentsView view(model, "quillmar");
+  EXPECT_TRUE(view.shown().empty());
+  EXPECT_TRUE(labelTexts(view).contains("No agent changes yet."));
+}
+
+TEST_F(AgentsViewTest, ShowsTheFiftyNewestEntriesAndFollowsAnAgent) {
+  change([](Workspace& workspace) {
+    for (int number = 500; number > 0; --number) workspace.agentLog.push_back(entry(number));
+  });
+  AgentsView view(model, "quillmar");
+  ASSERT_EQ(view.shown().size(), AgentsView::shownEntries);
+  EXPECT_EQ(view.shown().front().summary, "Change 500");
+  EXPECT_EQ(view.shown().back().summary, "Change 451");
+  EXPECT_EQ(labelTexts(view).filter("claude-code: Change ").size(), 50);
+  EXPECT_FALSE(labelTexts(view).contains("No agent changes yet."));
+
+  // A client that never introduced itself is logged as "Agent"; its change goes on top and the
+  // oldest of the fifty leaves.
+  testing::MemoryKeychain keychain;
+  MCPServer server(*store, {}, keychain);
+  server.callTool("add_site", {{"name", "Shop"}, {"ga4_property_id", "42"}});
+  model.reload();
+  ASSERT_EQ(view.shown().size(), AgentsView::shownEntries);
+  EXPECT_EQ(view.shown().front().client, "Agent");
+  EXPECT_EQ(view.shown().back().summary, "Change 452");
+  EXPECT_TRUE(labelTexts(view).contains("Agent: Added Shop (GA4 42)"));
+  EXPECT_FALSE(labelTexts(view).contains("claude-code: Change 451"));
+}
+
+}  // namespace
+}  // namespace quillmar

@@ -1,0 +1,60 @@
+#pragma once
+
+// What the screen tests share: a workspace folder with a stopped clock (10:00 UTC on 15 June
+// 2025, so yesterday is the 14th) and an application model over it whose refresh runs until
+// the test releases it.
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <memory>
+#include <semaphore>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/mac_app/app_model.h"
+#include "kit/workspace/day_key.h"
+#include "support/temp_folder.h"
+
+namespace quillmar::testing {
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  TempFolder temp;
+  std::shared_ptr<WorkspaceStore> store = std::make_shared<WorkspaceStore>(
+      temp.path(),
+      Clock::fixed(std::chrono::sys_days{std::chrono::year{2025} / 6 / 15} + std::chrono::hours{10},
+                   Calendar::withZone("UTC")));
+  std::binary_semaphore release{0};
+  AppModel model{store, [this](int) {
+                   release.acquire();
+                   return RefreshReport{};
+                 }};
+
+  ~ScreenTest() override {
+    // A refresh still waiting must end before the model goes.
+    release.release();
+    while (model.busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+
+  // Writes the change through the store and lets the model read it, as a poll would.
+  void change(const std::function<void(Workspace&)>& edit) {
+    store->update(edit);
+    model.reload();
+  }
+
+  // `value` users per day for `subject` on each of the `days` days before today.
+  void storeVisitors(const std::string& subject, int days, double value) {
+    std::vector<DataPoint> points;
+    for (const std::string& day :
+         DayKey::lastDays(days, store->clock().now(), store->clock().calendar())) {
+      points.push_back({.day = day, .subject = subject, .metric = Metric::users, .value = value});
+    }
+    store->merge(points, 400);
+    model.reload();
+  }
+};
+
+}  // namespace quillmar::testing

@@ -1,0 +1,123 @@
+// The settings window: each control writes its one field to the workspace file, keeps what
+// another process wrote, and goes back to the stored value when the file cannot be written.
+
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QSpinBox>
+
+#include "app/screens/settings_view.h"
+#include "fakes/memory_keychain.h"
+#include "kit/agent/mcp_server.h"
+#include "screen_fixture.h"
+
+namespace quillmar {
+namespace {
+
+// Makes this thread's file access that of an ordinary user, so that a read-only folder binds
+// even when the tests run as root.
+class OrdinaryUserFiles {
+ public:
+  OrdinaryUserFiles() : before_(::geteuid() == 0 ? ::setfsuid(65534) : -1) {}
+  ~OrdinaryUserFiles() {
+    if (before_ >= 0) ::setfsuid(uid_t(before_));
+  }
+
+ private:
+  int before_;
+};
+
+class SettingsViewTest : public testing::ScreenTest {
+ protected:
+  Settings stored() const { return store->load().settings; }
+};
+
+TEST_F(SettingsViewTest, EachSwitchWritesItsOwnField) {
+  SettingsView view(model);
+  struct Case {
+    QCheckBox* box;
+    bool Settings::*field;
+  };
+  for (const Case& each : {Case{view.agentsCanWriteSwitch(), &Settings::agentsCanWrite},
+                           Case{view.agentsCanSetKeysSwitch(), &Settings::agentsCanSetKeys},
+                           Case{view.shareWithIPhoneSwitch(), &Settings::shareWithIPhone}}) {
+    SCOPED_TRACE(each.box->text().toStdString());
+    const Settings before = stored();
+    EXPECT_EQ(each.box->isChecked(), before.*each.field);
+    each.box->click();
+    Settings expected = before;
+    expected.*each.field = !(before.*each.field);
+    EXPECT_EQ(stored(), expected);
+    EXPECT_EQ(each.box->isChecked(), expected.*each.field);
+  }
+  EXPECT_EQ(view.agentsCanWriteSwitch()->text(), "Let agents make changes");
+  EXPECT_EQ(view.agentsCanSetKeysSwitch()->text(), "Let agents set keys");
+  EXPECT_EQ(view.shareWithIPhoneSwitch()->text(), "Share with iPhone through iCloud");
+}
+
+TEST_F(SettingsViewTest, TheHourStepsWithinTheDay) {
+  change([](Workspace& workspace) { workspace.settings.refreshHour = 22; });
+  SettingsView view(model);
+  QSpinBox* hour = view.refreshHourStepper();
+  EXPECT_EQ(hour->text(), "Daily refresh at 22:00");
+
+  hour->stepUp();
+  EXPECT_EQ(hour->text(), "Daily refresh at 23:00");
+  EXPECT_EQ(stored().refreshHour, 23);
+  hour->stepUp();  // no further than 23
+  EXPECT_EQ(stored().refreshHour, 23);
+
+  change([](Workspace& workspace) { workspace.settings.refreshHour = 0; });
+  EXPECT_EQ(hour->text(), "Daily refresh at 0:00");
+  hour->stepDown();
+  EXPECT_EQ(stored().refreshHour, 0);
+  hour->stepUp();
+  EXPECT_EQ(hour->text(), "Daily refresh at 1:00");
+}
+
+TEST_F(SettingsViewTest, AWriteKeepsWhatAnotherProcessChanged) {
+  SettingsView view(model);
+  // Written behind the model's back, as an agent server would.
+  store->update([](Workspace& workspace) { workspace.sites.push_back({.id = "a", .name = "A"}); });
+  view.agentsCanSetKeysSwitch()->click();
+  const Workspace workspace = store->load();
+  EXPECT_TRUE(workspace.settings.agentsCanSetKeys);
+  ASSERT_EQ(workspace.sites.size(), 1u);
+}
+
+TEST_F(SettingsViewTest, ARunningAgentServerObeysTheSwitchAtOnce) {
+  SettingsView view(model);
+  testing::MemoryKeychain keychain;
+  MCPServer server(*store, {}, keychain);
+  server.callTool("create_dashboard", {{"name", "Before"}});
+
+  view.agentsCanWriteSwitch()->click();
+  try {
+    server.callTool("create_dashboard", {{"name", "After"}});
+    FAIL() << "the change went through";
+  } catch (const std::exception& error) {
+    EXPECT_STREQ(error.what(),
+                 "Turn on \u201cLet agents make changes\u201d in Settings \u2192 Agents.");
+  }
+}
+
+TEST_F(SettingsViewTest, AFailedWriteFlipsTheControlBack) {
+  change([](Workspace&) {});
+  SettingsView view(model);
+  const std::string before = testing::readText(store->workspaceFile());
+  std::filesystem::permissions(
+      temp.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                       std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+  {
+    const OrdinaryUserFiles user;
+    view.agentsCanWriteSwitch()->click();
+    view.refreshHourStepper()->stepUp();
+  }
+  EXPECT_EQ(testing::readText(store->workspaceFile()), before);
+  EXPECT_TRUE(view.agentsCanWriteSwitch()->isChecked());
+  EXPECT_EQ(view.refreshHourStepper()->value(), 9);
+}
+
+}  // namespace
+}  // namespace quillmar
