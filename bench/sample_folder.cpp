@@ -16,6 +16,7 @@ SampleWorkspace writeSampleWorkspace(WorkspaceStore& store, SampleOptions option
   store.update([&](Workspace& workspace) {
     workspace.sites = sample.workspace.sites;
     workspace.apps = sample.workspace.apps;
+    if (workspace.agentLog.empty()) workspace.agentLog = sample.workspace.agentLog;
   });
   store.merge(sample.points, options.days);
   return sample;

@@ -14,7 +14,8 @@ namespace quillmar::bench {
 Clock benchmarkClock();
 
 // Generates the sample for the store's today (whatever `options.today` says) and writes it as a
-// refresh would: its sites and apps replace the folder's, whose dashboards and settings stay,
+// refresh would: its sites and apps replace the folder's, whose dashboards and settings stay
+// (and whose agent log too, unless it is empty),
 // and its points are merged keeping `options.days` days. Returns what was generated.
 SampleWorkspace writeSampleWorkspace(WorkspaceStore& store, SampleOptions options);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 #include <random>
 #include <string>
@@ -236,6 +237,33 @@ void addAppPoints(const StoreApp& app, const SampleOptions& options, Random& ran
   }
 }
 
+// What an agent would have logged setting the sample up the evening before `today`, newest
+// first, with fixed ids so that the same options give the same log.
+std::vector<AgentAction> makeAgentLog(const Workspace& workspace, std::chrono::sys_days today) {
+  using namespace std::chrono_literals;
+  std::vector<AgentAction> log;
+  auto add = [&](std::string client, std::string tool, std::string summary) {
+    const std::size_t number = log.size() + 1;
+    char id[37];
+    std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012zu", number);
+    log.push_back({.id = *Uuid::parse(id),
+                   .at = Timestamp(today - 1 * 24h + 18h + std::chrono::minutes(2 * number)),
+                   .client = std::move(client),
+                   .tool = std::move(tool),
+                   .summary = std::move(summary)});
+  };
+  for (const Site& site : workspace.sites) {
+    add("claude-code", "add_site",
+        "Added " + site.name + " (GA4 " + site.ga4PropertyID.value_or("") + ")");
+  }
+  for (const StoreApp& app : workspace.apps) {
+    add("claude-code", "add_app", "Added app " + app.name + " (" + app.id + ")");
+  }
+  add("codex", "add_widget", "Added \u201cVisitors this month\u201d to main");
+  std::reverse(log.begin(), log.end());
+  return log;
+}
+
 }  // namespace
 
 SampleWorkspace makeSampleWorkspace(const SampleOptions& options) {
@@ -245,6 +273,7 @@ SampleWorkspace makeSampleWorkspace(const SampleOptions& options) {
   for (int i = 0; i < options.apps; ++i) {
     sample.workspace.apps.push_back(makeApp(i, options.sites, random));
   }
+  sample.workspace.agentLog = makeAgentLog(sample.workspace, options.today);
 
   const std::size_t perSiteDay = 5 + keyEvents.size() + pagePaths.size();
   const std::size_t perAppDay = 2 * (platforms.size() + 1) + 2;

@@ -1,9 +1,11 @@
-// Renders the main window of a workspace folder offscreen to a PNG, for the README and for
-// looking at the window without a display:
+// Renders a screen of a workspace folder offscreen to a PNG, for the README and for looking at
+// the window without a display:
 //
-//   render_window WORKSPACE OUT.png [WIDTH HEIGHT] [--dark]
+//   render_window WORKSPACE OUT.png [--screen SCREEN] [--size WIDTH HEIGHT] [--dark]
 //
-// The window shows the folder as it is: no refresh runs and nothing is written.
+// SCREEN is overview (the default), apps, agents, sources, dashboard:ID, site:ID, or settings
+// for the settings window. The window shows the folder as it is: no refresh runs and nothing
+// is written.
 
 #include <QApplication>
 #include <QMainWindow>
@@ -11,13 +13,66 @@
 #include <QPixmap>
 #include <QStyleFactory>
 
+#include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "AnalyticsUI/theme/tide_fonts.h"
 #include "app/mac_app/analytics_mac_app.h"
+#include "app/screens/content_view.h"
 
 namespace {
+
+using quillmar::SidebarItem;
+
+struct Options {
+  std::string workspace;
+  QString output;
+  std::optional<SidebarItem> screen = SidebarItem::overview();  // none: the settings window
+  QSize size{1100, 700};
+  bool dark = false;
+};
+
+std::optional<std::optional<SidebarItem>> screenNamed(std::string_view name) {
+  if (name == "overview") return SidebarItem::overview();
+  if (name == "apps") return SidebarItem::apps();
+  if (name == "agents") return SidebarItem::agents();
+  if (name == "sources") return SidebarItem::sources();
+  if (name == "settings") return std::optional<SidebarItem>();
+  if (name.starts_with("dashboard:")) return SidebarItem::dashboard(std::string(name.substr(10)));
+  if (name.starts_with("site:")) return SidebarItem::site(std::string(name.substr(5)));
+  return std::nullopt;
+}
+
+bool readSide(std::string_view text, int& side) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), side);
+  return error == std::errc{} && end == text.data() + text.size() && side > 0 && side <= 10000;
+}
+
+std::optional<Options> readOptions(int argc, char** argv) {
+  if (argc < 3) return std::nullopt;
+  Options options{.workspace = argv[1], .output = QString::fromLocal8Bit(argv[2])};
+  for (int i = 3; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option == "--dark") {
+      options.dark = true;
+    } else if (option == "--screen" && i + 1 < argc) {
+      const auto screen = screenNamed(argv[++i]);
+      if (!screen) return std::nullopt;
+      options.screen = *screen;
+    } else if (option == "--size" && i + 2 < argc) {
+      int width = 0, height = 0;
+      if (!readSide(argv[i + 1], width) || !readSide(argv[i + 2], height)) return std::nullopt;
+      options.size = {width, height};
+      i += 2;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
 
 QPalette darkPalette() {
   QPalette palette;
@@ -33,36 +88,38 @@ QPalette darkPalette() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: render_window WORKSPACE OUT.png [WIDTH HEIGHT] [--dark]\n");
+  const std::optional<Options> options = readOptions(argc, argv);
+  if (!options) {
+    std::fprintf(stderr,
+                 "usage: render_window WORKSPACE OUT.png [--screen SCREEN] [--size WIDTH HEIGHT] "
+                 "[--dark]\n"
+                 "SCREEN: overview, apps, agents, sources, settings, dashboard:ID or site:ID\n");
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  bool dark = false;
-  std::vector<int> size;
-  for (int i = 3; i < argc; ++i) {
-    if (std::string(argv[i]) == "--dark") {
-      dark = true;
-    } else {
-      size.push_back(std::atoi(argv[i]));
-    }
-  }
-  if (dark) QApplication::setPalette(darkPalette());
+  if (options->dark) QApplication::setPalette(darkPalette());
   quillmar::Tide::registerFonts();
 
   try {
-    auto store = std::make_shared<quillmar::WorkspaceStore>(argv[1]);
-    quillmar::AnalyticsMacApp scene({.store = store,
-                                     .refresh = [](int) { return quillmar::RefreshReport{}; },
-                                     .startOnShow = false});
+    auto store = std::make_shared<quillmar::WorkspaceStore>(options->workspace);
+    quillmar::AnalyticsMacApp scene(
+        {.store = store,
+         .refresh = [](int) { return quillmar::RefreshReport{}; },
+         .startOnShow = false,
+         // The quillmar built next to this tool.
+         .agentExecutable = QApplication::applicationDirPath() + QStringLiteral("/quillmar")});
     scene.model().reload();
-    QMainWindow& window = scene.mainWindow();
-    window.resize(size.size() == 2 ? QSize(size[0], size[1]) : QSize(1100, 640));
-    window.show();
+    QWidget* window = &scene.settingsWindow();
+    if (options->screen) {
+      scene.contentView().select(*options->screen);
+      window = &scene.mainWindow();
+      window->resize(options->size);
+    }
+    window->show();
     QApplication::processEvents();
-    if (!window.grab().save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+    if (!window->grab().save(options->output, "PNG")) {
       std::fprintf(stderr, "render_window: could not write %s\n", argv[2]);
       return 1;
     }
