@@ -65,8 +65,15 @@ QIcon dot(const DynamicColor& color) {
   return QIcon(pixmap);
 }
 
+// In the accent colour, and white on the highlighted row.
 QIcon icon(const char* name) {
-  return Tide::symbol(QString::fromLatin1(name), Tide::accent);
+  constexpr DynamicColor white{qRgb(255, 255, 255), qRgb(255, 255, 255)};
+  QIcon icon = Tide::symbol(QString::fromLatin1(name), Tide::accent);
+  const QIcon selected = Tide::symbol(QString::fromLatin1(name), white);
+  for (const QSize& size : selected.availableSizes()) {
+    icon.addPixmap(selected.pixmap(size), QIcon::Selected);
+  }
+  return icon;
 }
 
 }  // namespace
