@@ -18,8 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string("\x1F\x8B\x08\0\0\0\0\0\0\x03", 10) + input.substr(1) + std::string(8, '\0');
   }
   try {
-    // A small limit keeps the fuzzer's memory bounded while still reaching the limit's path.
-    quillmar::gunzip(input, std::size_t{1} << 20);
+    // A small limit keeps each run short and the memory bounded while still reaching the
+    // limit's path: a few bytes of DEFLATE can ask for megabytes.
+    quillmar::gunzip(input, std::size_t{64} << 10);
   } catch (const quillmar::DecompressionError&) {
   }
   return 0;
