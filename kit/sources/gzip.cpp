@@ -1,7 +1,6 @@
 #include "kit/sources/gzip.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <memory>
 
@@ -68,15 +67,14 @@ struct Inflater {
 }
 
 // Inflates the stream starting at `begin` and ending at the latest at `end`, appending to `out`.
-// Returns where the stream ended. Output goes through a small buffer of fixed size rather than
-// into room reserved ahead in `out`: most bodies are a few kilobytes, and reserving ahead would
-// allocate and clear far more than they hold.
+// Returns where the stream ended. The output is inflated in place, into room that doubles with
+// what is there already: a large report takes a few calls and no copy through a buffer, and a
+// body of a few kilobytes clears no more than 4 KB ahead.
 std::size_t inflateMember(std::string_view data, std::size_t begin, std::size_t end,
                           std::size_t limit, std::string& out) {
   Inflater inflater;
   z_stream& stream = inflater.stream;
   constexpr std::size_t kMaxChunk = std::numeric_limits<uInt>::max();
-  std::array<char, 16 << 10> buffer;
   std::size_t fed = begin;
   for (;;) {
     if (stream.avail_in == 0 && fed < end) {
@@ -91,11 +89,14 @@ std::size_t inflateMember(std::string_view data, std::size_t begin, std::size_t 
       throw DecompressionError("The compressed data would take more than " + size +
                                " once decompressed.");
     }
-    const std::size_t room = std::min(buffer.size(), limit - out.size());
-    stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+    const std::size_t before = out.size();
+    const std::size_t room =
+        std::min({std::max<std::size_t>(before, 4 << 10), kMaxChunk, limit - before});
+    out.resize(before + room);
+    stream.next_out = reinterpret_cast<Bytef*>(out.data() + before);
     stream.avail_out = uInt(room);
     const int status = inflate(&stream, Z_NO_FLUSH);
-    out.append(buffer.data(), room - stream.avail_out);
+    out.resize(before + room - stream.avail_out);
     if (status == Z_STREAM_END) return fed - stream.avail_in;
     if (status == Z_BUF_ERROR && stream.avail_in == 0 && fed == end) {
       throw DecompressionError("The compressed data ends before its last block.");
