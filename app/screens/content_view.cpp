@@ -50,7 +50,6 @@ ContentView::ContentView(AppModel& model, QString agentExecutable, QWidget* pare
   scroll_ = new QScrollArea(detail);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll_->viewport()->setAutoFillBackground(false);
   detailLayout->addWidget(scroll_, 1);
   split->addWidget(detail);
