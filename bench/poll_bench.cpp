@@ -8,11 +8,14 @@
 //   new points. The time is the longest stretch in which the main thread's event loop could not
 //   run (a 1-ms timer's longest lateness), that is the longest the window could not repaint.
 //   Target: under 20 ms.
+// - PollChangedWithWindow: the same with the main window's content on screen (offscreen), whose
+//   sidebar counts each site's visitors and whose overview sums its tiles when the points change.
 // - ReloadChanged: for comparison, reading the same change on the main thread.
 //
-// The model runs on a QCoreApplication; the replacement file is written before the clock starts.
+// The model runs on a QApplication on the offscreen platform; the replacement file is written
+// before the clock starts.
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -29,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/mac_app/app_model.h"
+#include "app/screens/content_view.h"
 #include "bench/measure.h"
 #include "bench/recording_reporter.h"
 #include "bench/sample_folder.h"
@@ -106,7 +110,8 @@ PollCost costOfOnePoll(AppModel& model) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
@@ -121,20 +126,32 @@ int main(int argc, char** argv) {
     using bench::measure;
     measure("PollUnchanged", [&] { model.poll(); })->Unit(benchmark::kMicrosecond);
 
-    PollCost worst;
-    benchmark::RegisterBenchmark(
-        "PollChanged",
-        [&](benchmark::State& state) {
-          for (auto _ : state) {
-            versions.replace();
-            const PollCost cost = costOfOnePoll(model);
-            worst.longestStretch = std::max(worst.longestStretch, cost.longestStretch);
-            worst.mainThreadCPU = std::max(worst.mainThreadCPU, cost.mainThreadCPU);
-            state.SetIterationTime(cost.longestStretch / 1e3);
-          }
-          state.counters["worst_ms"] = worst.longestStretch;
-          state.counters["main_cpu_ms"] = worst.mainThreadCPU;
-        })
+    PollCost worst, worstWithWindow;
+    auto pollChanged = [&](PollCost& worstCost) {
+      return [&](benchmark::State& state) {
+        for (auto _ : state) {
+          versions.replace();
+          const PollCost cost = costOfOnePoll(model);
+          worstCost.longestStretch = std::max(worstCost.longestStretch, cost.longestStretch);
+          worstCost.mainThreadCPU = std::max(worstCost.mainThreadCPU, cost.mainThreadCPU);
+          state.SetIterationTime(cost.longestStretch / 1e3);
+        }
+        state.counters["worst_ms"] = worstCost.longestStretch;
+        state.counters["main_cpu_ms"] = worstCost.mainThreadCPU;
+      };
+    };
+    benchmark::RegisterBenchmark("PollChanged", pollChanged(worst))
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(30);
+    benchmark::RegisterBenchmark("PollChangedWithWindow",
+                                 [&](benchmark::State& state) {
+                                   ContentView window(model);
+                                   window.resize(1100, 700);
+                                   window.show();
+                                   QCoreApplication::processEvents();
+                                   pollChanged(worstWithWindow)(state);
+                                 })
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(30);
@@ -166,6 +183,11 @@ int main(int argc, char** argv) {
                   worst.longestStretch, worst.longestStretch < 20 ? "met" : "MISSED");
       std::printf("changed poll, most main-thread CPU time of one poll: %.2f ms\n",
                   worst.mainThreadCPU);
+    }
+    if (worstWithWindow.longestStretch > 0) {
+      std::printf("the same with the window on screen: %.2f ms (target < 20 ms): %s\n",
+                  worstWithWindow.longestStretch,
+                  worstWithWindow.longestStretch < 20 ? "met" : "MISSED");
     }
     if (const double reload = reporter.seconds("ReloadChanged")) {
       std::printf("the same change read on the main thread: %.1f ms\n", reload * 1e3);

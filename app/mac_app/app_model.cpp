@@ -1,10 +1,8 @@
 #include "app/mac_app/app_model.h"
 
 #include <algorithm>
-#include <set>
 
 #include "kit/workspace/day_key.h"
-#include "kit/workspace/series.h"
 
 namespace quillmar {
 namespace {
@@ -54,6 +52,7 @@ void AppModel::apply(WorkspaceReading reading) {
   }
   if (reading.points && pointsDiffer(points_, *reading.points)) {
     points_.swap(*reading.points);
+    totals_ = reading.totals ? std::move(*reading.totals) : DailyTotals(points_);
     // Freeing a large list takes tens of milliseconds; the main thread has better things to do.
     work_.run(
         [replaced = std::move(*reading.points)]() mutable {
@@ -157,11 +156,7 @@ double AppModel::total(Metric metric, const std::optional<std::string>& subject,
   const Clock& clock = store_->clock();
   std::vector<std::string> keys = DayKey::lastDays(days + offset, clock.now(), clock.calendar());
   keys.resize(std::size_t(days));
-  std::set<std::string> subjects;
-  if (subject) subjects.insert(*subject);
-  double sum = 0;
-  for (double value : series(points_, metric, subjects, keys)) sum += value;
-  return sum;
+  return totals_.sum(metric, subject, keys.front(), keys.back());
 }
 
 }  // namespace quillmar

@@ -28,6 +28,7 @@
 #include "app/background_work.h"
 #include "app/mac_app/workspace_reading.h"
 #include "kit/refresh/refresh_report.h"
+#include "kit/workspace/daily_totals.h"
 #include "kit/workspace/data_point.h"
 #include "kit/workspace/workspace.h"
 #include "kit/workspace/workspace_store.h"
@@ -119,6 +120,7 @@ class AppModel : public QObject {
 
   Workspace workspace_;
   std::vector<DataPoint> points_;
+  DailyTotals totals_;  // the day sums of points_, for `total`
   std::optional<RefreshReport> lastReport_;
   bool refreshing_ = false;
   int range_ = 30;

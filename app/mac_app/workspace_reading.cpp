@@ -34,6 +34,7 @@ WorkspaceReading readWorkspace(const WorkspaceStore& store,
   reading.points =
       readIfChanged(reading.stamps.data, seen ? std::optional(seen->data) : std::nullopt,
                     [&] { return store.loadPoints(); });
+  if (reading.points) reading.totals.emplace(*reading.points);
   return reading;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "kit/workspace/daily_totals.h"
 #include "kit/workspace/data_point.h"
 #include "kit/workspace/file_stamp.h"
 #include "kit/workspace/workspace.h"
@@ -32,6 +33,7 @@ struct WorkspaceReading {
   FolderStamps stamps;
   std::optional<Workspace> workspace;            // present when workspace.json was read
   std::optional<std::vector<DataPoint>> points;  // present when data.json was read
+  std::optional<DailyTotals> totals;             // the day sums of `points`, made with them
 };
 
 // Reads each file whose stamp differs from `seen`, or both when nothing was seen yet.

@@ -65,18 +65,21 @@ QIcon dot(const DynamicColor& color) {
   return QIcon(pixmap);
 }
 
-// In the accent colour, and white on the highlighted row.
-QIcon icon(const char* name) {
+}  // namespace
+
+// In the accent colour, and white on the highlighted row. Drawn once per appearance.
+QIcon Sidebar::icon(const char* name) {
+  const QString key = QString::fromLatin1(name);
+  if (const auto found = icons_.find(key); found != icons_.end()) return found->second;
   constexpr DynamicColor white{qRgb(255, 255, 255), qRgb(255, 255, 255)};
-  QIcon icon = Tide::symbol(QString::fromLatin1(name), Tide::accent);
-  const QIcon selected = Tide::symbol(QString::fromLatin1(name), white);
+  QIcon icon = Tide::symbol(key, Tide::accent);
+  const QIcon selected = Tide::symbol(key, white);
   for (const QSize& size : selected.availableSizes()) {
     icon.addPixmap(selected.pixmap(size), QIcon::Selected);
   }
+  icons_.emplace(key, icon);
   return icon;
 }
-
-}  // namespace
 
 Sidebar::Sidebar(AppModel& model, QWidget* parent) : QListWidget(parent), model_(model) {
   setItemDelegate(new CountDelegate(this));
@@ -98,7 +101,7 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent) : QListWidget(parent), model_
     }
   });
   connect(&model_, &AppModel::workspaceChanged, this, &Sidebar::rebuild);
-  connect(&model_, &AppModel::pointsChanged, this, &Sidebar::rebuild);
+  connect(&model_, &AppModel::pointsChanged, this, &Sidebar::updateCounts);
   rebuild();
 }
 
@@ -139,8 +142,9 @@ void Sidebar::rebuild() {
   addHeading(QStringLiteral("Portfolio"));
   addRow(QStringLiteral("Overview"), icon("activity"), SidebarItem::overview());
   addRow(QStringLiteral("App Store"), icon("layout-grid"), SidebarItem::apps());
+  const QIcon dashboardIcon = icon("layout-dashboard");
   for (const Dashboard& dashboard : model_.workspace().dashboards) {
-    addRow(QString::fromStdString(dashboard.name), icon("layout-dashboard"),
+    addRow(QString::fromStdString(dashboard.name), dashboardIcon,
            SidebarItem::dashboard(dashboard.id));
   }
   addRow(QStringLiteral("Agents"), icon("cpu"), SidebarItem::agents());
@@ -150,11 +154,19 @@ void Sidebar::rebuild() {
   for (const Site& site : model_.activeSites()) {
     addRow(QString::fromStdString(site.name), dot(Tide::siteColor(site)),
            SidebarItem::site(site.id));
-    item(count() - 1)
-        ->setData(countRole, Tide::plainNumber(model_.total(Metric::users, site.id, visitorDays)));
   }
+  updateCounts();
   rebuilding_ = false;
   highlight(highlighted_);
+}
+
+void Sidebar::updateCounts() {
+  for (std::size_t row = 0; row < items_.size(); ++row) {
+    const std::optional<SidebarItem>& entry = items_[row];
+    if (!entry || entry->kind != SidebarItem::Kind::site) continue;
+    item(int(row))->setData(countRole,
+                            Tide::plainNumber(model_.total(Metric::users, entry->id, visitorDays)));
+  }
 }
 
 void Sidebar::addHeading(const QString& text) {
@@ -177,7 +189,10 @@ void Sidebar::addRow(const QString& text, const QIcon& icon, SidebarItem item) {
 
 void Sidebar::changeEvent(QEvent* event) {
   // The icons and heading colours are drawn for one appearance.
-  if (event->type() == QEvent::PaletteChange && !rebuilding_) rebuild();
+  if (event->type() == QEvent::PaletteChange && !rebuilding_) {
+    icons_.clear();
+    rebuild();
+  }
   QListWidget::changeEvent(event);
 }
 

@@ -3,12 +3,13 @@
 // The navigation column of the main window. Under "Portfolio": Overview, App Store, one row per
 // dashboard in workspace order, Agents, Sources & keys; under "Sites": one row per active site
 // with its colour dot, its name and its visitors over the last 30 days (always 30, whatever the
-// range switch says). Rebuilt from the model whenever its workspace or points change; the
-// highlighted row follows `highlight`, and a row the user picks is reported by `picked`.
-// Main thread only.
+// range switch says). Rebuilt from the model whenever its workspace changes, the counts alone
+// when its points do; the highlighted row follows `highlight`, and a row the user picks is reported
+// by `picked`. Main thread only.
 
 #include <QListWidget>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -45,12 +46,15 @@ class Sidebar : public QListWidget {
 
  private:
   void rebuild();
+  void updateCounts();
+  QIcon icon(const char* name);
   void addHeading(const QString& text);
   void addRow(const QString& text, const QIcon& icon, SidebarItem item);
 
   AppModel& model_;
   std::vector<std::optional<SidebarItem>> items_;  // one per row
   std::optional<SidebarItem> highlighted_;
+  std::map<QString, QIcon> icons_;  // by lucide name, for the current appearance
   bool rebuilding_ = false;
 };
 

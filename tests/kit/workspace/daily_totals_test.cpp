@@ -1,0 +1,79 @@
+// Period totals from the day sums: the same figures as summing `series`, for one subject or all,
+// with breakdowns left out and both ends of the period included.
+
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "kit/workspace/daily_totals.h"
+#include "kit/workspace/series.h"
+
+namespace quillmar {
+namespace {
+
+TEST(DailyTotalsTest, SumsTheDaysOfAPeriod) {
+  const std::vector<DataPoint> points{
+      {.day = "2025-03-01", .subject = "blog", .value = 5},
+      {.day = "2025-03-02", .subject = "blog", .value = 7},
+      {.day = "2025-03-02", .subject = "shop", .value = 100},
+      {.day = "2025-03-03", .subject = "blog", .value = 11},
+      {.day = "2025-03-02", .subject = "blog", .breakdown = "page:/a", .value = 1000},
+      {.day = "2025-03-02",
+       .subject = "blog",
+       .metric = Metric::keyEvent,
+       .event = "signup",
+       .value = 2},
+      {.day = "2025-03-02",
+       .subject = "blog",
+       .metric = Metric::keyEvent,
+       .event = "buy",
+       .value = 3},
+  };
+  const DailyTotals totals(points);
+  const std::optional<std::string> blog = "blog", none;
+  EXPECT_EQ(totals.sum(Metric::users, blog, "2025-03-01", "2025-03-03"), 23);
+  EXPECT_EQ(totals.sum(Metric::users, blog, "2025-03-02", "2025-03-02"), 7);
+  EXPECT_EQ(totals.sum(Metric::users, none, "2025-03-02", "2025-03-03"), 118);
+  EXPECT_EQ(totals.sum(Metric::keyEvent, blog, "2025-03-01", "2025-03-31"), 5);  // every event
+  EXPECT_EQ(totals.sum(Metric::users, std::string("gone"), "2025-03-01", "2025-03-03"), 0);
+  EXPECT_EQ(totals.sum(Metric::sessions, none, "2025-03-01", "2025-03-03"), 0);
+  EXPECT_EQ(totals.sum(Metric::users, blog, "2025-04-01", "2025-04-30"), 0);
+  EXPECT_EQ(DailyTotals().sum(Metric::users, none, "2025-03-01", "2025-03-03"), 0);
+}
+
+TEST(DailyTotalsTest, AgreesWithSeriesOnAnyPoints) {
+  std::mt19937 random(7);
+  std::vector<std::string> days;
+  for (int day = 1; day <= 28; ++day)
+    days.push_back("2025-02-" + std::string(day < 10 ? "0" : "") + std::to_string(day));
+  const std::vector<std::string> subjects{"a", "b", "c"};
+  std::vector<DataPoint> points;
+  for (int i = 0; i < 2000; ++i) {
+    DataPoint point{.day = days[random() % days.size()],
+                    .subject = subjects[random() % subjects.size()],
+                    .metric = random() % 2 ? Metric::users : Metric::sessions,
+                    .value = double(random() % 1000) / 10};
+    if (random() % 4 == 0) point.breakdown = "page:/x";
+    points.push_back(point);
+  }
+  const DailyTotals totals(points);
+  for (const std::optional<std::string>& subject :
+       {std::optional<std::string>(), std::optional<std::string>("b")}) {
+    for (std::size_t first = 0; first < days.size(); first += 5) {
+      for (std::size_t last = first; last < days.size(); last += 3) {
+        const std::vector<std::string> period(days.begin() + std::ptrdiff_t(first),
+                                              days.begin() + std::ptrdiff_t(last) + 1);
+        double expected = 0;
+        for (double value :
+             series(points, Metric::users, subject ? std::set{*subject} : std::set<std::string>{},
+                    period)) {
+          expected += value;
+        }
+        EXPECT_EQ(totals.sum(Metric::users, subject, period.front(), period.back()), expected);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillmar
