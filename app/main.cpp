@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/agent_server_mode.h"
-#include "app/mac_app/window_application.h"
+#include "app/window/window_application.h"
 
 int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {

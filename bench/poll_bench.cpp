@@ -31,7 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/mac_app/app_model.h"
+#include "app/window/app_model.h"
 #include "app/screens/content_view.h"
 #include "bench/measure.h"
 #include "bench/recording_reporter.h"

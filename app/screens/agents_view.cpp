@@ -10,16 +10,16 @@
 
 #include <algorithm>
 
-#include "AnalyticsUI/theme/symbol.h"
-#include "AnalyticsUI/theme/themed_label.h"
-#include "AnalyticsUI/theme/tide.h"
-#include "AnalyticsUI/theme/tide_fonts.h"
-#include "AnalyticsUI/theme/tide_formats.h"
-#include "app/mac_app/app_model.h"
+#include "ui/theme/icon.h"
+#include "ui/widgets/themed_label.h"
+#include "ui/theme/tide.h"
+#include "ui/theme/tide_fonts.h"
+#include "ui/theme/tide_formats.h"
+#include "app/window/app_model.h"
 #include "app/screens/agent_connection.h"
-#include "app/screens/card.h"
-#include "app/screens/code_box.h"
-#include "app/screens/heading.h"
+#include "ui/widgets/card.h"
+#include "ui/widgets/code_box.h"
+#include "ui/widgets/heading.h"
 
 namespace quillmar {
 namespace {
@@ -124,7 +124,7 @@ QWidget* AgentsView::connectCard(const QString& executable) {
   row->setSpacing(8);
   snippet_ = new CodeBox(mcpSettingsSnippet(executable), content);
   row->addWidget(snippet_, 1);
-  copy_ = new QPushButton(Tide::symbol(QStringLiteral("copy"), Tide::ink), QStringLiteral("Copy"),
+  copy_ = new QPushButton(Tide::icon(QStringLiteral("copy"), Tide::ink), QStringLiteral("Copy"),
                           content);
   copy_->setToolTip(QStringLiteral("Copy the settings entry"));
   connect(copy_, &QPushButton::clicked, this, [this] {

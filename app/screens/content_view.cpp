@@ -8,9 +8,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "AnalyticsUI/theme/symbol.h"
-#include "AnalyticsUI/theme/tide.h"
-#include "app/mac_app/app_model.h"
+#include "ui/theme/icon.h"
+#include "ui/theme/tide.h"
+#include "app/window/app_model.h"
 #include "app/screens/agent_connection.h"
 #include "app/screens/agents_view.h"
 #include "app/screens/overview_view.h"
@@ -106,7 +106,7 @@ QWidget* ContentView::makeToolbar() {
 
   auto* refresh = new QToolButton(bar);
   refresh->setText(QStringLiteral("Refresh"));
-  refresh->setIcon(Tide::symbol(QStringLiteral("rotate-cw"), Tide::ink));
+  refresh->setIcon(Tide::icon(QStringLiteral("rotate-cw"), Tide::ink));
   refresh->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   connect(refresh, &QToolButton::clicked, &model_, [this] { model_.refresh(); });
   auto showRefreshing = [this, refresh] { refresh->setEnabled(!model_.refreshing()); };

@@ -3,12 +3,12 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "AnalyticsUI/theme/kpi_tile.h"
-#include "AnalyticsUI/theme/themed_label.h"
-#include "AnalyticsUI/theme/tide.h"
-#include "AnalyticsUI/theme/tide_fonts.h"
-#include "app/mac_app/app_model.h"
-#include "app/screens/heading.h"
+#include "ui/widgets/kpi_tile.h"
+#include "ui/widgets/themed_label.h"
+#include "ui/theme/tide.h"
+#include "ui/theme/tide_fonts.h"
+#include "app/window/app_model.h"
+#include "ui/widgets/heading.h"
 
 namespace quillmar {
 namespace {

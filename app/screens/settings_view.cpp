@@ -5,7 +5,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/mac_app/app_model.h"
+#include "app/window/app_model.h"
 
 namespace quillmar {
 

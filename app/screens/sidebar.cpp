@@ -5,11 +5,11 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-#include "AnalyticsUI/theme/symbol.h"
-#include "AnalyticsUI/theme/tide.h"
-#include "AnalyticsUI/theme/tide_fonts.h"
-#include "AnalyticsUI/theme/tide_formats.h"
-#include "app/mac_app/app_model.h"
+#include "ui/theme/icon.h"
+#include "ui/theme/tide.h"
+#include "ui/theme/tide_fonts.h"
+#include "ui/theme/tide_formats.h"
+#include "app/window/app_model.h"
 
 namespace quillmar {
 namespace {
@@ -72,8 +72,8 @@ QIcon Sidebar::icon(const char* name) {
   const QString key = QString::fromLatin1(name);
   if (const auto found = icons_.find(key); found != icons_.end()) return found->second;
   constexpr DynamicColor white{qRgb(255, 255, 255), qRgb(255, 255, 255)};
-  QIcon icon = Tide::symbol(key, Tide::accent);
-  const QIcon selected = Tide::symbol(key, white);
+  QIcon icon = Tide::icon(key, Tide::accent);
+  const QIcon selected = Tide::icon(key, white);
   for (const QSize& size : selected.availableSizes()) {
     icon.addPixmap(selected.pixmap(size), QIcon::Selected);
   }

@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "AnalyticsUI/theme/tide_fonts.h"
-#include "app/mac_app/analytics_mac_app.h"
+#include "ui/theme/tide_fonts.h"
+#include "app/window/window_app.h"
 #include "app/screens/content_view.h"
 
 namespace {
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
 
   try {
     auto store = std::make_shared<quillmar::WorkspaceStore>(options->workspace);
-    quillmar::AnalyticsMacApp scene(
+    quillmar::WindowApp scene(
         {.store = store,
          .refresh = [](int) { return quillmar::RefreshReport{}; },
          .startOnShow = false,

@@ -2,7 +2,7 @@
 
 namespace quillmar {
 
-AppUpdates::AppUpdates(const BundleSettings& settings, std::string currentVersion,
+AppUpdates::AppUpdates(const BuildSettings& settings, std::string currentVersion,
                        HttpSession& session, QObject* parent)
     : QObject(parent) {
   if (!settings.updateFeedURL || !settings.updatePublicKey) return;

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/updates/bundle_settings.h"
+#include "app/updates/build_settings.h"
 #include "app/updates/updater.h"
 
 namespace quillmar {
@@ -22,7 +22,7 @@ class AppUpdates : public QObject {
   Q_PROPERTY(bool canCheck READ canCheck NOTIFY canCheckChanged)
 
  public:
-  AppUpdates(const BundleSettings& settings, std::string currentVersion, HttpSession& session,
+  AppUpdates(const BuildSettings& settings, std::string currentVersion, HttpSession& session,
              QObject* parent = nullptr);
 
   bool canCheck() const { return canCheck_; }

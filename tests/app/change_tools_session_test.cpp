@@ -27,10 +27,8 @@ namespace {
 
 using nlohmann::json;
 
-// The repository's scripts/test-env, found from this file's own path.
-const std::filesystem::path testEnv =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "scripts" /
-    "test-env";
+// The repository's scripts/test-env.
+const std::filesystem::path testEnv = std::filesystem::path(QUILLMAR_SOURCE_DIR) / "scripts/test-env";
 
 std::string toolCall(int id, const std::string& name, const json& arguments = json::object()) {
   return json{{"jsonrpc", "2.0"},

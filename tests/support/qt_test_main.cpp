@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AnalyticsUI/theme/tide_fonts.h"
+#include "ui/theme/tide_fonts.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "AnalyticsUI/theme/kpi_tile.h"
+#include "ui/widgets/kpi_tile.h"
 #include "app/screens/agents_view.h"
 #include "app/screens/content_view.h"
 #include "app/screens/overview_view.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/updates/app_updates.h"
-#include "app/updates/check_for_updates_button.h"
+#include "app/updates/check_for_updates_action.h"
 #include "fakes/fake_http_server.h"
 #include "kit/sources/curl_session.h"
 #include "signing_key.h"
@@ -19,22 +19,22 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(BundleSettingsTest, OnlyNonEmptyTextsCount) {
-  EXPECT_EQ(BundleSettings::fromJSON(R"({"updateFeedURL":"https://f","updatePublicKey":"k"})"),
-            (BundleSettings{"https://f", "k"}));
-  EXPECT_EQ(BundleSettings::fromJSON(R"({"updateFeedURL":"https://f","updatePublicKey":""})"),
-            (BundleSettings{"https://f", std::nullopt}));
-  EXPECT_EQ(BundleSettings::fromJSON(R"({"updateFeedURL":7,"updatePublicKey":["k"]})"),
-            BundleSettings{});
-  EXPECT_EQ(BundleSettings::fromJSON("not json"), BundleSettings{});
+  EXPECT_EQ(BuildSettings::fromJSON(R"({"updateFeedURL":"https://f","updatePublicKey":"k"})"),
+            (BuildSettings{"https://f", "k"}));
+  EXPECT_EQ(BuildSettings::fromJSON(R"({"updateFeedURL":"https://f","updatePublicKey":""})"),
+            (BuildSettings{"https://f", std::nullopt}));
+  EXPECT_EQ(BuildSettings::fromJSON(R"({"updateFeedURL":7,"updatePublicKey":["k"]})"),
+            BuildSettings{});
+  EXPECT_EQ(BuildSettings::fromJSON("not json"), BuildSettings{});
   // This build configures no updates.
-  EXPECT_EQ(BundleSettings::bundled(), BundleSettings{});
+  EXPECT_EQ(BuildSettings::embedded(), BuildSettings{});
 }
 
 TEST(AppUpdatesTest, WithoutBothSettingsThereIsNoUpdater) {
   CurlSession session;
-  for (const BundleSettings& settings :
-       {BundleSettings{}, BundleSettings{"https://f", std::nullopt},
-        BundleSettings::fromJSON(R"({"updateFeedURL":"https://f","updatePublicKey":""})")}) {
+  for (const BuildSettings& settings :
+       {BuildSettings{}, BuildSettings{"https://f", std::nullopt},
+        BuildSettings::fromJSON(R"({"updateFeedURL":"https://f","updatePublicKey":""})")}) {
     const AppUpdates updates(settings, "0.1.0", session);
     EXPECT_EQ(updates.controller(), nullptr);
     EXPECT_FALSE(updates.canCheck());
@@ -49,7 +49,7 @@ class UpdateCheckTest : public ::testing::Test {
   AppUpdates updates{{server.url() + "/feed.json", key.publicKey()}, "0.1.0", session};
 
   // Runs one check through the menu command; returns what the user was told.
-  QString check(CheckForUpdatesButton& button) {
+  QString check(CheckForUpdatesAction& button) {
     EXPECT_NE(updates.controller(), nullptr);
     updates.controller()->setShowsDialogs(false);
     QSignalSpy finished(updates.controller(), &Updater::checkFinished);
@@ -68,7 +68,7 @@ class UpdateCheckTest : public ::testing::Test {
 TEST_F(UpdateCheckTest, ANewerSignedReleaseIsAnnounced) {
   const UpdateRelease newer{"0.2.0", "https://downloads.example/quillmar-0.2.0.tar.gz"};
   server.answer("/feed.json", {{.body = key.feed(newer), .delay = 200ms}});
-  CheckForUpdatesButton button(updates);
+  CheckForUpdatesAction button(updates);
   EXPECT_EQ(button.text(), "Check for Updates\u2026");
   EXPECT_TRUE(button.isEnabled());
   EXPECT_EQ(check(button), "Quillmar 0.2.0 is available; you have 0.1.0.");
@@ -77,7 +77,7 @@ TEST_F(UpdateCheckTest, ANewerSignedReleaseIsAnnounced) {
 TEST_F(UpdateCheckTest, TheRunningVersionIsTheNewest) {
   server.answer("/feed.json",
                 {{.body = key.feed({"0.1.0", "https://downloads.example/q"}), .delay = 200ms}});
-  CheckForUpdatesButton button(updates);
+  CheckForUpdatesAction button(updates);
   EXPECT_EQ(check(button), "Quillmar 0.1.0 is the newest version.");
 }
 
@@ -85,13 +85,13 @@ TEST_F(UpdateCheckTest, AForgedFeedIsNotBelieved) {
   const testing::SigningKey forger;
   server.answer("/feed.json",
                 {{.body = forger.feed({"9.9.9", "https://evil.example/q"}), .delay = 200ms}});
-  CheckForUpdatesButton button(updates);
+  CheckForUpdatesAction button(updates);
   EXPECT_EQ(check(button), "The update feed's signature is not valid; the update was ignored.");
 }
 
 TEST_F(UpdateCheckTest, AMissingFeedIsReported) {
   server.answer("/feed.json", {{.status = 404, .delay = 200ms}});
-  CheckForUpdatesButton button(updates);
+  CheckForUpdatesAction button(updates);
   EXPECT_EQ(check(button), "The update feed could not be loaded (HTTP 404).");
 }
 

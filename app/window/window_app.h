@@ -1,0 +1,78 @@
+#pragma once
+
+// The window application's scene: the main window titled "Quillmar" (at least 900 x 600) with
+// the content view, its menu commands ("Refresh Now" on Ctrl+R, "Settings…", "Check for
+// Updates…" only when updates are configured, "About Quillmar", "Quit"), and the settings
+// window. It owns the application model and the update checks for the life of the
+// application; the model starts its polling and daily refresh when the main window is first
+// shown.
+//
+// Main thread only, after the QApplication exists.
+
+#include <QObject>
+
+#include <memory>
+
+#include "app/window/app_model.h"
+#include "app/updates/app_updates.h"
+
+class QAction;
+class QMainWindow;
+class QWidget;
+
+namespace quillmar {
+
+class ContentView;
+
+class WindowApp : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Options {
+    std::shared_ptr<WorkspaceStore> store;
+    AppModel::Refresh refresh;
+    BuildSettings buildSettings;
+    AppModel::Timing timing = {};
+    HttpSession* session = nullptr;  // for update checks; the shared session when null
+    // Whether showing the main window starts the model's polling and daily refresh; off for
+    // pictures of a workspace as it is.
+    bool startOnShow = true;
+    // The program the Agents screen tells MCP clients to start; empty for this one.
+    QString agentExecutable;
+  };
+
+  explicit WindowApp(Options options, QObject* parent = nullptr);
+  ~WindowApp() override;
+
+  AppModel& model() const { return *model_; }
+  AppUpdates& updates() const { return *updates_; }
+  QMainWindow& mainWindow() const { return *mainWindow_; }
+  ContentView& contentView() const { return *contentView_; }
+  QWidget& settingsWindow() const { return *settingsWindow_; }
+
+  QAction* refreshNowAction() const { return refreshNow_; }
+  // Null when updates are not configured.
+  QAction* checkForUpdatesAction() const { return checkForUpdates_; }
+
+  // Shows the main window (which starts the model).
+  void show();
+  // Whether background work (a refresh, a read, an update check) may still be running.
+  bool busy() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildMenus();
+
+  AppModel* model_;      // child of this object
+  AppUpdates* updates_;  // child of this object
+  std::unique_ptr<QMainWindow> mainWindow_;
+  ContentView* contentView_ = nullptr;  // owned by the main window
+  std::unique_ptr<QWidget> settingsWindow_;
+  QAction* refreshNow_ = nullptr;
+  QAction* checkForUpdates_ = nullptr;
+  bool startOnShow_;
+};
+
+}  // namespace quillmar

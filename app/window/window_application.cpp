@@ -1,0 +1,50 @@
+#include "app/window/window_application.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "ui/theme/tide_fonts.h"
+#include "app/window/window_app.h"
+#include "app/window/source_refresh.h"
+
+namespace quillmar {
+
+std::shared_ptr<WorkspaceStore> openWorkspaceOrExplain(const std::filesystem::path& folder,
+                                                       QWidget* parent) {
+  try {
+    return std::make_shared<WorkspaceStore>(folder);
+  } catch (const std::exception& error) {
+    QMessageBox::critical(
+        parent, QStringLiteral("Quillmar"),
+        QStringLiteral("Could not open the workspace: ") + QString::fromUtf8(error.what()));
+    return nullptr;
+  }
+}
+
+int runWindowApplication(int& argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Quillmar"));
+  QApplication::setApplicationVersion(QStringLiteral(QUILLMAR_VERSION));
+  QApplication::setDesktopFileName(QStringLiteral("app.quillmar.Quillmar"));
+  Tide::registerFonts();
+
+  std::shared_ptr<WorkspaceStore> store = openWorkspaceOrExplain(WorkspaceStore::defaultFolder());
+  if (!store) return 1;
+
+  WindowApp scene(
+      {.store = store, .refresh = sourceRefresh(store), .buildSettings = BuildSettings::embedded()});
+  scene.show();
+  const int status = QApplication::exec();
+  if (scene.busy()) {
+    // A refresh or check still running on its own thread must not meet the static destructors.
+    // Every write it makes is atomic, so ending here loses nothing.
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
+}
+
+}  // namespace quillmar

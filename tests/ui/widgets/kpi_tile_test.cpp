@@ -1,0 +1,59 @@
+// The number tile and the change label as widgets: what they print, and tiles in a row sharing
+// the width.
+
+#include <QHBoxLayout>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include "ui/widgets/delta_label.h"
+#include "ui/widgets/kpi_tile.h"
+#include "ui/theme/tide.h"
+
+namespace quillmar {
+namespace {
+
+class KPITileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { QLocale::setDefault(QLocale("en_US")); }
+  void TearDown() override { QLocale::setDefault(QLocale::system()); }
+};
+
+TEST_F(KPITileTest, ShowsTheCompactValueAndItsChange) {
+  const KPITile tile("Visitors", 1234567, 1000000);
+  EXPECT_EQ(tile.valueText(), "1.2M");
+  EXPECT_EQ(tile.change().text, "+23%");
+  EXPECT_EQ(KPITile("Visitors", 1234567, 0).valueText(), "1.2M");
+  EXPECT_GT(tile.sizeHint().height(), 2 * KPITile::inset);
+}
+
+TEST_F(KPITileTest, TilesInARowShareTheWidth) {
+  QWidget row;
+  auto* layout = new QHBoxLayout(&row);
+  std::vector<KPITile*> tiles;
+  for (double value : {5.0, 1234567.0, 42.0}) {
+    tiles.push_back(new KPITile("Label", value, value / 2));
+    layout->addWidget(tiles.back());
+  }
+  row.resize(900, 200);
+  row.show();
+  layout->activate();
+  for (KPITile* tile : tiles) EXPECT_NEAR(tile->width(), tiles.front()->width(), 1);
+  EXPECT_GT(tiles.front()->width(), 250);
+}
+
+TEST_F(KPITileTest, DeltaLabelColours) {
+  QPalette light;
+  light.setColor(QPalette::Window, Qt::white);
+  const DeltaLabel up(201, 200), down(150, 200), fresh(5, 0);
+  EXPECT_EQ(DeltaLabel::colorFor(up.label(), light), Tide::positive.resolve(light));
+  EXPECT_EQ(DeltaLabel::colorFor(down.label(), light), Tide::negative.resolve(light));
+  EXPECT_EQ(DeltaLabel::colorFor(fresh.label(), light), Tide::muted.resolve(light));
+  // "new" keeps the surrounding font; percentages use the semibold figures.
+  const QFont surroundings("Sans", 9);
+  EXPECT_EQ(DeltaLabel::fontFor(fresh.label(), surroundings), surroundings);
+  EXPECT_EQ(DeltaLabel::fontFor(up.label(), surroundings).weight(), QFont::DemiBold);
+}
+
+}  // namespace
+}  // namespace quillmar

@@ -1,0 +1,69 @@
+#include "ui/theme/tide_fonts.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+namespace quillmar::Tide {
+namespace {
+
+constexpr double bodySize = 13;
+
+// The point size that stands where `size` would stand beside 13-point body text.
+double scaled(double size) {
+  const QFont body = QGuiApplication::font();
+  const double bodyPoints =
+      body.pointSizeF() > 0 ? body.pointSizeF() : body.pixelSize() * 72.0 / 96.0;
+  return size * (bodyPoints > 0 ? bodyPoints : 10.0) / bodySize;
+}
+
+QFont bundledOr(const char* family, QFont fallback, double size) {
+  QFont font = QFontDatabase::hasFamily(family) ? QFont(family) : fallback;
+  font.setPointSizeF(scaled(size));
+  return font;
+}
+
+}  // namespace
+
+QStringList registerFonts() {
+  QStringList families;
+  for (const char* file : {":/quillmar/fonts/bricolage-grotesque-latin-400-normal.woff",
+                           ":/quillmar/fonts/bricolage-grotesque-latin-700-normal.woff",
+                           ":/quillmar/fonts/ibm-plex-mono-latin-400-normal.woff",
+                           ":/quillmar/fonts/ibm-plex-mono-latin-600-normal.woff"}) {
+    const int id = QFontDatabase::addApplicationFont(file);
+    if (id < 0) continue;
+    for (const QString& family : QFontDatabase::applicationFontFamilies(id)) {
+      if (!families.contains(family)) families << family;
+    }
+  }
+  return families;
+}
+
+QFont display(double size) {
+  QFont font = bundledOr(displayFamily, QGuiApplication::font(), size);
+  font.setWeight(QFont::Bold);
+  return font;
+}
+
+QFont mono(double size) {
+  QFont font = bundledOr(monoFamily, QFontDatabase::systemFont(QFontDatabase::FixedFont), size);
+  font.setWeight(QFont::Normal);
+  font.setStyleHint(QFont::Monospace);
+  return font;
+}
+
+QFont textStyle(TextStyle style) {
+  QFont font = QGuiApplication::font();
+  switch (style) {
+    case TextStyle::body: font.setPointSizeF(scaled(13)); break;
+    case TextStyle::headline:
+      font.setPointSizeF(scaled(13));
+      font.setWeight(QFont::DemiBold);
+      break;
+    case TextStyle::callout: font.setPointSizeF(scaled(12)); break;
+    case TextStyle::caption: font.setPointSizeF(scaled(10)); break;
+  }
+  return font;
+}
+
+}  // namespace quillmar::Tide

@@ -1,0 +1,40 @@
+#include "ui/widgets/card.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "ui/widgets/themed_label.h"
+#include "ui/theme/tide.h"
+#include "ui/theme/tide_fonts.h"
+
+namespace quillmar {
+
+Card::Card(const QString& title, const std::optional<QString>& subtitle, QWidget* content,
+           QWidget* parent)
+    : QWidget(parent), content_(content) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(inset, inset, inset, inset);
+  layout->setSpacing(spacing);
+  layout->addWidget(
+      new ThemedLabel(title, Tide::textStyle(Tide::TextStyle::headline), Tide::ink, this));
+  if (subtitle) {
+    auto* label =
+        new ThemedLabel(*subtitle, Tide::textStyle(Tide::TextStyle::caption), Tide::muted, this);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+  }
+  layout->addWidget(content_);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+}
+
+void Card::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Tide::line.resolve(palette()), 1));
+  painter.setBrush(Qt::NoBrush);
+  // Half a pixel in, so the 1-point line falls on whole pixels.
+  painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius,
+                          cornerRadius);
+}
+
+}  // namespace quillmar

@@ -1,0 +1,37 @@
+#include "ui/widgets/heading.h"
+
+#include <QVBoxLayout>
+
+#include "ui/widgets/themed_label.h"
+#include "ui/theme/tide.h"
+#include "ui/theme/tide_fonts.h"
+
+namespace quillmar {
+
+Heading::Heading(const QString& title, const QString& subtitle, QWidget* parent)
+    : QWidget(parent),
+      title_(new ThemedLabel(title, Tide::display(28), Tide::ink, this)),
+      subtitle_(
+          new ThemedLabel(subtitle, Tide::textStyle(Tide::TextStyle::callout), Tide::muted, this)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(4);
+  subtitle_->setWordWrap(true);
+  layout->addWidget(title_);
+  layout->addWidget(subtitle_);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QString Heading::title() const {
+  return title_->text();
+}
+
+QString Heading::subtitle() const {
+  return subtitle_->text();
+}
+
+void Heading::setSubtitle(const QString& subtitle) {
+  subtitle_->setText(subtitle);
+}
+
+}  // namespace quillmar

@@ -1,0 +1,46 @@
+#pragma once
+
+// The number tile of the overview and site screens: a caption, this period's value in large
+// compact figures, and its change against the period before followed by "vs prior period", on
+// a rounded `tile` background. It takes all the width it is offered, so tiles in a row share
+// it equally. Drawn by hand from its three fields. Main thread only.
+
+#include <QString>
+#include <QWidget>
+
+#include "ui/widgets/change_label.h"
+
+namespace quillmar {
+
+class KPITile : public QWidget {
+  Q_OBJECT
+
+ public:
+  KPITile(QString label, double value, double previous, QWidget* parent = nullptr);
+
+  void setValues(double value, double previous);
+  const QString& label() const { return label_; }
+  double value() const { return value_; }
+  double previous() const { return previous_; }
+  // The value as the tile prints it, in the user's locale.
+  QString valueText() const;
+  ChangeLabel change() const { return changeLabel(value_, previous_); }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+  static constexpr int inset = 12;
+  static constexpr int rowSpacing = 2;
+  static constexpr int itemSpacing = 4;
+  static constexpr double cornerRadius = 10;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString label_;
+  double value_;
+  double previous_;
+};
+
+}  // namespace quillmar
