@@ -13,6 +13,7 @@
 #include "kit/sources/analytics_error.h"
 #include "kit/sources/app_store_connect.h"
 #include "kit/workspace/day_key.h"
+#include "kit/workspace/percent_change.h"
 
 namespace quillmar {
 namespace {
@@ -157,11 +158,8 @@ json comparePeriods(MCPServer& server, const Workspace&, const json& arguments, 
 
   json rows = json::array();
   for (const auto& [subject, sums] : totals) {
-    // std::round takes halves away from zero.
-    const json change =
-        sums.previous > 0
-            ? json(number(std::round((sums.current - sums.previous) / sums.previous * 100)))
-            : json(nullptr);
+    const std::optional<std::int64_t> percent = percentChange(sums.current, sums.previous);
+    const json change = percent ? json(*percent) : json(nullptr);
     rows.push_back({{"subject", subject},
                     {"current", number(sums.current)},
                     {"previous", number(sums.previous)},
