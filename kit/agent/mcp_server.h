@@ -31,7 +31,7 @@ class MCPServer {
   using Environment = std::map<std::string, std::string>;
 
   static constexpr std::string_view serverName = "quillmar";
-  static constexpr std::string_view serverVersion = "0.1.0";
+  static constexpr std::string_view serverVersion = QUILLMAR_VERSION;  // the build's version
 
   // Runs one refresh of every source for refresh_all. Never throws: failures are in the report.
   using RefreshHook = std::function<RefreshReport()>;
