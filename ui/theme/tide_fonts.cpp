@@ -1,6 +1,7 @@
 #include "ui/theme/tide_fonts.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 
 namespace quillmar::Tide {
@@ -20,6 +21,22 @@ QFont bundledOr(const char* family, QFont fallback, double size) {
   QFont font = QFontDatabase::hasFamily(family) ? QFont(family) : fallback;
   font.setPointSizeF(scaled(size));
   return font;
+}
+
+// The system's fixed-pitch font. What the platform names as such is an alias that font
+// configuration may resolve to a proportional face on some machines; then the first family
+// that really is fixed-pitch stands in, so numbers still line up.
+QFont fixedPitchFallback() {
+  static const QFont fallback = [] {
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QFontInfo(system).fixedPitch()) return system;
+    for (const QString& family : QFontDatabase::families()) {
+      if (QFontDatabase::isFixedPitch(family) && !QFontDatabase::isPrivateFamily(family))
+        return QFont(family);
+    }
+    return system;
+  }();
+  return fallback;
 }
 
 }  // namespace
@@ -46,7 +63,7 @@ QFont display(double size) {
 }
 
 QFont mono(double size) {
-  QFont font = bundledOr(monoFamily, QFontDatabase::systemFont(QFontDatabase::FixedFont), size);
+  QFont font = bundledOr(monoFamily, fixedPitchFallback(), size);
   font.setWeight(QFont::Normal);
   font.setStyleHint(QFont::Monospace);
   return font;
