@@ -91,7 +91,7 @@ AgentsView::AgentsView(AppModel& model, const QString& executable, QWidget* pare
   layout->addWidget(new Heading(QStringLiteral("Agents"),
                                 QStringLiteral("Claude Code, Codex or any MCP client can set up "
                                                "and read your analytics. Everything stays on "
-                                               "this Mac."),
+                                               "this computer."),
                                 this));
   layout->addWidget(new Card(QStringLiteral("Connect an agent"),
                              QStringLiteral("Add this to your agent's MCP settings (STDIO)"),
