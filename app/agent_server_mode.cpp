@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "kit/agent/mcp_server.h"
 #include "kit/workspace/workspace_store.h"
@@ -45,8 +44,7 @@ void serve() {
 int runAgentServer() {
   // An agent host that goes away must not kill us mid-write; a failed write is ignored.
   std::signal(SIGPIPE, SIG_IGN);
-  // The server runs on its own thread; the main thread only waits for it to finish.
-  std::thread(serve).join();
+  serve();
   return 0;
 }
 
