@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 10
 
-.PHONY: run test build deps bench sanitize fuzz clean
+.PHONY: run test test-headless build deps bench sanitize fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -19,6 +19,10 @@ run: build
 test: build
 	@scripts/run-tests $(BUILD)
 
+# The agent server alone, built without Qt, and the tests that need no window.
+test-headless:
+	@$(MAKE) test BUILD=build-headless CMAKE_FLAGS="-DQUILLMAR_GUI=OFF -DQUILLMAR_BENCH=OFF"
+
 sanitize:
 	@$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DQUILLMAR_SANITIZE=ON -DQUILLMAR_BENCH=OFF"
 
@@ -30,4 +34,4 @@ bench: build
 	@$(BUILD)/bench/store_bench
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-headless build-sanitize build-fuzz

@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "app/agent_server_mode.h"
-#include "app/window/window_application.h"
+#include "app/window_mode.h"
 
 int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--mcp") return quillmar::runAgentServer();
   }
-  return quillmar::runWindowApplication(argc, argv);
+  return quillmar::runWindowMode(argc, argv);
 }

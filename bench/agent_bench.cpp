@@ -172,6 +172,7 @@ int main(int argc, char** argv) {
     const json users30{{"metric", "users"}, {"days", 30}};
     const json pages90{{"metric", "pageViews"}, {"days", 90}, {"breakdown", "page"}};
     const std::string session = oneCallSession("query_metric", users30);
+    const std::string initializeOnly = session.substr(0, session.find('\n') + 1);
     const std::string toolsCallLine =
         json{{"jsonrpc", "2.0"},
              {"id", 2},
@@ -197,6 +198,8 @@ int main(int argc, char** argv) {
     measure("PingsCat", [&] { runLines(cat, pingEnvironment, pings, pingCount); });
     measure("StartExitQuillmar", [&] { runLines(quillmar, pingEnvironment, "", 0); });
     measure("StartExitCat", [&] { runLines(cat, pingEnvironment, "", 0); });
+    measure("StartInitializeQuillmar",
+            [&] { runLines(quillmar, queryEnvironment, initializeOnly, 1); });
     measure("ProcessQueryUsers30", [&] { runLines(quillmar, queryEnvironment, session, 2); });
 
     measure("LoadPoints", [&] { benchmark::DoNotOptimize(store.loadPoints()); });
@@ -225,6 +228,9 @@ int main(int argc, char** argv) {
       std::printf("start and exit alone: quillmar %.3f ms, cat %.3f ms\n", quillmarStart * 1e3,
                   catStart * 1e3);
     }
+    const double initialize = reporter.seconds("StartInitializeQuillmar");
+    std::printf("start, initialize answer and exit on the sample: %.3f ms (target 20 ms: %s)\n",
+                initialize * 1e3, initialize < 0.020 ? "met" : "MISSED");
 
     const double load = reporter.seconds("LoadPoints");
     const auto bytes = std::filesystem::file_size(folder / "data.json");

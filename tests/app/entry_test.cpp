@@ -2,7 +2,12 @@
 // agent session over pipes, hostile input included. The agent server needs no display: these
 // tests run without one, and the window application gets the offscreen platform.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <future>
+#include <iterator>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -40,6 +45,7 @@ TEST_F(EntryTest, McpAnywhereInTheArgumentsSelectsTheAgentServer) {
   }
 }
 
+#if QUILLMAR_GUI
 TEST_F(EntryTest, LookalikeArgumentsStartTheWindowApplication) {
   // The window application runs until the user quits it: still running after a few seconds,
   // its workspace folder created, nothing on standard output and no agent-server line.
@@ -64,6 +70,52 @@ TEST_F(EntryTest, LookalikeArgumentsStartTheWindowApplication) {
         << lookalikes[i];
   }
 }
+
+TEST_F(EntryTest, TheAgentServerMapsNoQtLibrary) {
+  // The window application lives in a module of its own: the agent server must map neither it
+  // nor any Qt library. Its mappings are read from /proc while it runs, after its first answer.
+  int toChild[2], fromChild[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(fromChild), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(toChild[0], STDIN_FILENO);
+    ::dup2(fromChild[1], STDOUT_FILENO);
+    for (int descriptor : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(descriptor);
+    ::setenv("QUILLMAR_WORKSPACE", (temp / "workspace").c_str(), 1);
+    ::execl(QUILLMAR_EXECUTABLE, QUILLMAR_EXECUTABLE, "--mcp", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(toChild[0]);
+  ::close(fromChild[1]);
+  // Once the server has answered, it has loaded everything it serves with.
+  const std::string ping = R"({"jsonrpc":"2.0","id":1,"method":"ping"})" "\n";
+  ASSERT_EQ(::write(toChild[1], ping.data(), ping.size()), ssize_t(ping.size()));
+  std::string answer;
+  char byte;
+  while (answer.find('\n') == std::string::npos && ::read(fromChild[0], &byte, 1) == 1)
+    answer += byte;
+  EXPECT_EQ(answer, R"({"id":1,"jsonrpc":"2.0","result":{}})" "\n");
+
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  const std::string mapped((std::istreambuf_iterator<char>(maps)), {});
+  ::close(toChild[1]);
+  EXPECT_EQ(testing::waitForChild(pid), 0);
+  ::close(fromChild[0]);
+  ASSERT_NE(mapped.find("libc.so"), std::string::npos) << "no mappings read";
+  EXPECT_EQ(mapped.find("libQt6"), std::string::npos) << mapped;
+  EXPECT_EQ(mapped.find("quillmar_window"), std::string::npos) << mapped;
+}
+#else
+TEST_F(EntryTest, WithoutAWindowTheDefaultModeSaysHowToStartTheAgentServer) {
+  const ChildResult result = quillmar({});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "This build of Quillmar has no window: start it with --mcp to run the agent server.\n");
+  EXPECT_FALSE(std::filesystem::exists(temp / "workspace"));
+}
+#endif
 
 TEST_F(EntryTest, UnusableWorkspacePrintsOneLineAndExitsZero) {
   testing::writeText(temp / "file", "in the way");

@@ -52,7 +52,7 @@ TEST_F(AgentsViewTest, ShowsTheCommandAndTheSettingsEntryAsTheyAre) {
 
 TEST_F(AgentsViewTest, TheCommandStartsTheRunningExecutable) {
   EXPECT_EQ(agentExecutable(), QCoreApplication::applicationFilePath());
-  EXPECT_TRUE(agentExecutable().endsWith("/app_tests"));
+  EXPECT_TRUE(agentExecutable().endsWith("/window_tests"));
 }
 
 TEST_F(AgentsViewTest, AnEmptyLogSaysSo) {
