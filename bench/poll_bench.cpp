@@ -10,7 +10,10 @@
 //   Target: under 20 ms.
 // - PollChangedWithWindow: the same with the main window's content on screen (offscreen), whose
 //   sidebar counts each site's visitors and whose overview sums its tiles when the points change.
-// - ReloadChanged: for comparison, reading the same change on the main thread.
+// - ReadChanged: for comparison, what reading the same change on the main thread would cost.
+// - StartToFirstPaint: from the start of the program (the application object and the fonts)
+//   to the first painted main window on the same folder, and on to the window filled in with
+//   the folder's points. Target: the first paint within 300 ms.
 //
 // The model runs on a QApplication on the offscreen platform; the replacement file is written
 // before the clock starts.
@@ -33,6 +36,8 @@
 
 #include "app/window/app_model.h"
 #include "app/screens/content_view.h"
+#include "app/window/window_app.h"
+#include "ui/theme/tide_fonts.h"
 #include "bench/measure.h"
 #include "bench/recording_reporter.h"
 #include "bench/sample_folder.h"
@@ -107,11 +112,54 @@ PollCost costOfOnePoll(AppModel& model) {
   return {double(longest) / 1e6, threadCPUMilliseconds() - cpuBefore};
 }
 
+// Reports the first paint of a widget.
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(QWidget& widget) { widget.installEventFilter(this); }
+  bool painted = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted = true;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+struct StartCost {
+  double firstPaint = 0;  // ms from the program's start
+  double filledIn = 0;    // ms from the program's start until the points are shown
+};
+
+// Opens the window on `store` as the application does and waits for its first paint and for
+// its points. `setup` is what the program spent before (the application object and fonts).
+StartCost costOfStart(std::shared_ptr<WorkspaceStore> store, double setup) {
+  QElapsedTimer clock;
+  clock.start();
+  WindowApp scene({.store = std::move(store),
+                   .refresh = [](int) { return RefreshReport{}; },
+                   .timing = {.poll = std::chrono::hours(1), .schedule = std::chrono::hours(1)}});
+  FirstPaint paint(scene.contentView());
+  scene.show();
+  while (!paint.painted) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  StartCost cost{.firstPaint = setup + double(clock.nsecsElapsed()) / 1e6};
+  while (scene.model().points().empty()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  QCoreApplication::processEvents();
+  cost.filledIn = setup + double(clock.nsecsElapsed()) / 1e6;
+  while (scene.busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return cost;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  QElapsedTimer sinceStart;
+  sinceStart.start();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  Tide::registerFonts();
+  const double setup = double(sinceStart.nsecsElapsed()) / 1e6;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
@@ -121,7 +169,7 @@ int main(int argc, char** argv) {
     bench::writeSampleWorkspace(*store, {.sites = 10, .apps = 2, .days = 400});
     DataVersions versions(store->dataFile(), folder / "data.json.spare");
     AppModel model(store, [](int) { return RefreshReport{}; });
-    model.reload();
+    reloadNow(model);
 
     using bench::measure;
     measure("PollUnchanged", [&] { model.poll(); })->Unit(benchmark::kMicrosecond);
@@ -156,17 +204,34 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Iterations(30);
 
-    benchmark::RegisterBenchmark("ReloadChanged",
+    benchmark::RegisterBenchmark("ReadChanged",
                                  [&](benchmark::State& state) {
                                    for (auto _ : state) {
                                      state.PauseTiming();
                                      versions.replace();
                                      state.ResumeTiming();
-                                     model.reload();
+                                     benchmark::DoNotOptimize(readWorkspace(*store, std::nullopt));
                                    }
                                  })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(10);
+
+    StartCost worstStart;
+    benchmark::RegisterBenchmark("StartToFirstPaint",
+                                 [&](benchmark::State& state) {
+                                   for (auto _ : state) {
+                                     const StartCost cost = costOfStart(store, setup);
+                                     worstStart.firstPaint =
+                                         std::max(worstStart.firstPaint, cost.firstPaint);
+                                     worstStart.filledIn =
+                                         std::max(worstStart.filledIn, cost.filledIn);
+                                     state.SetIterationTime(cost.firstPaint / 1e3);
+                                   }
+                                   state.counters["filled_in_ms"] = worstStart.filledIn;
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(5);
 
     bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -189,8 +254,14 @@ int main(int argc, char** argv) {
                   worstWithWindow.longestStretch,
                   worstWithWindow.longestStretch < 20 ? "met" : "MISSED");
     }
-    if (const double reload = reporter.seconds("ReloadChanged")) {
+    if (const double reload = reporter.seconds("ReadChanged")) {
       std::printf("the same change read on the main thread: %.1f ms\n", reload * 1e3);
+    }
+    if (worstStart.firstPaint > 0) {
+      std::printf("start to the first painted window: %.1f ms (target < 300 ms): %s\n",
+                  worstStart.firstPaint, worstStart.firstPaint < 300 ? "met" : "MISSED");
+      std::printf("start to the window filled in with the points: %.1f ms\n",
+                  worstStart.filledIn);
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "poll_bench: %s\n", error.what());

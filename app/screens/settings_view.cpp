@@ -1,13 +1,29 @@
 #include "app/screens/settings_view.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "app/window/app_model.h"
+#include "ui/theme/tide.h"
+#include "ui/theme/tide_fonts.h"
+#include "ui/widgets/themed_label.h"
+#include "ui/widgets/toggle_switch.h"
 
 namespace quillmar {
+namespace {
+
+// A stepper of whole numbers that shows only its arrows: the label beside it says the value.
+class Arrows : public QSpinBox {
+ public:
+  explicit Arrows(QWidget* parent) : QSpinBox(parent) { lineEdit()->setVisible(false); }
+};
+
+}  // namespace
 
 SettingsView::SettingsView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
   auto* layout = new QVBoxLayout(this);
@@ -20,18 +36,27 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent) : QWidget(parent), 
   shareWithIPhone_ =
       addSwitch(QStringLiteral("Share with iPhone through iCloud"), &Settings::shareWithIPhone);
 
-  // A stepper whose text is its label: "Daily refresh at 9:00".
-  refreshHour_ = new QSpinBox(this);
-  refreshHour_->setPrefix(QStringLiteral("Daily refresh at "));
-  refreshHour_->setSuffix(QStringLiteral(":00"));
+  // A stepper with its label beside it: "Daily refresh at 9:00" and the up and down arrows.
+  auto* hourRow = new QHBoxLayout;
+  hourRow->setSpacing(8);
+  refreshHourLabel_ = new ThemedLabel(QString(), Tide::textStyle(Tide::TextStyle::body), Tide::ink,
+                                      this);
+  refreshHour_ = new Arrows(this);
   refreshHour_->setRange(0, 23);
   refreshHour_->setSingleStep(1);
   refreshHour_->setWrapping(false);
   refreshHour_->setKeyboardTracking(false);
-  refreshHour_->setAccessibleName(QStringLiteral("Daily refresh hour"));
-  connect(refreshHour_, &QSpinBox::valueChanged, this,
-          [this](int hour) { write([hour](Settings& settings) { settings.refreshHour = hour; }); });
-  layout->addWidget(refreshHour_, 0, Qt::AlignLeft);
+  refreshHour_->setFrame(false);
+  refreshHour_->setFixedWidth(stepperWidth);
+  refreshHourLabel_->setBuddy(refreshHour_);
+  connect(refreshHour_, &QSpinBox::valueChanged, this, [this](int hour) {
+    showHour(hour);
+    write([hour](Settings& settings) { settings.refreshHour = hour; });
+  });
+  hourRow->addWidget(refreshHourLabel_);
+  hourRow->addWidget(refreshHour_);
+  hourRow->addStretch(1);
+  layout->addLayout(hourRow);
   layout->addStretch(1);
 
   connect(&model_, &AppModel::workspaceChanged, this, &SettingsView::showSettings);
@@ -39,7 +64,7 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent) : QWidget(parent), 
 }
 
 QCheckBox* SettingsView::addSwitch(const QString& text, bool Settings::*field) {
-  auto* box = new QCheckBox(text, this);
+  auto* box = new ToggleSwitch(text, this);
   connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
     write([field, on](Settings& settings) { settings.*field = on; });
   });
@@ -48,14 +73,19 @@ QCheckBox* SettingsView::addSwitch(const QString& text, bool Settings::*field) {
 }
 
 void SettingsView::write(const std::function<void(Settings&)>& change) {
+  bool written = true;
   try {
     model_.store().update([&](Workspace& workspace) { change(workspace.settings); });
   } catch (const std::exception&) {
-    // Nothing is shown: the reload below puts the stored value back into the control.
+    // Nothing is shown: the control goes back to the stored value.
+    written = false;
   }
-  model_.reload();
-  // A failed write leaves the file, and so the model, as it was: no change signal comes.
-  showSettings();
+  if (!written) showSettings();
+  // Until the model has read the file the control keeps the value just chosen; then it shows
+  // what the file holds (a failed write changed nothing, so no change signal comes).
+  model_.reload([view = QPointer(this)] {
+    if (view) view->showSettings();
+  });
 }
 
 void SettingsView::showSettings() {
@@ -68,6 +98,13 @@ void SettingsView::showSettings() {
   }
   const QSignalBlocker quiet(refreshHour_);
   refreshHour_->setValue(settings.refreshHour);
+  showHour(settings.refreshHour);
+}
+
+void SettingsView::showHour(int hour) {
+  const QString text = QStringLiteral("Daily refresh at %1:00").arg(hour);
+  refreshHourLabel_->setText(text);
+  refreshHour_->setAccessibleName(text);
 }
 
 }  // namespace quillmar

@@ -1,7 +1,7 @@
 #pragma once
 
 // The settings window's content: switches for what agents may do and whether refreshes publish
-// the phone snapshot, and a stepper for the hour of the daily refresh. Each control shows the
+// the phone snapshot, and a stepper for the hour of the daily refresh with its label beside it. Each control shows the
 // model's workspace settings; a change writes that one field through the store (so a running
 // agent server sees it on its next read, and a field another process changed meanwhile is
 // kept) and then reloads the model. A write that fails is dropped: the reload brings the stored
@@ -14,6 +14,7 @@
 #include "kit/workspace/settings.h"
 
 class QCheckBox;
+class QLabel;
 class QSpinBox;
 
 namespace quillmar {
@@ -28,23 +29,28 @@ class SettingsView : public QWidget {
 
   static constexpr int formWidth = 420;
   static constexpr int inset = 20;
+  static constexpr int stepperWidth = 22;  // the arrows alone
 
   QCheckBox* agentsCanWriteSwitch() const { return agentsCanWrite_; }
   QCheckBox* agentsCanSetKeysSwitch() const { return agentsCanSetKeys_; }
   QCheckBox* shareWithIPhoneSwitch() const { return shareWithIPhone_; }
-  // Shows "Daily refresh at 9:00" for the hour 9; steps from 0 to 23.
+  // Steps from 0 to 23; shows only its arrows.
   QSpinBox* refreshHourStepper() const { return refreshHour_; }
+  // Beside the stepper: "Daily refresh at 9:00" for the hour 9.
+  QLabel* refreshHourLabel() const { return refreshHourLabel_; }
 
  private:
   QCheckBox* addSwitch(const QString& text, bool Settings::*field);
   void write(const std::function<void(Settings&)>& change);
   void showSettings();
+  void showHour(int hour);
 
   AppModel& model_;
   QCheckBox* agentsCanWrite_;
   QCheckBox* agentsCanSetKeys_;
   QCheckBox* shareWithIPhone_;
   QSpinBox* refreshHour_;
+  QLabel* refreshHourLabel_;
 };
 
 }  // namespace quillmar

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/theme/dark_palette.h"
 #include "ui/theme/tide_fonts.h"
 #include "app/window/window_app.h"
 #include "app/screens/content_view.h"
@@ -74,17 +75,6 @@ std::optional<Options> readOptions(int argc, char** argv) {
   return options;
 }
 
-QPalette darkPalette() {
-  QPalette palette;
-  palette.setColor(QPalette::Window, QColor(24, 30, 33));
-  palette.setColor(QPalette::WindowText, QColor(226, 238, 236));
-  palette.setColor(QPalette::Base, QColor(17, 22, 25));
-  palette.setColor(QPalette::Text, QColor(226, 238, 236));
-  palette.setColor(QPalette::Button, QColor(34, 42, 46));
-  palette.setColor(QPalette::ButtonText, QColor(226, 238, 236));
-  return palette;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,7 +89,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  if (options->dark) QApplication::setPalette(darkPalette());
+  if (options->dark) QApplication::setPalette(quillmar::Tide::darkPalette());
   quillmar::Tide::registerFonts();
 
   try {
@@ -110,7 +100,7 @@ int main(int argc, char** argv) {
          .startOnShow = false,
          // The quillmar built next to this tool.
          .agentExecutable = QApplication::applicationDirPath() + QStringLiteral("/quillmar")});
-    scene.model().reload();
+    quillmar::reloadNow(scene.model());
     QWidget* window = &scene.settingsWindow();
     if (options->screen) {
       scene.contentView().select(*options->screen);

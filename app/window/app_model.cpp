@@ -1,18 +1,13 @@
 #include "app/window/app_model.h"
 
+#include <QEventLoop>
+
 #include <algorithm>
 
 #include "kit/workspace/day_key.h"
 
 namespace quillmar {
 namespace {
-
-// Whether a new point list differs from the shown one: another count, or another last point.
-// Cheap on purpose; a merge that changes points always changes one of the two in practice.
-bool pointsDiffer(const std::vector<DataPoint>& shown, const std::vector<DataPoint>& read) {
-  if (shown.size() != read.size()) return true;
-  return !shown.empty() && shown.back() != read.back();
-}
 
 RefreshReport runGuarded(const AppModel::Refresh& refresh, int days) {
   try {
@@ -43,41 +38,78 @@ void AppModel::setRange(int days) {
   emit rangeChanged();
 }
 
-void AppModel::apply(WorkspaceReading reading) {
-  ++*generation_;
+AppModel::Read AppModel::read(const WorkspaceStore& store,
+                              const std::optional<FolderStamps>& seen, const PointList& shown,
+                              std::atomic<std::uint64_t>& tickets) {
+  Read result{.ticket = ++tickets, .reading = readWorkspace(store, seen)};
+  WorkspaceReading& reading = result.reading;
+  // A data file written anew with the same points (a refresh that found nothing new) changes
+  // nothing on screen; the copy is freed here rather than on the main thread.
+  if (reading.points && shown && *reading.points == *shown) {
+    result.sameAs = shown;
+    reading.points.reset();
+    reading.totals.reset();
+  }
+  return result;
+}
+
+void AppModel::readInBackground(std::function<void(Read)> done) {
+  work_.run(
+      [store = store_, seen = seen_, shown = points_, tickets = tickets_] {
+        return read(*store, seen, shown, *tickets);
+      },
+      std::move(done));
+}
+
+void AppModel::apply(Read read) {
+  if (read.ticket <= applied_) return;
+  applied_ = read.ticket;
+  WorkspaceReading& reading = read.reading;
   seen_ = reading.stamps;
   if (reading.workspace && *reading.workspace != workspace_) {
     workspace_ = std::move(*reading.workspace);
     emit workspaceChanged();
   }
-  if (reading.points && pointsDiffer(points_, *reading.points)) {
-    points_.swap(*reading.points);
-    totals_ = reading.totals ? std::move(*reading.totals) : DailyTotals(points_);
-    // Freeing a large list takes tens of milliseconds; the main thread has better things to do.
-    work_.run(
-        [replaced = std::move(*reading.points)]() mutable {
-          std::vector<DataPoint>().swap(replaced);
-          return true;
-        },
-        [](bool) {});
-    emit pointsChanged();
+  if (reading.points) {
+    replacePoints(std::move(*reading.points), std::move(reading.totals));
+  } else if (read.sameAs && read.sameAs != points_) {
+    // Equal to a list that another read has replaced since: read the file again next time.
+    seen_.data = {};
   }
 }
 
-void AppModel::reload() {
-  if (FolderStamps::of(*store_) == seen_) return;
-  apply(readWorkspace(*store_, seen_));
+void AppModel::replacePoints(std::vector<DataPoint> points, std::optional<DailyTotals> totals) {
+  PointList replaced = std::exchange(
+      points_, std::make_shared<const std::vector<DataPoint>>(std::move(points)));
+  totals_ = totals ? std::move(*totals) : DailyTotals(*points_);
+  // Freeing a large list takes tens of milliseconds; the main thread has better things to do.
+  work_.run(
+      [replaced = std::move(replaced)]() mutable {
+        replaced.reset();
+        return true;
+      },
+      [](bool) {});
+  emit pointsChanged();
+}
+
+void AppModel::reload(std::function<void()> done) {
+  if (FolderStamps::of(*store_) == seen_) {
+    if (done) done();
+    return;
+  }
+  readInBackground([this, done = std::move(done)](Read read) {
+    apply(std::move(read));
+    if (done) done();
+  });
 }
 
 void AppModel::poll() {
   if (pollReading_ || FolderStamps::of(*store_) == seen_) return;
   pollReading_ = true;
-  const std::uint64_t generation = *generation_;
-  work_.run([store = store_, seen = seen_] { return readWorkspace(*store, seen); },
-            [this, generation](WorkspaceReading reading) {
-              pollReading_ = false;
-              if (*generation_ == generation) apply(std::move(reading));
-            });
+  readInBackground([this](Read read) {
+    pollReading_ = false;
+    apply(std::move(read));
+  });
 }
 
 void AppModel::refresh(std::function<void()> finished) {
@@ -88,28 +120,23 @@ void AppModel::refresh(std::function<void()> finished) {
   refreshing_ = true;
   emit refreshingChanged();
   work_.run(
-      [store = store_, refresh = refresh_, generation = generation_] {
+      [store = store_, refresh = refresh_, seen = seen_, shown = points_, tickets = tickets_] {
         RefreshReport report = runGuarded(refresh, refreshDays);
-        const std::uint64_t before = *generation;
-        return std::tuple(std::move(report), readWorkspace(*store, std::nullopt), before);
+        return std::pair(std::move(report), read(*store, seen, shown, *tickets));
       },
       [this, finished = std::move(finished)](auto outcome) {
-        auto& [report, reading, generation] = outcome;
-        finishRefresh(std::move(report), std::move(reading), generation);
+        finishRefresh(std::move(outcome.first), std::move(outcome.second));
         if (finished) finished();
       });
 }
 
-void AppModel::finishRefresh(RefreshReport report, WorkspaceReading reading,
-                             std::uint64_t generation) {
+void AppModel::finishRefresh(RefreshReport report, Read read) {
+  // The data first, then the report and the end of the refresh: whoever waits for
+  // `refreshing` to turn false sees everything the refresh stored. A read applied meanwhile
+  // that started later knows at least as much, and then this one is dropped.
+  apply(std::move(read));
   lastReport_ = std::move(report);
   emit lastReportChanged();
-  // A read applied meanwhile may be newer than this one; then the poll looks again.
-  if (*generation_ == generation) {
-    apply(std::move(reading));
-  } else {
-    poll();
-  }
   refreshing_ = false;
   emit refreshingChanged();
   emit refreshFinished();
@@ -136,7 +163,7 @@ bool AppModel::refreshDue() const {
   const auto now = clock.now();
   const Calendar calendar = clock.calendar();
   std::string_view latest;
-  for (const DataPoint& point : points_) latest = std::max<std::string_view>(latest, point.day);
+  for (const DataPoint& point : *points_) latest = std::max<std::string_view>(latest, point.day);
   const std::string yesterday = DayKey::lastDays(1, now, calendar).back();
   if (latest >= yesterday) return false;
   return calendar.localHour(now) >= workspace_.settings.refreshHour;
@@ -157,6 +184,16 @@ double AppModel::total(Metric metric, const std::optional<std::string>& subject,
   std::vector<std::string> keys = DayKey::lastDays(days + offset, clock.now(), clock.calendar());
   keys.resize(std::size_t(days));
   return totals_.sum(metric, subject, keys.front(), keys.back());
+}
+
+void reloadNow(AppModel& model) {
+  QEventLoop loop;
+  bool applied = false;
+  model.reload([&] {
+    applied = true;
+    loop.quit();
+  });
+  if (!applied) loop.exec();
 }
 
 }  // namespace quillmar

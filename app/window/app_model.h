@@ -6,10 +6,13 @@
 // only when a value really changed.
 //
 // The model keeps in step with the workspace folder by polling it (every 3 seconds, cheap when
-// nothing changed: a file that was not replaced is not read again, and a changed data file is
-// decoded off the main thread), and runs the daily automatic refresh (tested at once, then
-// every 10 minutes). A refresh runs on a thread of its own; its report and the data it stored
-// come back to the main thread.
+// nothing changed: a file that was not replaced is not read again), and runs the daily automatic
+// refresh (tested at once, then every 10 minutes). No file is read on the main thread: every
+// read, the first one included, is decoded on a thread of its own and applied when done, so the
+// window shows at once and fills in. A replaced data file replaces the points whenever its
+// content differs in any point (the source revises earlier days without adding any), compared
+// off the main thread too. A refresh runs on a thread of its own; its report and the data it
+// stored come back to the main thread, the data first.
 //
 // Created, used and destroyed on the main thread only. Nothing here throws: a file that cannot
 // be read leaves the last values in place.
@@ -67,22 +70,23 @@ class AppModel : public QObject {
   WorkspaceStore& store() const { return *store_; }
 
   const Workspace& workspace() const { return workspace_; }
-  const std::vector<DataPoint>& points() const { return points_; }
+  const std::vector<DataPoint>& points() const { return *points_; }
   const std::optional<RefreshReport>& lastReport() const { return lastReport_; }
   bool refreshing() const { return refreshing_; }
   int range() const { return range_; }
   // Days below 1 are ignored.
   void setRange(int days);
 
-  // Reads the files that changed since the last read, now, on this thread. Screens call it
-  // after changing the workspace through the store.
-  void reload();
+  // Reads the files that changed since the last read, off the main thread, and applies them;
+  // `done` runs on the main thread once they are applied (at once when no file changed).
+  // Screens call it after changing the workspace through the store.
+  void reload(std::function<void()> done = {});
   // What the polling loop does: notices changed files at once and reads them off the main
   // thread; a read still under way makes this wait for the next poll.
   void poll();
   // Starts one refresh of all sources unless one is running (then it does nothing but call
-  // `finished`). Returns at once; `finished` runs on the main thread once `lastReport` holds
-  // the outcome and the stored data has been read.
+  // `finished`). Returns at once; `finished` runs on the main thread once the stored data has
+  // been applied, `lastReport` holds the outcome and `refreshing` is false again.
   void refresh(std::function<void()> finished = {});
   // The first reload and the two loops; later calls do nothing.
   void start();
@@ -110,16 +114,31 @@ class AppModel : public QObject {
   void refreshFinished();
 
  private:
-  void apply(WorkspaceReading reading);
+  using PointList = std::shared_ptr<const std::vector<DataPoint>>;
+  // One background read: which one it was, what it found, and whether the points it found
+  // equal the list that was shown when it started (then they are dropped where they were read).
+  struct Read {
+    std::uint64_t ticket = 0;
+    WorkspaceReading reading;
+    PointList sameAs;
+  };
+  // Reads the files that differ from `seen` on the calling thread, comparing new points with
+  // `shown`. Tickets are taken as reads start, so a higher ticket read the newer files.
+  static Read read(const WorkspaceStore& store, const std::optional<FolderStamps>& seen,
+                   const PointList& shown, std::atomic<std::uint64_t>& tickets);
+  // Starts a read off the main thread; `done` gets it on the main thread.
+  void readInBackground(std::function<void(Read)> done);
+  void apply(Read read);
+  void replacePoints(std::vector<DataPoint> points, std::optional<DailyTotals> totals);
   void scheduleTick();
-  void finishRefresh(RefreshReport report, WorkspaceReading reading, std::uint64_t generation);
+  void finishRefresh(RefreshReport report, Read read);
 
   std::shared_ptr<WorkspaceStore> store_;
   Refresh refresh_;
   Timing timing_;
 
   Workspace workspace_;
-  std::vector<DataPoint> points_;
+  PointList points_ = std::make_shared<const std::vector<DataPoint>>();
   DailyTotals totals_;  // the day sums of points_, for `total`
   std::optional<RefreshReport> lastReport_;
   bool refreshing_ = false;
@@ -127,15 +146,20 @@ class AppModel : public QObject {
 
   // What the last applied read saw; files with other stamps are read again.
   FolderStamps seen_;
-  // Counts applied reads. A background read that started before the latest one was applied is
-  // stale and dropped (the next poll reads again if the files differ).
-  std::shared_ptr<std::atomic<std::uint64_t>> generation_ =
+  // Read tickets handed out, and the ticket of the read applied last. A read that started before
+  // the applied one is stale and dropped: it cannot know more than what is shown.
+  std::shared_ptr<std::atomic<std::uint64_t>> tickets_ =
       std::make_shared<std::atomic<std::uint64_t>>(0);
+  std::uint64_t applied_ = 0;
   bool pollReading_ = false;
   bool started_ = false;
   QTimer pollTimer_;
   QTimer scheduleTimer_;
   BackgroundWork work_{this};
 };
+
+// Reloads `model` and runs the event loop until the read is applied: for tools and tests that
+// show a folder as it is now. The window itself never waits like this.
+void reloadNow(AppModel& model);
 
 }  // namespace quillmar

@@ -77,7 +77,7 @@ TEST_F(AgentsViewTest, ShowsTheFiftyNewestEntriesAndFollowsAnAgent) {
   testing::MemoryKeychain keychain;
   MCPServer server(*store, {}, keychain);
   server.callTool("add_site", {{"name", "Shop"}, {"ga4_property_id", "42"}});
-  model.reload();
+  reloadNow(model);
   ASSERT_EQ(view.shown().size(), AgentsView::shownEntries);
   EXPECT_EQ(view.shown().front().client, "Agent");
   EXPECT_EQ(view.shown().back().summary, "Change 452");

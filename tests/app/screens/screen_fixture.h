@@ -42,7 +42,7 @@ class ScreenTest : public ::testing::Test {
   // Writes the change through the store and lets the model read it, as a poll would.
   void change(const std::function<void(Workspace&)>& edit) {
     store->update(edit);
-    model.reload();
+    reloadNow(model);
   }
 
   // `value` users per day for `subject` on each of the `days` days before today.
@@ -53,7 +53,7 @@ class ScreenTest : public ::testing::Test {
       points.push_back({.day = day, .subject = subject, .metric = Metric::users, .value = value});
     }
     store->merge(points, 400);
-    model.reload();
+    reloadNow(model);
   }
 };
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QSpinBox>
 
 #include "app/screens/settings_view.h"
@@ -60,20 +61,25 @@ TEST_F(SettingsViewTest, TheHourStepsWithinTheDay) {
   change([](Workspace& workspace) { workspace.settings.refreshHour = 22; });
   SettingsView view(model);
   QSpinBox* hour = view.refreshHourStepper();
-  EXPECT_EQ(hour->text(), "Daily refresh at 22:00");
+  QLabel* label = view.refreshHourLabel();
+  EXPECT_EQ(label->text(), "Daily refresh at 22:00");
 
   hour->stepUp();
-  EXPECT_EQ(hour->text(), "Daily refresh at 23:00");
+  EXPECT_EQ(label->text(), "Daily refresh at 23:00");
   EXPECT_EQ(stored().refreshHour, 23);
   hour->stepUp();  // no further than 23
   EXPECT_EQ(stored().refreshHour, 23);
 
   change([](Workspace& workspace) { workspace.settings.refreshHour = 0; });
-  EXPECT_EQ(hour->text(), "Daily refresh at 0:00");
+  EXPECT_EQ(label->text(), "Daily refresh at 0:00");
   hour->stepDown();
   EXPECT_EQ(stored().refreshHour, 0);
   hour->stepUp();
-  EXPECT_EQ(hour->text(), "Daily refresh at 1:00");
+  EXPECT_EQ(label->text(), "Daily refresh at 1:00");
+  // The label stands beside the stepper, not inside its field.
+  EXPECT_EQ(hour->prefix(), "");
+  EXPECT_EQ(hour->suffix(), "");
+  EXPECT_EQ(hour->accessibleName(), "Daily refresh at 1:00");
 }
 
 TEST_F(SettingsViewTest, AWriteKeepsWhatAnotherProcessChanged) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <semaphore>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -64,41 +65,76 @@ TEST_F(AppModelTest, ReloadSignalsOnlyWhenAValueReallyChanged) {
   QSignalSpy workspaceChanged(app.get(), &AppModel::workspaceChanged);
   QSignalSpy pointsChanged(app.get(), &AppModel::pointsChanged);
 
-  app->reload();                     // no files yet: the new workspace, as shown from the start
+  reloadNow(*app);  // no files yet: the new workspace, as shown from the start
   store->update([](Workspace&) {});  // the same workspace written anew
-  app->reload();
+  reloadNow(*app);
   EXPECT_EQ(workspaceChanged.count(), 0);
 
   store->update([](Workspace& workspace) { workspace.sites.push_back({.id = "a", .name = "A"}); });
-  app->reload();
-  app->reload();
+  reloadNow(*app);
+  reloadNow(*app);
   EXPECT_EQ(workspaceChanged.count(), 1);
   ASSERT_EQ(app->workspace().sites.size(), 1u);
 
   store->merge(daily(1, 3), 400);
-  app->reload();
+  reloadNow(*app);
   EXPECT_EQ(pointsChanged.count(), 1);
   store->merge(daily(1, 3), 400);  // rewritten with the same points
-  app->reload();
+  reloadNow(*app);
   EXPECT_EQ(pointsChanged.count(), 1);
   store->merge(daily(1, 1, 7), 400);  // the last point changes
-  app->reload();
+  reloadNow(*app);
   EXPECT_EQ(pointsChanged.count(), 2);
   EXPECT_EQ(app->points().back().value, 7);
   EXPECT_EQ(workspaceChanged.count(), 1);
+}
+
+TEST_F(AppModelTest, RevisedEarlierDaysReplaceThePoints) {
+  auto app = model();
+  store->merge(daily(1, 3), 400);
+  reloadNow(*app);
+  QSignalSpy pointsChanged(app.get(), &AppModel::pointsChanged);
+  // The source revises the first day: same count, same last point.
+  std::vector<DataPoint> revised = daily(1, 3);
+  revised.front().value = 40;
+  store->merge(revised, 400);
+  reloadNow(*app);
+  EXPECT_EQ(pointsChanged.count(), 1);
+  ASSERT_EQ(app->points().size(), 3u);
+  EXPECT_EQ(app->points().front().value, 40);
+  EXPECT_EQ(app->total(Metric::users, std::nullopt, 3), 42);
+}
+
+TEST_F(AppModelTest, ReloadReadsOffTheMainThreadAndFillsInAfterwards) {
+  store->update([](Workspace& workspace) { workspace.sites.push_back({.id = "a", .name = "A"}); });
+  store->merge(daily(1, 3), 400);
+  auto app = model();
+  bool applied = false;
+  app->reload([&] { applied = true; });
+  // Nothing is read before the call returns.
+  EXPECT_FALSE(applied);
+  EXPECT_TRUE(app->workspace().sites.empty());
+  EXPECT_TRUE(app->points().empty());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return applied; }, 10'000));
+  EXPECT_EQ(app->workspace().sites.size(), 1u);
+  EXPECT_EQ(app->points().size(), 3u);
+  // Nothing changed since: done at once.
+  bool again = false;
+  app->reload([&] { again = true; });
+  EXPECT_TRUE(again);
 }
 
 TEST_F(AppModelTest, ADamagedFileKeepsTheLastValues) {
   auto app = model();
   store->update([](Workspace& workspace) { workspace.sites.push_back({.id = "a", .name = "A"}); });
   store->merge(daily(1, 2), 400);
-  app->reload();
+  reloadNow(*app);
   QSignalSpy workspaceChanged(app.get(), &AppModel::workspaceChanged);
   QSignalSpy pointsChanged(app.get(), &AppModel::pointsChanged);
 
   testing::writeText(store->workspaceFile(), "{\"sites\": [");
   testing::writeText(store->dataFile(), "not json");
-  app->reload();
+  reloadNow(*app);
   EXPECT_EQ(app->workspace().sites.size(), 1u);
   EXPECT_EQ(app->points().size(), 2u);
   EXPECT_EQ(workspaceChanged.count() + pointsChanged.count(), 0);
@@ -134,7 +170,7 @@ TEST_F(AppModelTest, RefreshDue) {
       store->merge(points, 400);
     }
     auto app = model();
-    app->reload();
+    reloadNow(*app);
     EXPECT_EQ(app->refreshDue(), c.due) << c.name;
   }
 }
@@ -142,7 +178,7 @@ TEST_F(AppModelTest, RefreshDue) {
 TEST_F(AppModelTest, RefreshHourComesFromTheWorkspace) {
   store->update([](Workspace& workspace) { workspace.settings.refreshHour = 11; });
   auto app = model();
-  app->reload();
+  reloadNow(*app);
   EXPECT_FALSE(app->refreshDue());  // 10:00
   setTime(morning + 1h);
   EXPECT_TRUE(app->refreshDue());
@@ -159,7 +195,7 @@ TEST_F(AppModelTest, TotalsOverWindows) {
   }
   store->merge(points, 400);
   auto app = model();
-  app->reload();
+  reloadNow(*app);
   auto sum = [](int from, int to) { return (from + to) * (to - from + 1) / 2.0; };
   EXPECT_EQ(app->total(Metric::users, std::nullopt, 30, 0), 2 * sum(1, 30));
   // Offset 30: the 30 days that end 31 days before today.
@@ -178,7 +214,7 @@ TEST_F(AppModelTest, ActiveSitesLeaveOutArchivedOnes) {
                        {.id = "3", .name = "Three"}};
   });
   auto app = model();
-  app->reload();
+  reloadNow(*app);
   const auto sites = app->activeSites();
   ASSERT_EQ(sites.size(), 2u);
   EXPECT_EQ(sites[0].name, "One");
@@ -215,6 +251,30 @@ TEST_F(AppModelTest, RefreshRunsOffTheMainThreadAndReadsWhatItStored) {
   EXPECT_EQ(refreshing.count(), 2);
   EXPECT_EQ(app->lastReport(), (RefreshReport{.updated = {"Site"}, .points = 90}));
   EXPECT_EQ(app->points().size(), 3u);
+}
+
+TEST_F(AppModelTest, ARefreshEndsOnlyAfterItsNewestPointsAreShown) {
+  std::binary_semaphore firstStored(0), goOn(0);
+  auto app = model([&](int) {
+    store->merge(daily(1, 3, 5), 400);
+    firstStored.release();
+    goOn.acquire();
+    store->merge(daily(1, 1, 9), 400);
+    return RefreshReport{};
+  });
+  std::optional<double> lastShownAtEnd;
+  QObject::connect(app.get(), &AppModel::refreshingChanged, [&] {
+    if (!app->refreshing()) lastShownAtEnd = app->points().empty() ? 0 : app->points().back().value;
+  });
+  app->refresh();
+  firstStored.acquire();
+  // A poll reads the first points while the refresh runs; its result waits in the queue until
+  // the refresh has read its own.
+  app->poll();
+  std::this_thread::sleep_for(200ms);
+  goOn.release();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return lastShownAtEnd.has_value(); }, 10'000));
+  EXPECT_EQ(lastShownAtEnd, 9);
 }
 
 TEST_F(AppModelTest, ARefreshThatThrowsIsReportedAsFailed) {
