@@ -124,8 +124,8 @@ QWidget* AgentsView::connectCard(const QString& executable) {
   row->setSpacing(8);
   snippet_ = new CodeBox(mcpSettingsSnippet(executable), content);
   row->addWidget(snippet_, 1);
-  copy_ = new QPushButton(Tide::icon(QStringLiteral("copy"), Tide::ink), QStringLiteral("Copy"),
-                          content);
+  copy_ = new QPushButton(QStringLiteral("Copy"), content);
+  Tide::keepIcon(copy_, QStringLiteral("copy"), Tide::ink);
   copy_->setToolTip(QStringLiteral("Copy the settings entry"));
   connect(copy_, &QPushButton::clicked, this, [this] {
     QApplication::clipboard()->setText(snippet_->text());

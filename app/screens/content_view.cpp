@@ -10,6 +10,7 @@
 
 #include "ui/theme/icon.h"
 #include "ui/theme/tide.h"
+#include "ui/widgets/segmented_control.h"
 #include "app/window/app_model.h"
 #include "app/screens/agent_connection.h"
 #include "app/screens/agents_view.h"
@@ -18,6 +19,25 @@
 
 namespace quillmar {
 namespace {
+
+// Between the sidebar and the detail column: a hairline in the theme's line colour, no grip.
+class Seam : public QSplitterHandle {
+ public:
+  using QSplitterHandle::QSplitterHandle;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter(this).fillRect(rect(), Tide::line.resolve(palette()));
+  }
+};
+
+class SeamSplitter : public QSplitter {
+ public:
+  using QSplitter::QSplitter;
+
+ protected:
+  QSplitterHandle* createHandle() override { return new Seam(orientation(), this); }
+};
 
 // The detail column: toolbar and screen on the theme's surface colour.
 class Surface : public QWidget {
@@ -38,7 +58,8 @@ ContentView::ContentView(AppModel& model, QString agentExecutable, QWidget* pare
       agentExecutable_(agentExecutable.isEmpty() ? quillmar::agentExecutable()
                                                  : std::move(agentExecutable)),
       sidebar_(new Sidebar(model)) {
-  auto* split = new QSplitter(Qt::Horizontal, this);
+  auto* split = new SeamSplitter(Qt::Horizontal, this);
+  split->setHandleWidth(1);
   split->setChildrenCollapsible(false);
   split->addWidget(sidebar_);
 
@@ -72,23 +93,10 @@ QWidget* ContentView::makeToolbar() {
   layout->setSpacing(12);
   layout->addStretch(1);
 
-  // The "Range" switch: three segments side by side, exactly one of them on.
-  auto* segments = new QWidget(bar);
-  segments->setAccessibleName(QStringLiteral("Range"));
-  segments->setToolTip(QStringLiteral("Range"));
-  auto* segmentLayout = new QHBoxLayout(segments);
-  segmentLayout->setContentsMargins(0, 0, 0, 0);
-  segmentLayout->setSpacing(0);
-  range_ = new QButtonGroup(segments);
-  range_->setExclusive(true);
-  for (int days : rangeDays) {
-    auto* segment = new QToolButton(segments);
-    segment->setText(QStringLiteral("%1 days").arg(days));
-    segment->setCheckable(true);
-    segment->setAutoRaise(false);
-    range_->addButton(segment, days);
-    segmentLayout->addWidget(segment);
-  }
+  // The "Range" switch: three segments in one frame, exactly one of them on.
+  auto* segments = new SegmentedControl(QStringLiteral("Range"), bar);
+  for (int days : rangeDays) segments->addSegment(QStringLiteral("%1 days").arg(days), days);
+  range_ = &segments->group();
   connect(range_, &QButtonGroup::idClicked, &model_, &AppModel::setRange);
   auto showRange = [this] {
     if (QAbstractButton* segment = range_->button(model_.range())) {
@@ -102,17 +110,20 @@ QWidget* ContentView::makeToolbar() {
   };
   connect(&model_, &AppModel::rangeChanged, this, showRange);
   showRange();
-  layout->addWidget(segments);
 
   auto* refresh = new QToolButton(bar);
   refresh->setText(QStringLiteral("Refresh"));
-  refresh->setIcon(Tide::icon(QStringLiteral("rotate-cw"), Tide::ink));
+  Tide::keepIcon(refresh, QStringLiteral("rotate-cw"), Tide::ink);
   refresh->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  refresh->setAutoRaise(true);
   connect(refresh, &QToolButton::clicked, &model_, [this] { model_.refresh(); });
   auto showRefreshing = [this, refresh] { refresh->setEnabled(!model_.refreshing()); };
   connect(&model_, &AppModel::refreshingChanged, refresh, showRefreshing);
   showRefreshing();
   refresh_ = refresh;
+  // The switch stands as tall as the button beside it.
+  segments->setFixedHeight(refresh->sizeHint().height());
+  layout->addWidget(segments);
   layout->addWidget(refresh);
   return bar;
 }

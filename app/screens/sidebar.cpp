@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -19,36 +20,58 @@ constexpr int dotSize = 8;
 constexpr int countGap = 8;
 constexpr int rowHeight = 28;
 constexpr int margin = 8;
+constexpr int padding = 8;               // inside a row, before the icon and after the count
+constexpr double highlightRadius = 6;
+constexpr double highlightOpacity = 0.18;  // of the accent, behind the highlighted row
 
-// Draws a site row's visitor count at the trailing edge, the name cut short before it.
-class CountDelegate : public QStyledItemDelegate {
+// Draws the rows on the theme's colours: a heading in small muted capitals' stead, a row as its
+// icon, its name (cut short when needed) and, for a site, its visitor count at the trailing
+// edge; the highlighted row on a rounded tint of the accent. No focus frame: the tint says
+// where the selection is.
+class SidebarDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
-    const QString count = index.data(Sidebar::countRole).toString();
-    if (count.isEmpty()) {
-      QStyledItemDelegate::paint(painter, option, index);
-      return;
-    }
     QStyleOptionViewItem row = option;
     initStyleOption(&row, index);
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &row, widget);
-    const QFont countFont = Tide::mono(11);
-    const int countWidth = QFontMetrics(countFont).horizontalAdvance(count);
-    row.text = row.fontMetrics.elidedText(row.text, Qt::ElideRight,
-                                          std::max(0, textRect.width() - countWidth - countGap));
-    style->drawControl(QStyle::CE_ItemViewItem, &row, painter, widget);
-
+    const QPalette& colors = row.palette;
     painter->save();
-    painter->setFont(countFont);
-    painter->setPen((row.state & QStyle::State_Selected)
-                        ? row.palette.color(QPalette::HighlightedText)
-                        : Tide::muted.resolve(row.palette));
-    painter->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, count);
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (!(index.flags() & Qt::ItemIsSelectable)) {
+      painter->setFont(row.font);
+      painter->setPen(Tide::muted.resolve(colors));
+      painter->drawText(row.rect.adjusted(padding, 0, -padding, -4), Qt::AlignLeft | Qt::AlignBottom,
+                        row.text);
+      painter->restore();
+      return;
+    }
+    if (row.state & QStyle::State_Selected) {
+      painter->setPen(Qt::NoPen);
+      painter->setBrush(Tide::accent.resolve(colors, highlightOpacity));
+      painter->drawRoundedRect(QRectF(row.rect).adjusted(0, 1, 0, -1), highlightRadius,
+                               highlightRadius);
+    }
+    const QRect inner = row.rect.adjusted(padding, 0, -padding, 0);
+    const QRect iconRect(inner.left(), inner.center().y() - iconSide / 2 + 1, iconSide, iconSide);
+    row.icon.paint(painter, iconRect);
+
+    QRect textRect = inner.adjusted(iconSide + padding, 0, 0, 0);
+    const QString count = index.data(Sidebar::countRole).toString();
+    if (!count.isEmpty()) {
+      const QFont countFont = Tide::mono(11);
+      painter->setFont(countFont);
+      painter->setPen(Tide::muted.resolve(colors));
+      painter->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, count);
+      textRect.setRight(textRect.right() - QFontMetrics(countFont).horizontalAdvance(count) -
+                        countGap);
+    }
+    painter->setFont(row.font);
+    painter->setPen(Tide::ink.resolve(colors));
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(row.font).elidedText(row.text, Qt::ElideRight,
+                                                        std::max(0, textRect.width())));
     painter->restore();
   }
 };
@@ -67,30 +90,25 @@ QIcon dot(const DynamicColor& color) {
 
 }  // namespace
 
-// In the accent colour, and white on the highlighted row. Drawn once per appearance.
+// In the accent colour, on the highlighted row too. Drawn once per appearance.
 QIcon Sidebar::icon(const char* name) {
   const QString key = QString::fromLatin1(name);
   if (const auto found = icons_.find(key); found != icons_.end()) return found->second;
-  constexpr DynamicColor white{qRgb(255, 255, 255), qRgb(255, 255, 255)};
-  QIcon icon = Tide::icon(key, Tide::accent);
-  const QIcon selected = Tide::icon(key, white);
-  for (const QSize& size : selected.availableSizes()) {
-    icon.addPixmap(selected.pixmap(size), QIcon::Selected);
-  }
-  icons_.emplace(key, icon);
-  return icon;
+  return icons_.emplace(key, Tide::icon(key, Tide::accent)).first->second;
 }
 
 Sidebar::Sidebar(AppModel& model, QWidget* parent) : QListWidget(parent), model_(model) {
-  setItemDelegate(new CountDelegate(this));
+  setItemDelegate(new SidebarDelegate(this));
   setIconSize(QSize(iconSide, iconSide));
   setMinimumWidth(200);
   setFrameShape(QFrame::NoFrame);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setViewportMargins(margin, margin, margin, margin);
-  // The window colour sets the column apart from the detail area's surface.
-  viewport()->setBackgroundRole(QPalette::Window);
+  setFocusPolicy(Qt::StrongFocus);
+  // Painted on the theme's tile colour, which sets the column apart from the detail area's
+  // surface in both appearances.
+  viewport()->setAutoFillBackground(false);
   setAccessibleName(QStringLiteral("Sidebar"));
 
   connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -171,13 +189,11 @@ void Sidebar::updateCounts() {
 
 void Sidebar::addHeading(const QString& text) {
   auto* heading = new QListWidgetItem(text, this);
-  // Shown in full strength, but never selected or focused.
-  heading->setFlags(Qt::ItemIsEnabled);
+  // Never selected, never current: the keyboard passes over it and a click on it does nothing.
+  heading->setFlags(Qt::NoItemFlags);
   QFont font = Tide::textStyle(Tide::TextStyle::caption);
   font.setBold(true);
   heading->setFont(font);
-  heading->setForeground(Tide::muted.resolve(palette()));
-  heading->setTextAlignment(Qt::AlignLeft | Qt::AlignBottom);
   heading->setSizeHint(QSize(0, items_.empty() ? rowHeight - margin : rowHeight + margin));
   items_.push_back(std::nullopt);
 }
@@ -185,6 +201,41 @@ void Sidebar::addHeading(const QString& text) {
 void Sidebar::addRow(const QString& text, const QIcon& icon, SidebarItem item) {
   (new QListWidgetItem(icon, text, this))->setSizeHint(QSize(0, rowHeight));
   items_.push_back(std::move(item));
+}
+
+bool Sidebar::isRow(const QModelIndex& index) const {
+  return index.isValid() && itemAt(index.row()).has_value();
+}
+
+void Sidebar::mousePressEvent(QMouseEvent* event) {
+  // A heading or the empty space below the rows keeps the highlight where it is.
+  if (!isRow(indexAt(event->position().toPoint()))) return;
+  QListWidget::mousePressEvent(event);
+}
+
+void Sidebar::mouseMoveEvent(QMouseEvent* event) {
+  // Dragging over the list would select what lies under the pointer, headings included.
+  if (!isRow(indexAt(event->position().toPoint()))) return;
+  QListWidget::mouseMoveEvent(event);
+}
+
+QModelIndex Sidebar::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  const QModelIndex next = QListWidget::moveCursor(action, modifiers);
+  if (isRow(next)) return next;
+  // Past a heading to the row beyond it, or stay when there is none.
+  const int step = (action == MoveUp || action == MovePrevious || action == MovePageUp ||
+                    action == MoveHome)
+                       ? -1
+                       : 1;
+  for (int row = next.row() + step; row >= 0 && row < count(); row += step) {
+    if (itemAt(row)) return model()->index(row, 0);
+  }
+  return currentIndex();
+}
+
+void Sidebar::paintEvent(QPaintEvent* event) {
+  QPainter(viewport()).fillRect(viewport()->rect(), Tide::tile.resolve(palette()));
+  QListWidget::paintEvent(event);
 }
 
 void Sidebar::changeEvent(QEvent* event) {

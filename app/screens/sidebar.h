@@ -5,7 +5,8 @@
 // with its colour dot, its name and its visitors over the last 30 days (always 30, whatever the
 // range switch says). Rebuilt from the model whenever its workspace changes, the counts alone
 // when its points do; the highlighted row follows `highlight`, and a row the user picks is reported
-// by `picked`. Main thread only.
+// by `picked`. The headings can be neither picked nor focused. Drawn on the theme's colours: the
+// column on `tile`, the highlighted row on a rounded tint of `accent`. Main thread only.
 
 #include <QListWidget>
 
@@ -43,8 +44,14 @@ class Sidebar : public QListWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Whether `index` is a row that can be picked (not a heading, not outside the list).
+  bool isRow(const QModelIndex& index) const;
   void rebuild();
   void updateCounts();
   QIcon icon(const char* name);

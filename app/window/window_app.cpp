@@ -27,9 +27,10 @@ WindowApp::WindowApp(Options options, QObject* parent)
       settingsWindow_(std::make_unique<QWidget>()),
       startOnShow_(options.startOnShow) {
   mainWindow_->setWindowTitle(QStringLiteral("Quillmar"));
-  mainWindow_->setMinimumSize(900, 600);
-  mainWindow_->resize(1100, 720);
   contentView_ = new ContentView(*model_, options.agentExecutable);
+  // The content is at least 900 x 600; the window adds its menu bar to that.
+  contentView_->setMinimumSize(minimumContentSize);
+  mainWindow_->resize(1100, 720);
   mainWindow_->setCentralWidget(contentView_);
   mainWindow_->installEventFilter(this);
 
@@ -51,8 +52,8 @@ WindowApp::~WindowApp() {
 void WindowApp::buildMenus() {
   QMenuBar* bar = mainWindow_->menuBar();
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
-  refreshNow_ = file->addAction(Tide::icon(QStringLiteral("refresh-cw"), Tide::ink),
-                                QStringLiteral("Refresh Now"));
+  refreshNow_ = file->addAction(QStringLiteral("Refresh Now"));
+  Tide::keepIcon(refreshNow_, mainWindow_.get(), QStringLiteral("refresh-cw"), Tide::ink);
   refreshNow_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   // Does nothing while a refresh runs: the model refuses a second one.
   connect(refreshNow_, &QAction::triggered, model_, [this] { model_->refresh(); });

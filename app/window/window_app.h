@@ -1,7 +1,7 @@
 #pragma once
 
-// The window application's scene: the main window titled "Quillmar" (at least 900 x 600) with
-// the content view, its menu commands ("Refresh Now" on Ctrl+R, "Settings…", "Check for
+// The window application's scene: the main window titled "Quillmar" with the content view (at
+// least 900 x 600, the menu bar coming on top), its menu commands ("Refresh Now" on Ctrl+R, "Settings…", "Check for
 // Updates…" only when updates are configured, "About Quillmar", "Quit"), and the settings
 // window. It owns the application model and the update checks for the life of the
 // application; the model starts its polling and daily refresh when the main window is first
@@ -10,6 +10,7 @@
 // Main thread only, after the QApplication exists.
 
 #include <QObject>
+#include <QSize>
 
 #include <memory>
 
@@ -40,6 +41,8 @@ class WindowApp : public QObject {
     // The program the Agents screen tells MCP clients to start; empty for this one.
     QString agentExecutable;
   };
+
+  static constexpr QSize minimumContentSize{900, 600};
 
   explicit WindowApp(Options options, QObject* parent = nullptr);
   ~WindowApp() override;

@@ -3,18 +3,31 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace quillmar::Tide {
 namespace {
 
 constexpr double bodySize = 13;
 
-// The point size that stands where `size` would stand beside 13-point body text.
+// Points per inch, and the screen's logical dots per inch (96 without a screen).
+constexpr double pointsPerInch = 72;
+double dotsPerInch() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->logicalDotsPerInchY() : 96;
+}
+
+// The point size that stands where `size` would stand beside 13-point body text, but never
+// below the smallest legible size: a 9-point desktop font would put 10-point captions at
+// under 10 pixels.
 double scaled(double size) {
   const QFont body = QGuiApplication::font();
   const double bodyPoints =
-      body.pointSizeF() > 0 ? body.pointSizeF() : body.pixelSize() * 72.0 / 96.0;
-  return size * (bodyPoints > 0 ? bodyPoints : 10.0) / bodySize;
+      body.pointSizeF() > 0 ? body.pointSizeF() : body.pixelSize() * pointsPerInch / dotsPerInch();
+  const double points = size * (bodyPoints > 0 ? bodyPoints : 10.0) / bodySize;
+  return std::max(points, double(minimumPixels) * pointsPerInch / dotsPerInch());
 }
 
 QFont bundledOr(const char* family, QFont fallback, double size) {

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 #include "ui/theme/tide.h"
 #include "ui/theme/tide_fonts.h"
 
@@ -40,8 +42,10 @@ QColor DeltaLabel::colorFor(const ChangeLabel& label, const QPalette& palette) {
 }
 
 QSize DeltaLabel::sizeHint() const {
-  const QFontMetrics metrics(fontFor(label_, font()));
-  return {metrics.horizontalAdvance(QString::fromStdString(label_.text)), metrics.height()};
+  // Rounded up: a box of the rounded-down advance would cut the last glyph short.
+  const QFontMetricsF metrics(fontFor(label_, font()));
+  return {int(std::ceil(metrics.horizontalAdvance(QString::fromStdString(label_.text)))),
+          int(std::ceil(metrics.height()))};
 }
 
 void DeltaLabel::paintEvent(QPaintEvent*) {

@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 #include "ui/widgets/delta_label.h"
 #include "ui/theme/tide.h"
 #include "ui/theme/tide_fonts.h"
@@ -16,7 +19,22 @@ const QString priorPeriod = QStringLiteral("vs prior period");
 struct TileFonts {
   QFont caption = Tide::textStyle(Tide::TextStyle::caption);
   QFont value = Tide::display(30);
+  // "new" and "–" stand in the tile's own text style, percentages in the semibold figures.
+  QFont body = Tide::textStyle(Tide::TextStyle::body);
+  QFont percent = DeltaLabel::fontFor({.tone = ChangeLabel::Tone::positive}, body);
+
+  // The change row is as tall whatever it says, so a row of tiles stays even.
+  int changeRowHeight() const {
+    return std::max({QFontMetrics(caption).height(), QFontMetrics(body).height(),
+                     QFontMetrics(percent).height()});
+  }
 };
+
+// The width `text` takes in `font`, rounded up to whole pixels: a box of the rounded-down
+// advance would cut the last glyph short.
+int textWidth(const QFont& font, const QString& text) {
+  return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
 
 }  // namespace
 
@@ -40,14 +58,14 @@ QSize KPITile::sizeHint() const {
   const TileFonts fonts;
   const QFontMetrics caption(fonts.caption), value(fonts.value);
   const ChangeLabel change = this->change();
-  const QFontMetrics delta(DeltaLabel::fontFor(change, fonts.caption));
-  const int changeRow = std::max(caption.height(), delta.height());
-  const int changeWidth = delta.horizontalAdvance(QString::fromStdString(change.text)) +
-                          itemSpacing + caption.horizontalAdvance(priorPeriod);
-  const int width = std::max(
-      {caption.horizontalAdvance(label_), value.horizontalAdvance(valueText()), changeWidth});
+  const int changeWidth =
+      textWidth(DeltaLabel::fontFor(change, fonts.body), QString::fromStdString(change.text)) +
+      itemSpacing + textWidth(fonts.caption, priorPeriod);
+  const int width = std::max({textWidth(fonts.caption, label_),
+                              textWidth(fonts.value, valueText()), changeWidth});
   return {width + 2 * inset,
-          caption.height() + value.height() + changeRow + 2 * rowSpacing + 2 * inset};
+          caption.height() + value.height() + fonts.changeRowHeight() + 2 * rowSpacing +
+              2 * inset};
 }
 
 QSize KPITile::minimumSizeHint() const {
@@ -71,8 +89,10 @@ void KPITile::paintEvent(QPaintEvent*) {
                       const QString& text) {
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(QRect(x, y, w, h), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(font).elidedText(text, Qt::ElideRight, w));
+    // Cut short only when the box really is narrower than the text.
+    const QString shown =
+        textWidth(font, text) <= w ? text : QFontMetrics(font).elidedText(text, Qt::ElideRight, w);
+    painter.drawText(QRect(x, y, w, h), Qt::AlignLeft | Qt::AlignVCenter, shown);
   };
 
   drawLine(fonts.caption, Tide::muted.resolve(colors), left, top, width, caption.height(), label_);
@@ -81,11 +101,10 @@ void KPITile::paintEvent(QPaintEvent*) {
   top += value.height() + rowSpacing;
 
   const ChangeLabel change = this->change();
-  const QFont deltaFont = DeltaLabel::fontFor(change, fonts.caption);
-  const QFontMetrics delta(deltaFont);
-  const int rowHeight = std::max(caption.height(), delta.height());
+  const QFont deltaFont = DeltaLabel::fontFor(change, fonts.body);
+  const int rowHeight = fonts.changeRowHeight();
   const QString changeText = QString::fromStdString(change.text);
-  const int changeWidth = std::min(width, delta.horizontalAdvance(changeText));
+  const int changeWidth = std::min(width, textWidth(deltaFont, changeText));
   drawLine(deltaFont, DeltaLabel::colorFor(change, colors), left, top, changeWidth, rowHeight,
            changeText);
   const int restLeft = left + changeWidth + itemSpacing;

@@ -2,6 +2,7 @@
 // selection and the screen it shows, the range switch and the Refresh button.
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -95,10 +96,66 @@ TEST_F(ContentViewTest, StartsAtTheOverviewAndShowsThePickedScreen) {
 
   pickRow(view.sidebar(), "Portfolio");  // a heading: nothing changes
   EXPECT_EQ(view.selection(), SidebarItem::agents());
+  EXPECT_EQ(highlightedText(view.sidebar()), "Agents");
 
   pickRow(view.sidebar(), "Launch");
   EXPECT_EQ(view.selection(), SidebarItem::dashboard("launch"));
   EXPECT_EQ(highlightedText(view.sidebar()), "Launch");
+}
+
+TEST_F(ContentViewTest, HeadingsCanBeNeitherPickedNorFocused) {
+  ContentView view(model);
+  view.resize(1000, 700);
+  view.show();
+  Sidebar& sidebar = view.sidebar();
+  for (const char* heading : {"Portfolio", "Sites"}) {
+    const QListWidgetItem* item = sidebar.findItems(heading, Qt::MatchExactly).front();
+    EXPECT_FALSE(item->flags() & Qt::ItemIsSelectable) << heading;
+    EXPECT_FALSE(item->flags() & Qt::ItemIsEnabled) << heading;
+  }
+  // The keyboard passes over the headings.
+  sidebar.setFocus();
+  QTest::keyClick(&sidebar, Qt::Key_Up);
+  EXPECT_EQ(view.selection(), SidebarItem::overview());
+  EXPECT_EQ(highlightedText(sidebar), "Overview");
+  view.select(SidebarItem::sources());
+  QTest::keyClick(&sidebar, Qt::Key_Down);
+  EXPECT_EQ(view.selection(), SidebarItem::site("blog"));
+  QTest::keyClick(&sidebar, Qt::Key_Up);
+  EXPECT_EQ(view.selection(), SidebarItem::sources());
+  EXPECT_EQ(highlightedText(sidebar), "Sources & keys");
+  // Neither does a click below the last row.
+  QTest::mouseClick(sidebar.viewport(), Qt::LeftButton, {},
+                    QPoint(20, sidebar.viewport()->height() - 5));
+  EXPECT_EQ(highlightedText(sidebar), "Sources & keys");
+}
+
+TEST_F(ContentViewTest, TheRangeSwitchIsOneGroupOfRadioButtons) {
+  ContentView view(model);
+  view.resize(1000, 700);
+  view.show();
+  QWidget* control = view.rangeButton(7)->parentWidget();
+  ASSERT_EQ(control, view.rangeButton(90)->parentWidget());
+  QAccessibleInterface* group = QAccessible::queryAccessibleInterface(control);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->role(), QAccessible::Grouping);
+  EXPECT_EQ(group->text(QAccessible::Name), "Range");
+  QStringList segments;
+  for (int child = 0; child < group->childCount(); ++child) {
+    EXPECT_EQ(group->child(child)->role(), QAccessible::RadioButton);
+    segments << group->child(child)->text(QAccessible::Name);
+  }
+  EXPECT_EQ(segments, QStringList({"7 days", "30 days", "90 days"}));
+  EXPECT_EQ(control->height(), view.refreshButton()->height());
+
+  // The arrow keys move the choice.
+  view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+  view.rangeButton(30)->setFocus();
+  QTest::keyClick(view.rangeButton(30), Qt::Key_Right);
+  EXPECT_EQ(model.range(), 90);
+  QTest::keyClick(view.rangeButton(90), Qt::Key_Left);
+  EXPECT_EQ(model.range(), 30);
 }
 
 TEST_F(ContentViewTest, ASelectedSiteThatIsArchivedStaysSelectedWithoutARow) {

@@ -7,19 +7,27 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <semaphore>
 
 #include <gtest/gtest.h>
 
+#include "app/screens/agents_view.h"
+#include "app/screens/content_view.h"
 #include "app/window/window_app.h"
 #include "app/window/window_application.h"
 #include "kit/sources/curl_session.h"
+#include "support/icon_ink.h"
 #include "support/temp_folder.h"
+#include "ui/theme/dark_palette.h"
+#include "ui/theme/tide.h"
 
 namespace quillmar {
 namespace {
@@ -58,11 +66,57 @@ class AnalyticsMacAppTest : public ::testing::Test {
 TEST_F(AnalyticsMacAppTest, MainWindowAndCommands) {
   WindowApp scene(options());
   EXPECT_EQ(scene.mainWindow().windowTitle(), "Quillmar");
-  EXPECT_EQ(scene.mainWindow().minimumSize(), QSize(900, 600));
+  EXPECT_EQ(scene.contentView().minimumSize(), QSize(900, 600));
   EXPECT_EQ(scene.refreshNowAction()->shortcut(), QKeySequence("Ctrl+R"));
   EXPECT_EQ(menuTexts(scene.mainWindow()),
             QStringList({"Refresh Now", "Settings\u2026", "Quit", "About Quillmar"}));
   EXPECT_EQ(scene.checkForUpdatesAction(), nullptr);
+}
+
+TEST_F(AnalyticsMacAppTest, TheContentGetsTheMinimumSizeAndTheMenuBarComesOnTop) {
+  WindowApp scene(options());
+  scene.show();
+  scene.mainWindow().resize(100, 100);  // as small as the window can go
+  QApplication::processEvents();
+  EXPECT_GE(scene.contentView().width(), 900);
+  EXPECT_GE(scene.contentView().height(), 600);
+  EXPECT_GE(scene.mainWindow().height(), 600 + scene.mainWindow().menuBar()->height());
+  release.release();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !scene.busy(); }, 10'000));
+}
+
+TEST_F(AnalyticsMacAppTest, EveryIconIsRedrawnWhenTheAppearanceChanges) {
+  WindowApp scene(options());
+  scene.show();
+  scene.contentView().select(SidebarItem::agents());
+  auto* agents = qobject_cast<AgentsView*>(scene.contentView().screen());
+  ASSERT_NE(agents, nullptr);
+  QPushButton* copy = agents->copyButton();
+  ASSERT_NE(copy, nullptr);
+  const QPalette before = QApplication::palette();
+  const struct {
+    const char* where;
+    std::function<QIcon()> icon;
+  } icons[] = {
+      {"toolbar Refresh", [&] { return scene.contentView().refreshButton()->icon(); }},
+      {"File > Refresh Now", [&] { return scene.refreshNowAction()->icon(); }},
+      {"Agents Copy", [&] { return copy->icon(); }},
+  };
+  for (const auto& each : icons) {
+    EXPECT_EQ(testing::inkOf(each.icon()), Tide::ink.resolve(Appearance::light)) << each.where;
+  }
+  QApplication::setPalette(Tide::darkPalette());
+  QApplication::processEvents();
+  for (const auto& each : icons) {
+    EXPECT_EQ(testing::inkOf(each.icon()), Tide::ink.resolve(Appearance::dark)) << each.where;
+  }
+  QApplication::setPalette(before);
+  QApplication::processEvents();
+  for (const auto& each : icons) {
+    EXPECT_EQ(testing::inkOf(each.icon()), Tide::ink.resolve(Appearance::light)) << each.where;
+  }
+  release.release();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !scene.busy(); }, 10'000));
 }
 
 TEST_F(AnalyticsMacAppTest, ShowingTheWindowStartsTheModel) {

@@ -3,7 +3,10 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,20 @@ TEST(TideFontsTest, SizesFollowTheApplicationFont) {
   EXPECT_DOUBLE_EQ(Tide::mono(12).pointSizeF(), 24);
   EXPECT_DOUBLE_EQ(Tide::textStyle(Tide::TextStyle::caption).pointSizeF(), 20);
   QGuiApplication::setFont(saved);
+}
+
+TEST(TideFontsTest, NothingIsSmallerThanTenPixelsAtTheDefaultFont) {
+  const std::pair<const char*, QFont> fonts[] = {
+      {"caption", Tide::textStyle(Tide::TextStyle::caption)},
+      {"callout", Tide::textStyle(Tide::TextStyle::callout)},
+      {"body", Tide::textStyle(Tide::TextStyle::body)},
+      {"chart axis (mono 10)", Tide::mono(10)},
+      {"sidebar count (mono 11)", Tide::mono(11)},
+  };
+  for (const auto& [name, font] : fonts) {
+    EXPECT_GE(QFontInfo(font).pixelSize(), Tide::minimumPixels) << name;
+    EXPECT_GE(QFontMetricsF(font).ascent() + QFontMetricsF(font).descent(), 10) << name;
+  }
 }
 
 TEST(TideFontsTest, MissingFamiliesFallBackToTheSystemFontOfTheSameSize) {

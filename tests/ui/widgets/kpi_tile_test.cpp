@@ -9,6 +9,7 @@
 #include "ui/widgets/delta_label.h"
 #include "ui/widgets/kpi_tile.h"
 #include "ui/theme/tide.h"
+#include "support/drawn_text.h"
 
 namespace quillmar {
 namespace {
@@ -25,6 +26,45 @@ TEST_F(KPITileTest, ShowsTheCompactValueAndItsChange) {
   EXPECT_EQ(tile.change().text, "+23%");
   EXPECT_EQ(KPITile("Visitors", 1234567, 0).valueText(), "1.2M");
   EXPECT_GT(tile.sizeHint().height(), 2 * KPITile::inset);
+}
+
+TEST_F(KPITileTest, ATileAtItsPreferredSizeShowsItsWholeChangeLabel) {
+  const struct {
+    double value, previous;
+    const char* label;
+  } cases[] = {
+      {4, 3, "+33%"},       {150, 200, "\u221225%"}, {201, 200, "+1%"}, {200, 200, "+0%"},
+      {2234, 100, "+2134%"}, {1, 100, "\u221299%"},   {5, 0, "new"},     {0, 0, "\u2013"},
+  };
+  for (const qreal ratio : {1.0, 2.0}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + " at " + std::to_string(ratio) + "x");
+      KPITile tile("Visitors", c.value, c.previous);
+      tile.resize(tile.sizeHint());
+      const QString drawn = testing::drawnText(tile, ratio);
+      EXPECT_TRUE(drawn.contains(QString::fromUtf8(c.label))) << drawn.toStdString();
+      EXPECT_TRUE(drawn.contains("vs prior period")) << drawn.toStdString();
+      EXPECT_FALSE(drawn.contains(QChar(0x2026))) << drawn.toStdString();
+    }
+  }
+}
+
+TEST_F(KPITileTest, TilesAreEvenWhateverTheirChangeSays) {
+  const int height = KPITile("Visitors", 4, 3).sizeHint().height();
+  EXPECT_EQ(KPITile("Visitors", 5, 0).sizeHint().height(), height);     // "new"
+  EXPECT_EQ(KPITile("Visitors", 0, 0).sizeHint().height(), height);     // "–"
+  EXPECT_EQ(KPITile("Visitors", 150, 200).sizeHint().height(), height);  // "−25%"
+}
+
+TEST_F(KPITileTest, DeltaLabelShowsItsWholeText) {
+  for (const auto& [current, previous] : {std::pair{4.0, 3.0}, {150.0, 200.0}, {5.0, 0.0}}) {
+    DeltaLabel label(current, previous);
+    label.resize(label.sizeHint());
+    const QString text = QString::fromStdString(label.label().text);
+    EXPECT_GE(label.width(), QFontMetricsF(DeltaLabel::fontFor(label.label(), label.font()))
+                                 .horizontalAdvance(text));
+    EXPECT_EQ(testing::drawnText(label), text);
+  }
 }
 
 TEST_F(KPITileTest, TilesInARowShareTheWidth) {

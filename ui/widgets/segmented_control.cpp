@@ -1,0 +1,92 @@
+#include "ui/widgets/segmented_control.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QRadioButton>
+
+#include <cmath>
+
+#include "ui/theme/tide.h"
+
+namespace quillmar {
+namespace {
+
+constexpr int segmentPadding = 12;  // on either side of a segment's text
+constexpr int frameWidth = 1;
+
+// One segment: a radio button for the keyboard and for screen readers, drawn as a part of the
+// control (its text on nothing, or on the accent when chosen).
+class Segment : public QRadioButton {
+ public:
+  using QRadioButton::QRadioButton;
+
+  QSize sizeHint() const override {
+    const QFontMetricsF metrics(font());
+    return {int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * segmentPadding,
+            int(std::ceil(metrics.height())) + 8};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette& colors = palette();
+    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+    const double radius = SegmentedControl::cornerRadius - 2;
+    if (isChecked()) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(Tide::accent.resolve(colors));
+      painter.drawRoundedRect(box, radius, radius);
+    } else if (underMouse() && isEnabled()) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(Tide::accent.resolve(colors, 0.12));
+      painter.drawRoundedRect(box, radius, radius);
+    }
+    if (hasFocus()) {
+      painter.setPen(QPen(isChecked() ? Tide::surface.resolve(colors) : Tide::accent.resolve(colors),
+                          1.5));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), radius - 1, radius - 1);
+    }
+    // The surface colour on the accent reads in both appearances (light on dark teal, dark on
+    // light teal).
+    painter.setPen(isChecked() ? Tide::surface.resolve(colors) : Tide::ink.resolve(colors));
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter, text());
+  }
+};
+
+}  // namespace
+
+SegmentedControl::SegmentedControl(const QString& name, QWidget* parent)
+    : QGroupBox(parent), group_(this), layout_(new QHBoxLayout(this)) {
+  setAccessibleName(name);
+  setToolTip(name);
+  setFlat(true);
+  layout_->setContentsMargins(frameWidth, frameWidth, frameWidth, frameWidth);
+  layout_->setSpacing(0);
+  group_.setExclusive(true);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QAbstractButton* SegmentedControl::addSegment(const QString& text, int id) {
+  auto* segment = new Segment(text, this);
+  segment->setAccessibleName(text);
+  segment->setAttribute(Qt::WA_Hover);
+  group_.addButton(segment, id);
+  layout_->addWidget(segment);
+  return segment;
+}
+
+void SegmentedControl::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Tide::line.resolve(palette()), frameWidth));
+  painter.setBrush(Tide::tile.resolve(palette(), 0.5));
+  const double half = frameWidth / 2.0;
+  painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), cornerRadius,
+                          cornerRadius);
+}
+
+}  // namespace quillmar
