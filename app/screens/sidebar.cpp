@@ -233,6 +233,12 @@ QModelIndex Sidebar::moveCursor(CursorAction action, Qt::KeyboardModifiers modif
   return currentIndex();
 }
 
+bool Sidebar::event(QEvent* event) {
+  // The margins around the list, on the same colour as the list.
+  if (event->type() == QEvent::Paint) QPainter(this).fillRect(rect(), Tide::tile.resolve(palette()));
+  return QListWidget::event(event);
+}
+
 void Sidebar::paintEvent(QPaintEvent* event) {
   QPainter(viewport()).fillRect(viewport()->rect(), Tide::tile.resolve(palette()));
   QListWidget::paintEvent(event);

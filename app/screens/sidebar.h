@@ -48,6 +48,7 @@ class Sidebar : public QListWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   // Whether `index` is a row that can be picked (not a heading, not outside the list).

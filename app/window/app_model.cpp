@@ -81,11 +81,13 @@ void AppModel::apply(Read read) {
 void AppModel::replacePoints(std::vector<DataPoint> points, std::optional<DailyTotals> totals) {
   PointList replaced = std::exchange(
       points_, std::make_shared<const std::vector<DataPoint>>(std::move(points)));
-  totals_ = totals ? std::move(*totals) : DailyTotals(*points_);
+  DailyTotals replacedTotals =
+      std::exchange(totals_, totals ? std::move(*totals) : DailyTotals(*points_));
   // Freeing a large list takes tens of milliseconds; the main thread has better things to do.
   work_.run(
-      [replaced = std::move(replaced)]() mutable {
+      [replaced = std::move(replaced), replacedTotals = std::move(replacedTotals)]() mutable {
         replaced.reset();
+        replacedTotals = {};
         return true;
       },
       [](bool) {});

@@ -79,6 +79,14 @@ QAbstractButton* SegmentedControl::addSegment(const QString& text, int id) {
   return segment;
 }
 
+bool SegmentedControl::event(QEvent* event) {
+  const bool handled = QGroupBox::event(event);
+  // The group box keeps room for a title above its contents; this one has none, so the
+  // segments take the whole frame.
+  if (contentsMargins() != QMargins()) setContentsMargins(QMargins());
+  return handled;
+}
+
 void SegmentedControl::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);

@@ -28,6 +28,7 @@ class SegmentedControl : public QGroupBox {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   QButtonGroup group_;
