@@ -3,6 +3,7 @@
 #include <QEventLoop>
 
 #include <algorithm>
+#include <utility>
 
 #include "kit/workspace/day_key.h"
 
