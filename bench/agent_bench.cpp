@@ -5,10 +5,10 @@
 // lines through pipes). Start and exit alone are measured too, to tell the fixed cost from the
 // cost per message.
 //
-// In process: the read tools on a generated 10-site workspace, against the store's loadPoints
-// on the same data.json: every tool call reads and checks the whole file as loadPoints does,
-// so a call should cost about as much. The clock is stopped so that every run queries the same
-// days, and the keychain is a memory one so that no keyring is asked.
+// In process: the read tools on a generated 10-site workspace, cold (the first call of a new
+// server, which reads data.json) and warm (later calls on unchanged files, answered from the
+// server's copy), with the store's loadPoints for scale. The clock is stopped so that every
+// run queries the same days, and the keychain is a memory one so that no keyring is asked.
 //
 // Children get a temporary home and workspace folder and no session bus; nothing here leaves
 // the machine. Prints messages per second and the ratios after the usual benchmark table.
@@ -48,6 +48,8 @@ using Environment = std::map<std::string, std::string>;
 constexpr int pingCount = 10'000;
 constexpr double pingTarget = 50'000;  // messages per second through the whole process
 constexpr int keepDays = 400;
+constexpr double warmTarget = 1e-3;  // seconds for a query on unchanged files
+constexpr double coldTarget = 40e-3;  // seconds for the first query after start
 
 std::string pingLines() {
   std::string lines;
@@ -203,6 +205,10 @@ int main(int argc, char** argv) {
     measure("ProcessQueryUsers30", [&] { runLines(quillmar, queryEnvironment, session, 2); });
 
     measure("LoadPoints", [&] { benchmark::DoNotOptimize(store.loadPoints()); });
+    measure("ColdQueryUsers30", [&] {
+      MCPServer fresh(store, {}, keychain);
+      benchmark::DoNotOptimize(fresh.callTool("query_metric", users30));
+    });
     measure("QueryUsers30",
             [&] { benchmark::DoNotOptimize(server.callTool("query_metric", users30)); });
     measure("QueryPages90",
@@ -236,18 +242,22 @@ int main(int argc, char** argv) {
     const auto bytes = std::filesystem::file_size(folder / "data.json");
     std::printf("\nIn process, data.json of %ju bytes (%.1f MB), %zu points:\n",
                 std::uintmax_t(bytes), double(bytes) / 1e6, sample.points.size());
-    const char* loadPoints = "loadPoints";
-    bench::printRatio("loadPoints", load, load, loadPoints, std::nullopt);
-    bench::printRatio("query_metric users 30", reporter.seconds("QueryUsers30"), load, loadPoints,
-                      1.5);
-    bench::printRatio("query_metric pages 90", reporter.seconds("QueryPages90"), load, loadPoints,
-                      1.5);
-    bench::printRatio("compare_periods users 30", reporter.seconds("CompareUsers30"), load,
-                      loadPoints, std::nullopt);
-    bench::printRatio("tools/call line, users 30", reporter.seconds("HandleLineUsers30"), load,
-                      loadPoints, std::nullopt);
-    bench::printRatio("whole process, users 30", reporter.seconds("ProcessQueryUsers30"), load,
-                      loadPoints, std::nullopt);
+    auto printTime = [](const char* label, double seconds, std::optional<double> target) {
+      if (seconds == 0) return;
+      std::printf("%-28s %9.3f ms", label, seconds * 1e3);
+      if (target) {
+        std::printf(" %7.2fx target %g ms: %s", seconds / *target, *target * 1e3,
+                    seconds <= *target ? "met" : "MISSED");
+      }
+      std::printf("\n");
+    };
+    printTime("loadPoints", load, std::nullopt);
+    printTime("first query_metric users 30", reporter.seconds("ColdQueryUsers30"), coldTarget);
+    printTime("query_metric users 30", reporter.seconds("QueryUsers30"), warmTarget);
+    printTime("query_metric pages 90", reporter.seconds("QueryPages90"), warmTarget);
+    printTime("compare_periods users 30", reporter.seconds("CompareUsers30"), warmTarget);
+    printTime("tools/call line, users 30", reporter.seconds("HandleLineUsers30"), std::nullopt);
+    printTime("whole process, users 30", reporter.seconds("ProcessQueryUsers30"), std::nullopt);
     std::printf("rows: users 30 %zu, pages 90 %zu\n", users30Rows, pages90Rows);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "agent_bench: %s\n", error.what());

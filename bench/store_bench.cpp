@@ -1,7 +1,12 @@
-// How fast the workspace store reads and merges a full data.json, measured against merely
-// reading its bytes (the floor no reader can beat). Works on a generated 10-site workspace in
-// a temporary folder, with the clock fixed so retention keeps every generated day. Prints the
-// ratios to the floor after the usual benchmark table.
+// How fast the workspace store reads and merges a full data.json, each figure against its
+// floor in the same run: reading against a bare simdjson On-Demand walk of the same file (read
+// from disk, every value visited, nothing kept), merging against writing and fsyncing the same
+// number of bytes. Works on a generated 10-site workspace in a temporary folder, with the
+// clock fixed so retention keeps every generated day. Prints the ratios and the memory of the
+// compact point form after the usual benchmark table.
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,14 +14,17 @@
 #include <filesystem>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include "bench/measure.h"
 #include "bench/recording_reporter.h"
 #include "bench/sample_folder.h"
 #include "kit/workspace/day_key.h"
+#include "kit/workspace/history_days.h"
 #include "kit/workspace/json_text.h"
 #include "kit/workspace/workspace_store.h"
 #include "tests/support/temp_folder.h"
@@ -24,9 +32,57 @@
 namespace {
 
 using namespace quillmar;
+namespace od = simdjson::ondemand;
 
-constexpr int keepDays = 400;
 constexpr int batchDays = 90;  // what a refresh of one site delivers
+
+void check(simdjson::error_code error) {
+  if (error) throw std::runtime_error(simdjson::error_message(error));
+}
+
+// Reads the file and visits every value of every point, keeping nothing: what any reader of
+// data.json with simdjson On-Demand must at least do.
+double walk(od::parser& parser, const std::filesystem::path& file) {
+  const std::optional<JsonText> text = JsonText::readFile(file);
+  od::document document;
+  check(parser.iterate(text->bytes().data(), text->bytes().size(), text->capacity()).get(document));
+  double sum = 0;
+  std::size_t length = 0;
+  for (auto element : document.get_array()) {
+    for (auto field : element.get_object()) {
+      std::string_view key;
+      check(field.unescaped_key().get(key));
+      od::value value = field.value();
+      od::json_type type;
+      check(value.type().get(type));
+      if (type == od::json_type::number) {
+        double number = 0;
+        check(value.get_double().get(number));
+        sum += number;
+      } else {
+        std::string_view string;
+        check(value.get_string().get(string));
+        length += string.size();
+      }
+    }
+  }
+  return sum + double(length);
+}
+
+// Writes `bytes` to a new file beside `target` in one buffer, fsyncs it and removes it.
+void writeAndSync(const std::filesystem::path& target, const std::string& bytes) {
+  const std::filesystem::path path = target.string() + ".floor";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("cannot open " + path.string());
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (written <= 0) throw std::runtime_error("cannot write " + path.string());
+    done += std::size_t(written);
+  }
+  if (::fsync(fd) != 0) throw std::runtime_error("cannot fsync " + path.string());
+  ::close(fd);
+  std::filesystem::remove(path);
+}
 
 }  // namespace
 
@@ -40,7 +96,7 @@ int main(int argc, char** argv) {
     WorkspaceStore store(folder.path(), clock);
     const std::filesystem::path dataFile = folder / "data.json";
     const bench::SampleWorkspace sample =
-        bench::writeSampleWorkspace(store, {.sites = 10, .apps = 2, .days = keepDays});
+        bench::writeSampleWorkspace(store, {.sites = 10, .apps = 2, .days = historyDays});
 
     // One site's refresh: all its points of the last 90 days.
     const std::string cutoff = DayKey::cutoff(batchDays, clock.now(), clock.calendar());
@@ -49,27 +105,44 @@ int main(int argc, char** argv) {
                  [&](const DataPoint& point) {
                    return point.subject == sample.workspace.sites.front().id && point.day >= cutoff;
                  });
+    // The file a merge writes: merging the batch into the sample gives the sample again.
+    const std::string merged(JsonText::readFile(dataFile)->bytes());
+    store.merge(batch, historyDays);
+    if (JsonText::readFile(dataFile)->bytes().size() != merged.size())
+      throw std::runtime_error("a merge of stored points changed the file's size");
 
+    od::parser parser;
     using bench::measure;
-    measure("ReadBytes", [&] { benchmark::DoNotOptimize(JsonText::readFile(dataFile)); });
+    measure("WalkFloor", [&] { benchmark::DoNotOptimize(walk(parser, dataFile)); });
+    measure("LoadPointTable", [&] { benchmark::DoNotOptimize(store.loadPointTable()); });
     measure("LoadPoints", [&] { benchmark::DoNotOptimize(store.loadPoints()); });
-    measure("Merge", [&] { store.merge(batch, keepDays); });
     measure("Snapshot90", [&] { benchmark::DoNotOptimize(store.snapshot(batchDays)); });
+    measure("WriteFloor", [&] { writeAndSync(dataFile, merged); });
+    measure("Merge", [&] { store.merge(batch, historyDays); });
 
     bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double floor = reporter.seconds("ReadBytes");
-    const auto bytes = std::filesystem::file_size(dataFile);
-    std::printf("\ndata.json: %ju bytes (%.1f MB), %zu points; merge batch: %zu points\n",
-                std::uintmax_t(bytes), double(bytes) / 1e6, sample.points.size(), batch.size());
-    const char* theFloor = "the floor";
-    bench::printRatio("floor (read bytes)", floor, floor, theFloor, std::nullopt);
-    bench::printRatio("loadPoints", reporter.seconds("LoadPoints"), floor, theFloor, 4);
-    bench::printRatio("merge (with fsync)", reporter.seconds("Merge"), floor, theFloor, 10);
-    bench::printRatio("snapshot(90)", reporter.seconds("Snapshot90"), floor, theFloor,
+    const PointTable table = store.loadPointTable();
+    std::printf("\ndata.json: %zu bytes (%.1f MB), %zu points; merge batch: %zu points\n",
+                merged.size(), double(merged.size()) / 1e6, table.size(), batch.size());
+    std::printf("compact points in memory: %.1f bytes a point (target 40: %s)\n",
+                double(table.memoryBytes()) / double(table.size()),
+                table.memoryBytes() <= 40 * table.size() ? "met" : "MISSED");
+    const double walkFloor = reporter.seconds("WalkFloor");
+    const double writeFloor = reporter.seconds("WriteFloor");
+    const char* walkName = "the walk";
+    const char* writeName = "write+fsync";
+    bench::printRatio("floor: simdjson walk", walkFloor, walkFloor, walkName, std::nullopt);
+    bench::printRatio("loadPointTable (compact)", reporter.seconds("LoadPointTable"), walkFloor,
+                      walkName, 1.5);
+    bench::printRatio("loadPoints (records)", reporter.seconds("LoadPoints"), walkFloor, walkName,
                       std::nullopt);
+    bench::printRatio("snapshot(90)", reporter.seconds("Snapshot90"), walkFloor, walkName,
+                      std::nullopt);
+    bench::printRatio("floor: write+fsync", writeFloor, writeFloor, writeName, std::nullopt);
+    bench::printRatio("merge (with fsync)", reporter.seconds("Merge"), writeFloor, writeName, 2);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "store_bench: %s\n", error.what());
     return 1;

@@ -35,7 +35,7 @@ void roundTrip(const JsonText& text, Read read) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static JsonReader reader;
   const JsonText text = JsonText::copy({reinterpret_cast<const char*>(data), size});
-  roundTrip<Workspace>(text, [](const JsonText& t) { return reader.workspace(t); });
+  roundTrip<Workspace>(text, [](const JsonText& t) { return decodeWorkspace(t, reader); });
   roundTrip<Snapshot>(text, [](const JsonText& t) { return decodeSnapshot(t); });
   return 0;
 }

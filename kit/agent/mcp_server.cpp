@@ -12,6 +12,7 @@
 #include "kit/agent/tool.h"
 #include "kit/agent/tool_arguments.h"
 #include "kit/sources/analytics_error.h"
+#include "kit/workspace/history_days.h"
 
 namespace quillmar {
 namespace {
@@ -165,7 +166,7 @@ json MCPServer::callTool(const std::string& name, const json& arguments) {
       std::find_if(tools.begin(), tools.end(), [&](const Tool& t) { return t.name == name; });
   if (tool == tools.end()) throw AnalyticsError::missing("Unknown tool " + name + ".");
 
-  const Workspace workspace = store_.load();
+  const Workspace& workspace = cache_.workspace();
   if (tool->writes && !workspace.settings.agentsCanWrite) {
     throw AnalyticsError::notAllowed("Turn on “Let agents make changes” in Settings → Agents.");
   }
@@ -173,10 +174,21 @@ json MCPServer::callTool(const std::string& name, const json& arguments) {
     throw AnalyticsError::notAllowed("Turn on “Let agents set keys” in Settings → Agents.");
   }
   const double days = dayCountArgument(arguments);
-  if (tool->fields.contains("days") && (days < 1 || days > 400)) {
-    throw AnalyticsError::missing("days must be a whole number from 1 to 400.");
+  if (tool->fields.contains("days") && (days < 1 || days > historyDays)) {
+    throw AnalyticsError::missing("days must be a whole number from 1 to " +
+                                  std::to_string(historyDays) + ".");
   }
-  return tool->handler(*this, workspace, arguments, int(std::clamp(days, 1.0, 400.0)));
+  const int dayCount = int(std::clamp(days, 1.0, double(historyDays)));
+  if (!tool->writes) return tool->handler(*this, workspace, arguments, dayCount);
+
+  // A tool that writes replaces the files this copy was read from: let go of the points
+  // now (a refresh rewrites them) and of everything once the tool is done.
+  cache_.forgetPoints();
+  struct ForgetAfter {
+    WorkspaceCache& cache;
+    ~ForgetAfter() { cache.forget(); }
+  } forgetAfter{cache_};
+  return tool->handler(*this, workspace, arguments, dayCount);
 }
 
 json MCPServer::errorResponse(const json& id, int code, std::string_view message) {

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/agent/workspace_cache.h"
 #include "kit/credentials/keychain.h"
 #include "kit/refresh/refresh_report.h"
 #include "kit/sources/google_analytics.h"
@@ -56,12 +57,14 @@ class MCPServer {
   // The answer to one message object, or nothing for a notification.
   std::optional<nlohmann::json> handleMessage(const nlohmann::json& message);
   // Runs the tool `name` after the checks every call passes: the tool exists, the workspace
-  // loads, the agent settings allow it, the day count is within 1 to 400. Throws the failure.
+  // loads, the agent settings allow it, the day count is within 1 to `historyDays`. Throws the failure.
   nlohmann::json callTool(const std::string& name, const nlohmann::json& arguments);
 
   // The agent client's name as it introduced itself; "Agent" until then.
   const std::string& clientName() const { return clientName_; }
   WorkspaceStore& store() const { return store_; }
+  // The workspace and points as the files hold them now, kept between calls.
+  WorkspaceCache& cache() { return cache_; }
   Keychain& keychain() const { return keychain_; }
   const Environment& environment() const { return environment_; }
   const Hooks& hooks() const { return hooks_; }
@@ -73,6 +76,7 @@ class MCPServer {
   nlohmann::json toolResult(const nlohmann::json& params);
 
   WorkspaceStore& store_;
+  WorkspaceCache cache_{store_};
   Environment environment_;
   Keychain& keychain_;
   Hooks hooks_;

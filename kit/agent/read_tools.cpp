@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <numeric>
 #include <set>
 #include <unordered_set>
 
@@ -12,8 +11,11 @@
 #include "kit/credentials/keychain.h"
 #include "kit/sources/analytics_error.h"
 #include "kit/sources/app_store_connect.h"
+#include "kit/workspace/daily_totals.h"
 #include "kit/workspace/day_key.h"
 #include "kit/workspace/percent_change.h"
+#include "kit/workspace/point_table.h"
+#include "kit/workspace/record_json.h"
 
 namespace quillmar {
 namespace {
@@ -42,17 +44,37 @@ std::vector<std::string> lastDays(const MCPServer& server, int count) {
   return DayKey::lastDays(count, clock.now(), clock.calendar());
 }
 
-bool coversSubject(const std::set<std::string>& subjects, std::string_view subject) {
-  return subjects.empty() || subjects.contains(std::string(subject));
+// The subjects a call asks for, as numbers of the point table: every subject when none is
+// named.
+class Subjects {
+ public:
+  Subjects(const PointTable& points, const std::vector<std::string>& names)
+      : all_(names.empty()) {
+    for (const std::string& name : names) {
+      if (auto number = points.find(name)) numbers_.insert(*number);
+    }
+  }
+  bool cover(std::uint32_t subject) const { return all_ || numbers_.contains(subject); }
+
+ private:
+  bool all_;
+  std::unordered_set<std::uint32_t> numbers_;
+};
+
+json queryResult(Metric metric, int days, json rows) {
+  return {{"metric", enumName(metric)}, {"days", days}, {"rows", std::move(rows)}};
 }
 
 }  // namespace
 
 json getStatus(MCPServer& server, const Workspace& workspace, const json&, int) {
-  std::optional<std::string> latestDay;
-  server.store().visitPoints([&](const PointFields& point) {
-    if (!latestDay || point.day > *latestDay) latestDay = std::string(point.day);
-  });
+  const PointTable& points = server.cache().points();
+  const PointTable::Row* latest = nullptr;
+  for (const PointTable::Row& row : points.rows()) {
+    if (!latest || points.dayBefore(*latest, row)) latest = &row;
+  }
+  const std::optional<std::string> latestDay =
+      latest ? std::optional(points.day(*latest)) : std::nullopt;
 
   return {
       {"sites", std::count_if(workspace.sites.begin(), workspace.sites.end(),
@@ -89,49 +111,58 @@ json listApps(MCPServer&, const Workspace& workspace, const json&, int) {
 }
 
 json listDashboards(MCPServer&, const Workspace& workspace, const json&, int) {
-  return {{"dashboards", json::parse(WorkspaceStore::makeEncoder().encode(workspace.dashboards))}};
+  return {{"dashboards", json::parse(encodeJSON(workspace.dashboards))}};
 }
 
 json queryMetric(MCPServer& server, const Workspace&, const json& arguments, int days) {
   const Metric metric = metricArgument(arguments);
-  const std::vector<std::string> subjectList = subjectArgument(arguments);
-  const std::set<std::string> subjects(subjectList.begin(), subjectList.end());
-  const std::vector<std::string> window = lastDays(server, days);
-  const std::unordered_set<std::string_view> windowDays(window.begin(), window.end());
   const std::optional<std::string> event = stringArgument(arguments, "event");
   const std::optional<std::string> breakdown = stringArgument(arguments, "breakdown");
-  const std::string slicePrefix = breakdown ? *breakdown + ":" : "";
+  const std::vector<std::string> window = lastDays(server, days);
+  const PointTable& points = server.cache().points();
 
-  std::vector<DataPoint> rows;
-  server.store().visitPoints([&](const PointFields& point) {
-    if (point.metric != metric || !windowDays.contains(point.day) ||
-        !coversSubject(subjects, point.subject))
-      return;
-    if (event && point.event != std::string_view(*event)) return;
-    if (breakdown ? !(point.breakdown && point.breakdown->starts_with(slicePrefix))
-                  : point.breakdown.has_value()) {
-      return;
-    }
-    rows.push_back(point.toPoint());
-  });
-  // Sorting positions moves 4 bytes per swap instead of a whole point.
-  std::vector<std::uint32_t> order(rows.size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return std::tie(rows[a].day, rows[a].subject) < std::tie(rows[b].day, rows[b].subject);
+  // The filters, in the table's numbers: the window's days, the texts that pass.
+  std::vector<std::int32_t> windowDays;
+  for (const std::string& day : window) windowDays.push_back(*PointTable::dayNumber(day));
+  std::sort(windowDays.begin(), windowDays.end());
+  const Subjects subjects(points, subjectArgument(arguments));
+  const std::optional<std::uint32_t> eventNumber =
+      event ? points.find(*event) : std::optional<std::uint32_t>();
+  if (event && !eventNumber) return queryResult(metric, days, json::array());
+  std::vector<bool> inSlice;  // by text number: a label of the asked dimension
+  if (breakdown) {
+    const std::string prefix = *breakdown + ":";
+    inSlice.resize(points.textCount());
+    for (std::uint32_t n = 0; n < inSlice.size(); ++n)
+      inSlice[n] = points.text(n).starts_with(prefix);
+  }
+
+  std::vector<const PointTable::Row*> rows;
+  for (const PointTable::Row& row : points.rows()) {
+    if (PointTable::metric(row) != metric || !subjects.cover(row.subject) ||
+        !std::binary_search(windowDays.begin(), windowDays.end(), row.day))
+      continue;
+    if (event && row.event != 1 + *eventNumber) continue;
+    if (breakdown ? !(row.breakdown != 0 && inSlice[row.breakdown - 1]) : row.breakdown != 0)
+      continue;
+    rows.push_back(&row);
+  }
+  std::stable_sort(rows.begin(), rows.end(), [&](const auto* a, const auto* b) {
+    if (a->day != b->day) return points.dayBefore(*a, *b);
+    return points.subject(*a) < points.subject(*b);
   });
 
   json result = json::array();
   result.get_ref<json::array_t&>().reserve(rows.size());
-  for (std::uint32_t index : order) {
-    DataPoint& point = rows[index];
-    json& row = result.emplace_back(json::object());
-    row["day"] = std::move(point.day);
-    row["subject"] = std::move(point.subject);
-    row["breakdown"] = orNull(point.breakdown);
-    row["value"] = number(point.value);
+  for (const PointTable::Row* row : rows) {
+    json& entry = result.emplace_back(json::object());
+    entry["day"] = points.day(*row);
+    entry["subject"] = points.subject(*row);
+    const std::optional<std::string_view> label = points.breakdown(*row);
+    entry["breakdown"] = label ? json(*label) : json(nullptr);
+    entry["value"] = number(row->value);
   }
-  return {{"metric", enumName(metric)}, {"days", days}, {"rows", std::move(result)}};
+  return queryResult(metric, days, std::move(result));
 }
 
 json comparePeriods(MCPServer& server, const Workspace&, const json& arguments, int days) {
@@ -139,33 +170,21 @@ json comparePeriods(MCPServer& server, const Workspace&, const json& arguments, 
   const std::vector<std::string> subjectList = subjectArgument(arguments);
   const std::set<std::string> subjects(subjectList.begin(), subjectList.end());
   const std::vector<std::string> keys = lastDays(server, 2 * days);
-  const std::unordered_set<std::string_view> previous(keys.begin(), keys.begin() + days);
-  const std::unordered_set<std::string_view> current(keys.begin() + days, keys.end());
-
-  struct Totals {
-    double current = 0;
-    double previous = 0;
-  };
-  std::map<std::string, Totals, std::less<>> totals;  // ordered: rows come sorted by subject
-  server.store().visitPoints([&](const PointFields& point) {
-    if (point.metric != metric || point.breakdown || !coversSubject(subjects, point.subject))
-      return;
-    auto entry = totals.find(point.subject);
-    if (entry == totals.end()) entry = totals.emplace(std::string(point.subject), Totals{}).first;
-    if (current.contains(point.day)) entry->second.current += point.value;
-    if (previous.contains(point.day)) entry->second.previous += point.value;
-  });
+  const DailyTotals& totals = server.cache().totals();
 
   json rows = json::array();
-  for (const auto& [subject, sums] : totals) {
-    const std::optional<std::int64_t> percent = percentChange(sums.current, sums.previous);
+  for (const std::string& subject : totals.subjects(metric)) {
+    if (!subjects.empty() && !subjects.contains(subject)) continue;
+    const double current = totals.sum(metric, subject, keys[std::size_t(days)], keys.back());
+    const double previous = totals.sum(metric, subject, keys.front(), keys[std::size_t(days) - 1]);
+    const std::optional<std::int64_t> percent = percentChange(current, previous);
     const json change = percent ? json(*percent) : json(nullptr);
     rows.push_back({{"subject", subject},
-                    {"current", number(sums.current)},
-                    {"previous", number(sums.previous)},
+                    {"current", number(current)},
+                    {"previous", number(previous)},
                     {"change_percent", change}});
   }
-  return {{"metric", enumName(metric)}, {"days", days}, {"rows", std::move(rows)}};
+  return queryResult(metric, days, std::move(rows));
 }
 
 }  // namespace quillmar

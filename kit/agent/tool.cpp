@@ -2,6 +2,7 @@
 
 #include "kit/agent/change_tools.h"
 #include "kit/agent/read_tools.h"
+#include "kit/workspace/history_days.h"
 #include "kit/workspace/metric.h"
 #include "kit/workspace/widget.h"
 
@@ -19,7 +20,7 @@ json enumSchema() {
 
 const json text = {{"type", "string"}};
 const json subjectList = {{"type", "array"}, {"items", {{"type", "string"}}}};
-const json dayCount = {{"type", "integer"}, {"minimum", 1}, {"maximum", 400}};
+const json dayCount = {{"type", "integer"}, {"minimum", 1}, {"maximum", historyDays}};
 const json toggle = {{"type", "boolean"}};
 
 std::vector<Tool> makeCatalogue() {

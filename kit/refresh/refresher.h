@@ -16,6 +16,7 @@
 #include "kit/sources/app_store_connect.h"
 #include "kit/sources/app_store_ratings.h"
 #include "kit/sources/google_analytics.h"
+#include "kit/workspace/history_days.h"
 #include "kit/workspace/workspace_store.h"
 
 namespace quillmar {
@@ -24,7 +25,7 @@ class Refresher {
  public:
   using Report = RefreshReport;
 
-  static constexpr int retentionDays = 400;  // keepDays of every merge
+  static constexpr int retentionDays = historyDays;  // keepDays of every merge
   static constexpr int snapshotDays = 90;    // range of the phone snapshot
   static constexpr int topPagesDays = 30;
   static constexpr int topPagesLimit = 10;

@@ -90,7 +90,7 @@ void SnapshotSync::publish(const Snapshot& snapshot) {
   std::lock_guard lock(mutex_);
   CloudDatabase& cloud = database();
   ensureZoneLocked();
-  const TemporaryFile file(temporaryFolder_, WorkspaceStore::makeEncoder().encode(snapshot));
+  const TemporaryFile file(temporaryFolder_, encodeJSON(snapshot));
 
   std::optional<CloudRecord> record;
   try {

@@ -1,10 +1,10 @@
 #pragma once
 
-// The day-by-day sums of a point list, by metric and subject, for period totals that do not
-// walk the whole list: the window's sidebar and tiles ask for a dozen totals each time the
-// points change, and a list of 150,000 points takes milliseconds to walk each time. Counts
-// what `series` counts (the points without a breakdown) and adds up alike, so a total is the
-// same either way.
+// The day-by-day sums of a point list, by metric and subject: the one place where points are
+// added up. Only the points without a breakdown count (a breakdown is a slice of the day's
+// total); points with an event count like any other. The per-day `series`, the window's period
+// totals and the agent's period comparison all read their sums from here, so a total is the
+// same wherever it is shown.
 //
 // A value built once from a point list; const methods are safe from any thread.
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kit/workspace/data_point.h"
+#include "kit/workspace/point_table.h"
 
 namespace quillmar {
 
@@ -23,13 +24,19 @@ class DailyTotals {
  public:
   DailyTotals() = default;
   explicit DailyTotals(const std::vector<DataPoint>& points);
+  explicit DailyTotals(const PointTable& points);
 
   // The sum of `metric` on the days from `first` to `last` (day keys, both included), for one
   // subject or, when none is given, all of them.
   double sum(Metric metric, const std::optional<std::string>& subject, std::string_view first,
              std::string_view last) const;
+  // Every subject with a counted point of `metric` on any day, in ascending order.
+  std::vector<std::string> subjects(Metric metric) const;
 
  private:
+  class Builder;
+  explicit DailyTotals(Builder&& builder);
+
   // Days in ascending order, each with its sum.
   using Days = std::vector<std::pair<std::string, double>>;
 

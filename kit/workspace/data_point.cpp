@@ -4,12 +4,17 @@
 
 namespace quillmar {
 
-std::string pointKey(std::string_view subject, std::string_view day, Metric metric) {
+std::string PointIdentity::key() const {
   const std::string_view metricName = enumName(metric);
   std::string key;
   key.reserve(subject.size() + day.size() + metricName.size() + 2);
   key.append(subject).append("|").append(day).append("|").append(metricName);
   return key;
+}
+
+std::size_t PointIdentity::Hash::operator()(const PointIdentity& identity) const noexcept {
+  const std::hash<std::string_view> hash;
+  return hash(identity.subject) * 31 + hash(identity.day) * 7 + std::size_t(identity.metric);
 }
 
 }  // namespace quillmar

@@ -24,10 +24,27 @@ struct DataPoint {
 
 // The identity under which fresh numbers replace stored ones: subject, day and metric.
 // Breakdown and event are not part of it, so a new batch for a subject, day and metric
-// replaces every stored slice and event of it.
-std::string pointKey(std::string_view subject, std::string_view day, Metric metric);
+// replaces every stored slice and event of it. Its texts are views: it lives no longer than
+// the point it was taken from.
+struct PointIdentity {
+  std::string_view subject;
+  std::string_view day;
+  Metric metric = Metric::users;
+
+  static PointIdentity of(const DataPoint& point) {
+    return {point.subject, point.day, point.metric};
+  }
+  // As text: subject, "|", day, "|" and the metric's name.
+  std::string key() const;
+
+  bool operator==(const PointIdentity&) const = default;
+  struct Hash {
+    std::size_t operator()(const PointIdentity& identity) const noexcept;
+  };
+};
+
 inline std::string pointKey(const DataPoint& point) {
-  return pointKey(point.subject, point.day, point.metric);
+  return PointIdentity::of(point).key();
 }
 
 }  // namespace quillmar

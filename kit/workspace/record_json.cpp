@@ -1,37 +1,14 @@
 #include "kit/workspace/record_json.h"
 
-#include <cmath>
-#include <limits>
-
-#include <simdjson.h>
+#include "kit/workspace/json_reading.h"
 
 namespace quillmar {
-
-// ---------------------------------------------------------------------------------------------
-// Errors
-
-DecodeError::DecodeError(std::string path, std::string problem)
-    : std::runtime_error(path.empty() ? "the value " + problem : path + " " + problem),
-      path_(std::move(path)),
-      problem_(std::move(problem)) {}
-
-DecodeError DecodeError::withinKey(std::string_view key) const {
-  std::string path(key);
-  if (!path_.empty() && path_.front() != '[') path.push_back('.');
-  return DecodeError(path + path_, problem_);
-}
-
-DecodeError DecodeError::withinIndex(std::size_t index) const {
-  std::string path = "[" + std::to_string(index) + "]";
-  if (!path_.empty() && path_.front() != '[') path.push_back('.');
-  return DecodeError(path + path_, problem_);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Writing. Keys are written in ascending byte order, which each function keeps by hand.
 
 PointFields PointFields::of(const DataPoint& point) {
-  return {point.day, point.subject, point.metric, point.breakdown, point.event, point.value};
+  return {point.day, point.subject, point.metric, point.breakdown, point.event, point.value, {}};
 }
 
 DataPoint PointFields::toPoint() const {
@@ -43,116 +20,106 @@ DataPoint PointFields::toPoint() const {
                    .value = value};
 }
 
-namespace {
-
-void writeOptional(JsonWriter& writer, std::string_view key, const auto& value) {
-  if (!value) return;
-  writer.key(key);
-  writer.string(*value);
-}
-
-}  // namespace
-
 void write(JsonWriter& writer, const Settings& settings) {
   writer.beginObject();
-  writer.key("agentsCanSetKeys"), writer.boolean(settings.agentsCanSetKeys);
-  writer.key("agentsCanWrite"), writer.boolean(settings.agentsCanWrite);
-  writer.key("refreshHour"), writer.integer(settings.refreshHour);
-  writer.key("shareWithIPhone"), writer.boolean(settings.shareWithIPhone);
+  writer.field("agentsCanSetKeys", settings.agentsCanSetKeys);
+  writer.field("agentsCanWrite", settings.agentsCanWrite);
+  writer.field("refreshHour", settings.refreshHour);
+  writer.field("shareWithIPhone", settings.shareWithIPhone);
   writer.endObject();
 }
 
 void write(JsonWriter& writer, const Site& site) {
   writer.beginObject();
-  writer.key("archived"), writer.boolean(site.archived);
-  writer.key("colorIndex"), writer.integer(site.colorIndex);
-  writeOptional(writer, "ga4PropertyID", site.ga4PropertyID);
-  writer.key("id"), writer.string(site.id);
-  writer.key("name"), writer.string(site.name);
-  if (site.url) writer.key("url"), writer.string(site.url->text());
+  writer.field("archived", site.archived);
+  writer.field("colorIndex", site.colorIndex);
+  writer.field("ga4PropertyID", site.ga4PropertyID);
+  writer.field("id", site.id);
+  writer.field("name", site.name);
+  if (site.url) writer.field("url", site.url->text());
   writer.endObject();
 }
 
 void write(JsonWriter& writer, const StoreApp& app) {
   writer.beginObject();
-  writer.key("id"), writer.string(app.id);
-  writer.key("name"), writer.string(app.name);
-  writeOptional(writer, "siteID", app.siteID);
+  writer.field("id", app.id);
+  writer.field("name", app.name);
+  writer.field("siteID", app.siteID);
   writer.endObject();
 }
 
 void write(JsonWriter& writer, const SocialAccount& account) {
   writer.beginObject();
-  writer.key("handle"), writer.string(account.handle);
-  writer.key("id"), writer.string(account.id);
-  writer.key("platform"), writer.string(enumName(account.platform));
+  writer.field("handle", account.handle);
+  writer.field("id", account.id);
+  writer.field("platform", enumName(account.platform));
   writer.endObject();
 }
 
 void write(JsonWriter& writer, const Widget& widget) {
   writer.beginObject();
-  writeOptional(writer, "breakdown", widget.breakdown);
-  writer.key("days"), writer.integer(widget.days);
-  writeOptional(writer, "event", widget.event);
-  writer.key("id"), writer.string(widget.id);
-  writer.key("kind"), writer.string(enumName(widget.kind));
-  writer.key("metric"), writer.string(enumName(widget.metric));
+  writer.field("breakdown", widget.breakdown);
+  writer.field("days", widget.days);
+  writer.field("event", widget.event);
+  writer.field("id", widget.id);
+  writer.field("kind", enumName(widget.kind));
+  writer.field("metric", enumName(widget.metric));
   writer.key("subjects");
   writer.beginArray();
   for (const std::string& subject : widget.subjects) writer.string(subject);
   writer.endArray();
-  writer.key("title"), writer.string(widget.title);
+  writer.field("title", widget.title);
   writer.endObject();
 }
 
 void write(JsonWriter& writer, const Dashboard& dashboard) {
   writer.beginObject();
-  writer.key("id"), writer.string(dashboard.id);
-  writer.key("name"), writer.string(dashboard.name);
-  writer.key("widgets"), write(writer, dashboard.widgets);
+  writer.field("id", dashboard.id);
+  writer.field("name", dashboard.name);
+  writer.field("widgets", dashboard.widgets);
   writer.endObject();
 }
 
 void write(JsonWriter& writer, const AgentAction& action) {
   writer.beginObject();
-  writer.key("at"), writer.string(formatTimestamp(action.at));
-  writer.key("client"), writer.string(action.client);
-  writer.key("id"), writer.string(action.id.string());
-  writer.key("summary"), writer.string(action.summary);
-  writer.key("tool"), writer.string(action.tool);
+  writer.field("at", formatTimestamp(action.at));
+  writer.field("client", action.client);
+  writer.field("id", action.id.string());
+  writer.field("summary", action.summary);
+  writer.field("tool", action.tool);
   writer.endObject();
 }
 
 void write(JsonWriter& writer, const Workspace& workspace) {
   writer.beginObject();
-  writer.key("agentLog"), write(writer, workspace.agentLog);
-  writer.key("apps"), write(writer, workspace.apps);
-  writer.key("dashboards"), write(writer, workspace.dashboards);
-  writer.key("settings"), write(writer, workspace.settings);
-  writer.key("sites"), write(writer, workspace.sites);
-  writer.key("socials"), write(writer, workspace.socials);
+  writer.field("agentLog", workspace.agentLog);
+  writer.field("apps", workspace.apps);
+  writer.field("dashboards", workspace.dashboards);
+  writer.field("settings", workspace.settings);
+  writer.field("sites", workspace.sites);
+  writer.field("socials", workspace.socials);
   writer.endObject();
 }
 
 void write(JsonWriter& writer, const Snapshot& snapshot) {
   writer.beginObject();
-  writer.key("apps"), write(writer, snapshot.apps);
-  writer.key("dashboards"), write(writer, snapshot.dashboards);
-  writer.key("points"), write(writer, snapshot.points);
-  writer.key("refreshedAt"), writer.string(formatTimestamp(snapshot.refreshedAt));
-  writer.key("sites"), write(writer, snapshot.sites);
-  writer.key("socials"), write(writer, snapshot.socials);
+  writer.field("apps", snapshot.apps);
+  writer.field("dashboards", snapshot.dashboards);
+  writer.field("points", snapshot.points);
+  writer.field("refreshedAt", formatTimestamp(snapshot.refreshedAt));
+  writer.field("sites", snapshot.sites);
+  writer.field("socials", snapshot.socials);
   writer.endObject();
 }
 
 void write(JsonWriter& writer, const PointFields& point) {
   writer.beginObject();
-  writeOptional(writer, "breakdown", point.breakdown);
-  writer.key("day"), writer.string(point.day);
-  writeOptional(writer, "event", point.event);
-  writer.key("metric"), writer.string(enumName(point.metric));
-  writer.key("subject"), writer.string(point.subject);
-  writer.key("value"), writer.number(point.value);
+  writer.field("breakdown", point.breakdown);
+  writer.field("day", point.day);
+  writer.field("event", point.event);
+  writer.field("metric", enumName(point.metric));
+  writer.field("subject", point.subject);
+  writer.field("value", point.value);
   writer.endObject();
 }
 
@@ -161,106 +128,11 @@ void write(JsonWriter& writer, const DataPoint& point) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Reading, with simdjson On-Demand: one pass over the text, each value checked as it is read.
-// Values of keys that are no field are skipped unread.
+// Reading
 
 namespace {
 
-namespace od = simdjson::ondemand;
-
-[[noreturn]] void fail(std::string problem) {
-  throw DecodeError("", std::move(problem));
-}
-
-[[noreturn, gnu::noinline]] void failWith(simdjson::error_code error, const char* expected) {
-  switch (error) {
-    case simdjson::INCORRECT_TYPE: fail(std::string("should be ") + expected);
-    case simdjson::NUMBER_OUT_OF_RANGE: fail("is out of range");
-    default: fail(std::string("is not valid JSON (") + simdjson::error_message(error) + ")");
-  }
-}
-
-// Reading runs through these checks for every value of a large file: the success path is a
-// single test, everything else is out of line.
-inline void check(simdjson::error_code error, const char* expected) {
-  if (error != simdjson::SUCCESS) [[unlikely]]
-    failWith(error, expected);
-}
-
-bool isNull(od::value& value) {
-  od::json_type type{};
-  check(value.type().get(type), "a value");
-  return type == od::json_type::null;
-}
-
-// Reports a failed read of `value` as the type `expected`, or as a null. The readers try the
-// read first and look at what the value is only when it fails, which keeps the common case of
-// a well-formed file cheap.
-[[noreturn, gnu::noinline]] void failWith(simdjson::error_code error, od::value& value,
-                                          const char* expected) {
-  if (error == simdjson::INCORRECT_TYPE && isNull(value)) fail("is null");
-  failWith(error, expected);
-}
-
-inline void check(simdjson::error_code error, od::value& value, const char* expected) {
-  if (error != simdjson::SUCCESS) [[unlikely]]
-    failWith(error, value, expected);
-}
-
-std::string_view readView(od::value& value) {
-  std::string_view text;
-  check(value.get_string().get(text), value, "a string");
-  return text;
-}
-
-std::optional<std::string_view> readOptionalView(od::value& value) {
-  std::string_view text;
-  const simdjson::error_code error = value.get_string().get(text);
-  if (error == simdjson::INCORRECT_TYPE && isNull(value)) return std::nullopt;
-  check(error, "a string");
-  return text;
-}
-
-std::string readString(od::value& value) {
-  return std::string(readView(value));
-}
-
-bool readBool(od::value& value) {
-  bool flag = false;
-  check(value.get_bool().get(flag), value, "true or false");
-  return flag;
-}
-
-double readDouble(od::value& value) {
-  double number = 0;
-  check(value.get_double().get(number), value, "a number");
-  return number;
-}
-
-int readInt(od::value& value) {
-  std::int64_t number = 0;
-  simdjson::error_code error = value.get_int64().get(number);
-  if (error == simdjson::INCORRECT_TYPE) {
-    // A whole number written with a fraction or exponent, such as 9.0, is still a whole number.
-    double real = 0;
-    error = value.get_double().get(real);
-    if (!error && real != std::floor(real)) fail("should be a whole number");
-    if (!error && std::abs(real) > double(std::numeric_limits<int>::max())) fail("is out of range");
-    number = std::int64_t(real);
-  }
-  check(error, value, "a whole number");
-  if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
-    fail("is out of range");
-  }
-  return int(number);
-}
-
-template <typename E>
-E readEnum(od::value& value) {
-  const std::string_view name = readView(value);
-  if (auto found = enumFromName<E>(name)) return *found;
-  fail("has the unknown value \"" + std::string(name) + "\"");
-}
+using namespace reading;
 
 Url readUrl(od::value& value) {
   if (auto url = Url::parse(readView(value))) return *url;
@@ -275,78 +147,6 @@ Timestamp readTimestamp(od::value& value) {
 Uuid readUuid(od::value& value) {
   if (auto uuid = Uuid::parse(readView(value))) return *uuid;
   fail("is not a UUID");
-}
-
-// An optional field: null reads as absent.
-template <typename Read>
-auto optional(Read read) {
-  return [read](od::value& value) -> std::optional<decltype(read(value))> {
-    if (isNull(value)) return std::nullopt;
-    return read(value);
-  };
-}
-
-template <typename Visit>
-void readObject(od::value& value, Visit visit) {
-  od::object object;
-  check(value.get_object().get(object), value, "an object");
-  for (auto entry : object) {
-    od::field field;
-    check(std::move(entry).get(field), "an object");
-    std::string_view key;
-    check(field.unescaped_key().get(key), "an object");
-    od::value fieldValue = field.value();
-    visit(key, fieldValue);
-  }
-}
-
-template <typename Visit>
-void readElements(od::array& array, Visit visit) {
-  std::size_t index = 0;
-  for (auto entry : array) {
-    od::value element;
-    check(std::move(entry).get(element), "an array");
-    try {
-      visit(element);
-    } catch (const DecodeError& error) {
-      throw error.withinIndex(index);
-    }
-    ++index;
-  }
-}
-
-template <typename Visit>
-void readArray(od::value& value, Visit visit) {
-  od::array array;
-  check(value.get_array().get(array), value, "an array");
-  readElements(array, visit);
-}
-
-template <typename Read>
-auto list(Read read) {
-  return [read](od::value& value) {
-    std::vector<decltype(read(value))> items;
-    readArray(value, [&](od::value& element) { items.push_back(read(element)); });
-    return items;
-  };
-}
-
-// Reads the field into `slot` when `key` is `name`; errors are reported at that key.
-template <typename Slot, typename Read>
-bool take(std::string_view key, std::string_view name, od::value& value, Slot& slot, Read read) {
-  if (key != name) return false;
-  try {
-    slot = read(value);
-  } catch (const DecodeError& error) {
-    throw error.withinKey(name);
-  }
-  return true;
-}
-
-template <typename T>
-T required(std::optional<T>&& slot, std::string_view name) {
-  if (!slot) throw DecodeError(std::string(name), "is missing");
-  return std::move(*slot);
 }
 
 Settings readSettings(od::value& value) {
@@ -502,7 +302,7 @@ DataPoint readPoint(od::value& value) {
   return readPointFields(value).toPoint();
 }
 
-Workspace readWorkspace(od::value& value) {
+Workspace readWorkspace(od::value& value, std::string_view) {
   std::optional<std::vector<Site>> sites;
   std::optional<std::vector<StoreApp>> apps;
   std::optional<std::vector<SocialAccount>> socials;
@@ -525,7 +325,7 @@ Workspace readWorkspace(od::value& value) {
                    .agentLog = required(std::move(agentLog), "agentLog")};
 }
 
-Snapshot readSnapshot(od::value& value) {
+Snapshot readSnapshot(od::value& value, std::string_view) {
   std::optional<Timestamp> refreshedAt;
   std::optional<std::vector<Site>> sites;
   std::optional<std::vector<StoreApp>> apps;
@@ -548,88 +348,73 @@ Snapshot readSnapshot(od::value& value) {
                   .points = required(std::move(points), "points")};
 }
 
+// The end of an array element whose successor (or the array's closing bracket) starts at
+// `next`: back over white space and the comma between them.
+const char* elementEnd(const char* next) {
+  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (isSpace(next[-1])) --next;
+  if (next[-1] == ',') --next;
+  while (isSpace(next[-1])) --next;
+  return next;
+}
+
 }  // namespace
 
-struct JsonReader::Parser {
-  od::parser parser;
-
-  // Reads `text` as one JSON document whose top level `readRoot` consumes.
-  template <typename Read>
-  auto read(const JsonText& text, Read readRoot) {
-    static_assert(JsonText::padding >= simdjson::SIMDJSON_PADDING);
-    const std::string_view bytes = text.bytes();
-    od::document document;
-    check(parser.iterate(bytes.data(), bytes.size(), text.capacity()).get(document),
-          "a JSON document");
-    // On-Demand reads lazily, so first make sure that one value spans the whole text.
-    std::string_view root;
-    check(document.raw_json().get(root), "a JSON document");
-    const std::string_view rest =
-        bytes.substr(std::size_t(root.data() + root.size() - bytes.data()));
-    if (rest.find_first_not_of(" \t\r\n") != std::string_view::npos)
-      fail("is followed by more than one JSON value");
-    document.rewind();
-    od::value value;
-    check(document.get_value().get(value), "an object or array");
-    return readRoot(value);
-  }
-
-  // Reads a data.json array; `start`, when given, learns the number of points before the
-  // first visit (which costs a quick extra pass).
-  template <typename Start, typename Visit>
-  void readPoints(const JsonText& text, Start start, Visit visit) {
-    read(text, [&](od::value& root) {
-      od::array array;
-      check(root.get_array().get(array), root, "an array");
-      if constexpr (!std::is_same_v<Start, std::nullptr_t>) {
-        std::size_t count = 0;
-        check(array.count_elements().get(count), "an array");
-        start(count);
-      }
-      readElements(array, [&](od::value& element) { visit(readPointFields(element)); });
-      return true;
-    });
-  }
-};
-
-JsonReader::JsonReader() : parser_(std::make_unique<Parser>()) {}
-JsonReader::~JsonReader() = default;
-
-Workspace JsonReader::workspace(const JsonText& text) {
-  return parser_->read(text, readWorkspace);
-}
-
-Snapshot JsonReader::snapshot(const JsonText& text) {
-  return parser_->read(text, readSnapshot);
-}
-
-std::vector<DataPoint> JsonReader::points(const JsonText& text) {
-  std::vector<DataPoint> points;
-  parser_->readPoints(
-      text, [&](std::size_t count) { points.reserve(count); },
-      [&](const PointFields& point) { points.push_back(point.toPoint()); });
-  return points;
-}
-
-void JsonReader::forEachPoint(const JsonText& text,
-                              const std::function<void(const PointFields&)>& visit) {
-  parser_->readPoints(text, nullptr, visit);
+Workspace decodeWorkspace(const JsonText& text, JsonReader& reader) {
+  return reader.parser().read(text, readWorkspace);
 }
 
 Workspace decodeWorkspace(const JsonText& text) {
-  return JsonReader().workspace(text);
+  JsonReader reader;
+  return decodeWorkspace(text, reader);
+}
+
+Snapshot decodeSnapshot(const JsonText& text, JsonReader& reader) {
+  return reader.parser().read(text, readSnapshot);
 }
 
 Snapshot decodeSnapshot(const JsonText& text) {
-  return JsonReader().snapshot(text);
+  JsonReader reader;
+  return decodeSnapshot(text, reader);
+}
+
+void readPoints(const JsonText& text, JsonReader& reader,
+                const std::function<void(std::size_t count)>& start,
+                const std::function<void(const PointFields&)>& visit) {
+  reader.parser().read(text, [&](od::value& root, std::string_view whole) {
+    od::array array;
+    check(root.get_array().get(array), root, "an array");
+    if (start) {
+      std::size_t count = 0;
+      check(array.count_elements().get(count), "an array");
+      start(count);
+    }
+    // A point's own text ends where the next one begins, so each is handed on one step late.
+    std::optional<PointFields> pending;
+    readElements(array, [&](od::value& element) {
+      const char* begin = element.raw_json_token().data();
+      if (pending) {
+        pending->json = {pending->json.data(), elementEnd(begin)};
+        visit(*pending);
+      }
+      pending = readPointFields(element);
+      pending->json = {begin, 0};
+    });
+    if (pending) {
+      pending->json = {pending->json.data(), elementEnd(whole.data() + whole.size() - 1)};
+      visit(*pending);
+    }
+    return true;
+  });
 }
 
 std::vector<DataPoint> decodePoints(const JsonText& text) {
-  return JsonReader().points(text);
-}
-
-void forEachPoint(const JsonText& text, const std::function<void(const PointFields&)>& visit) {
-  JsonReader().forEachPoint(text, visit);
+  JsonReader reader;
+  std::vector<DataPoint> points;
+  readPoints(
+      text, reader, [&](std::size_t count) { points.reserve(count); },
+      [&](const PointFields& point) { points.push_back(point.toPoint()); });
+  return points;
 }
 
 }  // namespace quillmar

@@ -22,21 +22,6 @@ auto decodeFile(const std::filesystem::path& path, Decode decode) {
   }
 }
 
-// The merge identity of a point (subject, day, metric) without building its key string.
-struct PointIdentity {
-  std::string_view subject;
-  std::string_view day;
-  Metric metric;
-  bool operator==(const PointIdentity&) const = default;
-};
-
-struct PointIdentityHash {
-  std::size_t operator()(const PointIdentity& identity) const noexcept {
-    const std::hash<std::string_view> hash;
-    return hash(identity.subject) * 31 + hash(identity.day) * 7 + std::size_t(identity.metric);
-  }
-};
-
 }  // namespace
 
 std::filesystem::path WorkspaceStore::defaultFolder(
@@ -75,7 +60,7 @@ Workspace WorkspaceStore::load() const {
   const std::optional<JsonText> text = JsonText::readFile(workspaceFile());
   if (!text) return Workspace{};
   return withReader([&](JsonReader& reader) {
-    return decodeFile(workspaceFile(), [&] { return reader.workspace(*text); });
+    return decodeFile(workspaceFile(), [&] { return decodeWorkspace(*text, reader); });
   });
 }
 
@@ -83,7 +68,21 @@ std::vector<DataPoint> WorkspaceStore::loadPoints() const {
   const std::optional<JsonText> text = JsonText::readFile(dataFile());
   if (!text) return {};
   return withReader([&](JsonReader& reader) {
-    return decodeFile(dataFile(), [&] { return reader.points(*text); });
+    return decodeFile(dataFile(), [&] {
+      std::vector<DataPoint> points;
+      readPoints(
+          *text, reader, [&](std::size_t count) { points.reserve(count); },
+          [&](const PointFields& point) { points.push_back(point.toPoint()); });
+      return points;
+    });
+  });
+}
+
+PointTable WorkspaceStore::loadPointTable() const {
+  const std::optional<JsonText> text = JsonText::readFile(dataFile());
+  if (!text) return {};
+  return withReader([&](JsonReader& reader) {
+    return decodeFile(dataFile(), [&] { return PointTable::read(*text, reader); });
   });
 }
 
@@ -96,7 +95,7 @@ void WorkspaceStore::visitPoints(const std::optional<JsonText>& text,
   if (!text) return;
   withReader([&](JsonReader& reader) {
     decodeFile(dataFile(), [&] {
-      reader.forEachPoint(*text, visit);
+      readPoints(*text, reader, nullptr, visit);
       return true;
     });
     return true;
@@ -118,9 +117,9 @@ void WorkspaceStore::merge(const std::vector<DataPoint>& points, int keepDays) {
   FolderLock folderLock(folder_);
   removeLeftoverTemporaries(dataFile());
 
-  std::unordered_set<PointIdentity, PointIdentityHash> replaced;
+  std::unordered_set<PointIdentity, PointIdentity::Hash> replaced;
   replaced.reserve(points.size());
-  for (const DataPoint& point : points) replaced.insert({point.subject, point.day, point.metric});
+  for (const DataPoint& point : points) replaced.insert(PointIdentity::of(point));
   const std::string cutoff = DayKey::cutoff(keepDays, clock_.now(), clock_.calendar());
 
   const std::optional<JsonText> stored = JsonText::readFile(dataFile());
@@ -128,10 +127,23 @@ void WorkspaceStore::merge(const std::vector<DataPoint>& points, int keepDays) {
   out.reserve((stored ? stored->bytes().size() : 0) + points.size() * 128 + 2);
   JsonWriter writer(out);
   writer.beginArray();
+  // The stored points that stay are copied as they stand, each run of neighbours in one piece.
+  std::string_view run;
+  auto endRun = [&] {
+    if (!run.empty()) writer.raw(run);
+    run = {};
+  };
   visitPoints(stored, [&](const PointFields& point) {
-    if (point.day < cutoff || replaced.contains({point.subject, point.day, point.metric})) return;
-    write(writer, point);
+    if (point.day < cutoff || replaced.contains({point.subject, point.day, point.metric})) {
+      endRun();
+    } else if (!run.empty() && run.end() + 1 == point.json.begin() && *run.end() == ',') {
+      run = {run.begin(), point.json.end()};
+    } else {
+      endRun();
+      run = point.json;
+    }
   });
+  endRun();
   for (const DataPoint& point : points) {
     if (point.day >= cutoff) write(writer, point);
   }

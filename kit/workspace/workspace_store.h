@@ -22,6 +22,8 @@
 
 #include "kit/workspace/clock.h"
 #include "kit/workspace/data_point.h"
+#include "kit/workspace/json_reader.h"
+#include "kit/workspace/point_table.h"
 #include "kit/workspace/record_json.h"
 #include "kit/workspace/snapshot.h"
 #include "kit/workspace/workspace.h"
@@ -34,8 +36,6 @@ class WorkspaceStore {
   // $XDG_DATA_HOME/Quillmar, else ~/.local/share/Quillmar.
   static std::filesystem::path defaultFolder(const std::map<std::string, std::string>& environment);
   static std::filesystem::path defaultFolder();  // from the process environment
-
-  static RecordEncoder makeEncoder() { return {}; }
 
   // Opens the store on `folder`, creating it and its parents when missing. Throws FileError.
   explicit WorkspaceStore(std::filesystem::path folder, Clock clock = {});
@@ -51,6 +51,8 @@ class WorkspaceStore {
   Workspace load() const;
   // The stored points in stored order, or none when there is no file yet.
   std::vector<DataPoint> loadPoints() const;
+  // The same in the compact form, for keeping them.
+  PointTable loadPointTable() const;
   // Hands each stored point to `visit` in stored order without copying it: the cheap way to
   // look for a few points in a large file. The views are valid only during the call; the
   // whole file is checked, so an error may come after some visits.
@@ -62,7 +64,8 @@ class WorkspaceStore {
 
   // Replaces every stored point that has the subject, day and metric of an incoming point
   // (whatever its breakdown or event), appends `points` in their order, and drops every point
-  // older than `keepDays` days before today.
+  // older than `keepDays` days before today. The points it keeps are copied as they stand in
+  // the file; only the incoming ones are encoded.
   void merge(const std::vector<DataPoint>& points, int keepDays);
 
   // The active sites, all apps, socials and dashboards, and the points of the last `days` days

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/workspace/file_error.h"
+#include "kit/workspace/record_json.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 
@@ -102,6 +103,36 @@ TEST_F(WorkspaceStoreTest, MergeReplacesEverySliceOfSubjectDayAndMetric) {
                                              point("2025-03-11", "s", Metric::users, 5),
                                              point("2025-03-10", "t", Metric::users, 6),
                                              point("2025-03-10", "s", Metric::users, 9)}));
+}
+
+TEST_F(WorkspaceStoreTest, MergeWritesTheStoresFormWhateverItCopiesOrEncodes) {
+  const std::vector<DataPoint> first{
+      point("2025-03-09", "a", Metric::users, 1.5),
+      point("2025-03-10", "s", Metric::pageViews, 2, "page:/\"quoted\"\n"),
+      point("2025-03-10", "s", Metric::users, 3),
+      point("2025-03-10", "é", Metric::keyEvent, 4, std::nullopt, "sign_up"),
+      point("2025-03-11", "s", Metric::users, 1e-7),
+      point("2025-03-12", "t", Metric::rating, 4.25, "average")};
+  store.merge(first, 400);
+  EXPECT_EQ(readText(dataFile()), encodeJSON(first));
+
+  // Drops points at the start, in the middle and at the end, and appends the new ones.
+  const std::vector<DataPoint> batch{point("2025-03-09", "a", Metric::users, 7),
+                                     point("2025-03-10", "s", Metric::users, 8),
+                                     point("2025-03-12", "t", Metric::rating, 9, "count")};
+  store.merge(batch, 400);
+  EXPECT_EQ(readText(dataFile()), encodeJSON(std::vector{first[1], first[3], first[4], batch[0],
+                                                         batch[1], batch[2]}));
+}
+
+TEST_F(WorkspaceStoreTest, MergeKeepsPointsOfAFileWrittenElsewhere) {
+  writeText(dataFile(), R"([ {"value": 1, "day": "2025-03-10", "subject": "s", "metric": "users",
+    "breakdown": null, "note": "kept"} ,
+    {"day":"2025-03-11","subject":"s","metric":"users","value":2} ])");
+  store.merge({point("2025-03-12", "s", Metric::users, 3)}, 400);
+  EXPECT_EQ(store.loadPoints(), (std::vector{point("2025-03-10", "s", Metric::users, 1),
+                                             point("2025-03-11", "s", Metric::users, 2),
+                                             point("2025-03-12", "s", Metric::users, 3)}));
 }
 
 TEST_F(WorkspaceStoreTest, MergeKeepsExactlyTheRetainedDays) {

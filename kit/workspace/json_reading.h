@@ -1,0 +1,227 @@
+#pragma once
+
+// The toolkit the record readers are written with: simdjson On-Demand, one pass over the text,
+// each value checked as it is read and every failure a DecodeError naming the key path.
+// Values of keys that are no field are skipped unread. For the readers inside kit/ only (it
+// brings in simdjson, which the kit links privately).
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <simdjson.h>
+
+#include "kit/workspace/decode_error.h"
+#include "kit/workspace/enum_names.h"
+#include "kit/workspace/json_reader.h"
+#include "kit/workspace/json_text.h"
+
+namespace quillmar::reading {
+
+namespace od = simdjson::ondemand;
+
+[[noreturn]] inline void fail(std::string problem) {
+  throw DecodeError("", std::move(problem));
+}
+
+[[noreturn, gnu::noinline]] inline void failWith(simdjson::error_code error, const char* expected) {
+  switch (error) {
+    case simdjson::INCORRECT_TYPE: fail(std::string("should be ") + expected);
+    case simdjson::NUMBER_OUT_OF_RANGE: fail("is out of range");
+    default: fail(std::string("is not valid JSON (") + simdjson::error_message(error) + ")");
+  }
+}
+
+// Reading runs through these checks for every value of a large file: the success path is a
+// single test, everything else is out of line.
+inline void check(simdjson::error_code error, const char* expected) {
+  if (error != simdjson::SUCCESS) [[unlikely]]
+    failWith(error, expected);
+}
+
+inline bool isNull(od::value& value) {
+  od::json_type type{};
+  check(value.type().get(type), "a value");
+  return type == od::json_type::null;
+}
+
+// Reports a failed read of `value` as the type `expected`, or as a null. The readers try the
+// read first and look at what the value is only when it fails, which keeps the common case of
+// a well-formed file cheap.
+[[noreturn, gnu::noinline]] inline void failWith(simdjson::error_code error, od::value& value,
+                                                 const char* expected) {
+  if (error == simdjson::INCORRECT_TYPE && isNull(value)) fail("is null");
+  failWith(error, expected);
+}
+
+inline void check(simdjson::error_code error, od::value& value, const char* expected) {
+  if (error != simdjson::SUCCESS) [[unlikely]]
+    failWith(error, value, expected);
+}
+
+// A string's text, valid as long as the document being read.
+inline std::string_view readView(od::value& value) {
+  std::string_view text;
+  check(value.get_string().get(text), value, "a string");
+  return text;
+}
+
+inline std::optional<std::string_view> readOptionalView(od::value& value) {
+  std::string_view text;
+  const simdjson::error_code error = value.get_string().get(text);
+  if (error == simdjson::INCORRECT_TYPE && isNull(value)) return std::nullopt;
+  check(error, "a string");
+  return text;
+}
+
+inline std::string readString(od::value& value) {
+  return std::string(readView(value));
+}
+
+inline bool readBool(od::value& value) {
+  bool flag = false;
+  check(value.get_bool().get(flag), value, "true or false");
+  return flag;
+}
+
+inline double readDouble(od::value& value) {
+  double number = 0;
+  check(value.get_double().get(number), value, "a number");
+  return number;
+}
+
+inline int readInt(od::value& value) {
+  std::int64_t number = 0;
+  simdjson::error_code error = value.get_int64().get(number);
+  if (error == simdjson::INCORRECT_TYPE) {
+    // A whole number written with a fraction or exponent, such as 9.0, is still a whole number.
+    double real = 0;
+    error = value.get_double().get(real);
+    if (!error && real != std::floor(real)) fail("should be a whole number");
+    if (!error && std::abs(real) > double(std::numeric_limits<int>::max())) fail("is out of range");
+    number = std::int64_t(real);
+  }
+  check(error, value, "a whole number");
+  if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+    fail("is out of range");
+  }
+  return int(number);
+}
+
+template <typename E>
+E readEnum(od::value& value) {
+  const std::string_view name = readView(value);
+  if (auto found = enumFromName<E>(name)) return *found;
+  fail("has the unknown value \"" + std::string(name) + "\"");
+}
+
+// An optional field: null reads as absent.
+template <typename Read>
+auto optional(Read read) {
+  return [read](od::value& value) -> std::optional<decltype(read(value))> {
+    if (isNull(value)) return std::nullopt;
+    return read(value);
+  };
+}
+
+// Hands each field of the object `value` to `visit(key, fieldValue)`.
+template <typename Visit>
+void readObject(od::value& value, Visit visit) {
+  od::object object;
+  check(value.get_object().get(object), value, "an object");
+  for (auto entry : object) {
+    od::field field;
+    check(std::move(entry).get(field), "an object");
+    std::string_view key;
+    check(field.unescaped_key().get(key), "an object");
+    od::value fieldValue = field.value();
+    visit(key, fieldValue);
+  }
+}
+
+// Hands each element to `visit(element)`; errors are reported at the element's index.
+template <typename Visit>
+void readElements(od::array& array, Visit visit) {
+  std::size_t index = 0;
+  for (auto entry : array) {
+    od::value element;
+    check(std::move(entry).get(element), "an array");
+    try {
+      visit(element);
+    } catch (const DecodeError& error) {
+      throw error.withinIndex(index);
+    }
+    ++index;
+  }
+}
+
+template <typename Visit>
+void readArray(od::value& value, Visit visit) {
+  od::array array;
+  check(value.get_array().get(array), value, "an array");
+  readElements(array, visit);
+}
+
+template <typename Read>
+auto list(Read read) {
+  return [read](od::value& value) {
+    std::vector<decltype(read(value))> items;
+    readArray(value, [&](od::value& element) { items.push_back(read(element)); });
+    return items;
+  };
+}
+
+// Reads the field into `slot` when `key` is `name`; errors are reported at that key.
+template <typename Slot, typename Read>
+bool take(std::string_view key, std::string_view name, od::value& value, Slot& slot, Read read) {
+  if (key != name) return false;
+  try {
+    slot = read(value);
+  } catch (const DecodeError& error) {
+    throw error.withinKey(name);
+  }
+  return true;
+}
+
+template <typename T>
+T required(std::optional<T>&& slot, std::string_view name) {
+  if (!slot) throw DecodeError(std::string(name), "is missing");
+  return std::move(*slot);
+}
+
+}  // namespace quillmar::reading
+
+namespace quillmar {
+
+struct JsonReader::Parser {
+  reading::od::parser parser;
+
+  // Reads `text` as one JSON document: `readRoot(value, whole)` reads its top-level value,
+  // `whole` being that value's text.
+  template <typename Read>
+  auto read(const JsonText& text, Read readRoot) {
+    using namespace reading;
+    static_assert(JsonText::padding >= simdjson::SIMDJSON_PADDING);
+    const std::string_view bytes = text.bytes();
+    od::document document;
+    check(parser.iterate(bytes.data(), bytes.size(), text.capacity()).get(document),
+          "a JSON document");
+    // On-Demand reads lazily, so first make sure that one value spans the whole text.
+    std::string_view root;
+    check(document.raw_json().get(root), "a JSON document");
+    const std::string_view rest =
+        bytes.substr(std::size_t(root.data() + root.size() - bytes.data()));
+    if (rest.find_first_not_of(" \t\r\n") != std::string_view::npos)
+      fail("is followed by more than one JSON value");
+    document.rewind();
+    od::value value;
+    check(document.get_value().get(value), "an object or array");
+    return readRoot(value, root);
+  }
+};
+
+}  // namespace quillmar

@@ -1,0 +1,89 @@
+#pragma once
+
+// The stored points in a compact form, for keeping a whole data.json in memory: 24 bytes a
+// point, every subject, breakdown label and event name held once and referred to by number,
+// and a day key held as the number its digits make (2025-03-14 as 20250314, which sorts as the
+// text does). Read from data.json in one pass; `DataPoint` stays the form for callers that
+// need whole records (`point`, `points`).
+//
+// A value: built by `read` (or from records), then only read; const methods are safe from any
+// thread. `read` throws DecodeError.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "kit/workspace/data_point.h"
+#include "kit/workspace/json_reader.h"
+#include "kit/workspace/json_text.h"
+
+namespace quillmar {
+
+class PointTable {
+ public:
+  // One point. The texts are numbers into the table (see `text`).
+  struct Row {
+    double value = 0;
+    // The day key's number, or -(1 + the number of its text) for a day that is no day key.
+    std::int32_t day = 0;
+    std::uint32_t subject = 0;
+    std::uint32_t breakdown = 0;  // 1 + the number of the label; 0 when there is none
+    std::uint32_t event : 28 = 0;  // 1 + the number of the name; 0 when there is none
+    std::uint32_t metric : 4 = 0;
+  };
+
+  PointTable() = default;
+  // The points of a data.json document, in stored order.
+  static PointTable read(const JsonText& text, JsonReader& reader);
+  explicit PointTable(const std::vector<DataPoint>& points);
+
+  const std::vector<Row>& rows() const { return rows_; }
+  std::size_t size() const { return rows_.size(); }
+  bool empty() const { return rows_.empty(); }
+
+  std::string_view text(std::uint32_t number) const { return texts_[number]; }
+  // The number of `text` in this table, or nothing when no point uses it.
+  std::optional<std::uint32_t> find(std::string_view text) const;
+  std::size_t textCount() const { return texts_.size(); }
+
+  static Metric metric(const Row& row) { return Metric(row.metric); }
+  std::string_view subject(const Row& row) const { return texts_[row.subject]; }
+  std::optional<std::string_view> breakdown(const Row& row) const;
+  std::optional<std::string_view> event(const Row& row) const;
+  std::string day(const Row& row) const;
+  // Whether the day of `a` sorts before the day of `b` as their texts do.
+  bool dayBefore(const Row& a, const Row& b) const {
+    if (a.day >= 0 && b.day >= 0) return a.day < b.day;
+    return day(a) < day(b);
+  }
+  DataPoint point(const Row& row) const;
+  std::vector<DataPoint> points() const;
+
+  // The number a row holds for the day key `day`, or nothing when `day` is not of the form
+  // "DDDD-DD-DD" (digits and hyphens).
+  static std::optional<std::int32_t> dayNumber(std::string_view day);
+  // The memory the table holds, for measuring it.
+  std::size_t memoryBytes() const;
+
+ private:
+  std::uint32_t intern(std::string_view text);
+  void add(Metric metric, std::string_view day, std::string_view subject,
+           std::optional<std::string_view> breakdown, std::optional<std::string_view> event,
+           double value);
+
+  std::vector<Row> rows_;
+  std::deque<std::string> texts_;  // a deque, so that the views in numbers_ stay valid
+  std::unordered_map<std::string_view, std::uint32_t> numbers_;
+  // The texts of the last point added, which the next one most often repeats.
+  struct Last {
+    std::string_view text;
+    std::uint32_t number = 0;
+  };
+  Last lastSubject_, lastBreakdown_, lastEvent_;
+};
+
+}  // namespace quillmar

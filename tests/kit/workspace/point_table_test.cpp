@@ -1,0 +1,58 @@
+#include "kit/workspace/point_table.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/workspace/record_json.h"
+
+namespace quillmar {
+namespace {
+
+DataPoint point(std::string day, std::string subject, Metric metric, double value,
+                std::optional<std::string> breakdown = {}, std::optional<std::string> event = {}) {
+  return {std::move(day),       std::move(subject), metric,
+          std::move(breakdown), std::move(event),   value};
+}
+
+TEST(PointTableTest, ReadsEveryPointAsTheRecordsDo) {
+  // Day texts that are no day keys are kept as they are, in their sort order.
+  const std::vector<DataPoint> points{
+      point("2025-03-10", "blog", Metric::pageViews, 1, "page:/"),
+      point("2025-03-10", "blog", Metric::pageViews, 2, "page:/about"),
+      point("2025-03-11", "blog", Metric::keyEvent, 3, std::nullopt, "sign_up"),
+      point("2025-3-1", "shop", Metric::users, 4.5),
+      point("", "shop", Metric::rating, 4.25, "average"),
+      point("0000-00-00", "page:/", Metric::followers, -1, "", ""),
+      point("9999-12-31", "x", Metric::appRedownloads, 1e300)};
+  const JsonText text = JsonText::copy(encodeJSON(points));
+  JsonReader reader;
+  const PointTable table = PointTable::read(text, reader);
+
+  EXPECT_EQ(table.points(), points);
+  EXPECT_EQ(table.points(), decodePoints(text));
+  EXPECT_EQ(PointTable(points).points(), points);
+  EXPECT_EQ(table.textCount(), 9u);   // each text once, whatever field it is in
+  EXPECT_EQ(table.find("page:/"), table.rows()[0].breakdown - 1);
+  EXPECT_EQ(table.find("page:/"), table.rows()[5].subject);
+  EXPECT_FALSE(table.find("missing"));
+  EXPECT_TRUE(table.dayBefore(table.rows()[4], table.rows()[3]));   // "" before "2025-3-1"
+  EXPECT_TRUE(table.dayBefore(table.rows()[0], table.rows()[3]));   // "2025-03-10" before it
+  EXPECT_FALSE(table.dayBefore(table.rows()[6], table.rows()[3]));  // "9999-12-31" after it
+}
+
+TEST(PointTableTest, DayKeysBecomeTheNumberOfTheirDigits) {
+  const std::pair<std::string_view, std::optional<std::int32_t>> cases[] = {
+      {"2025-03-14", 20250314}, {"0001-01-01", 10101},     {"2025-3-14", std::nullopt},
+      {"2025/03/14", std::nullopt}, {"2025-03-1x", std::nullopt}, {"", std::nullopt},
+      {"2025-03-140", std::nullopt}};
+  for (const auto& [day, number] : cases) EXPECT_EQ(PointTable::dayNumber(day), number) << day;
+}
+
+TEST(PointTableTest, AFailedReadIsTheRecordsError) {
+  JsonReader reader;
+  EXPECT_THROW(PointTable::read(JsonText::copy(R"([{"day":"2025-01-01","subject":"a"}])"), reader),
+               DecodeError);
+  EXPECT_TRUE(PointTable::read(JsonText::copy("[]"), reader).empty());
+}
+
+}  // namespace
+}  // namespace quillmar
