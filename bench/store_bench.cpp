@@ -53,7 +53,7 @@ double walk(od::parser& parser, const std::filesystem::path& file) {
       std::string_view key;
       check(field.unescaped_key().get(key));
       od::value value = field.value();
-      od::json_type type;
+      od::json_type type{};
       check(value.type().get(type));
       if (type == od::json_type::number) {
         double number = 0;

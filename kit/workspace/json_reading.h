@@ -200,8 +200,7 @@ namespace quillmar {
 struct JsonReader::Parser {
   reading::od::parser parser;
 
-  // Reads `text` as one JSON document: `readRoot(value, whole)` reads its top-level value,
-  // `whole` being that value's text.
+  // Reads `text` as one JSON document whose top-level value `readRoot(value)` reads whole.
   template <typename Read>
   auto read(const JsonText& text, Read readRoot) {
     using namespace reading;
@@ -210,17 +209,14 @@ struct JsonReader::Parser {
     od::document document;
     check(parser.iterate(bytes.data(), bytes.size(), text.capacity()).get(document),
           "a JSON document");
-    // On-Demand reads lazily, so first make sure that one value spans the whole text.
-    std::string_view root;
-    check(document.raw_json().get(root), "a JSON document");
-    const std::string_view rest =
-        bytes.substr(std::size_t(root.data() + root.size() - bytes.data()));
-    if (rest.find_first_not_of(" \t\r\n") != std::string_view::npos)
-      fail("is followed by more than one JSON value");
-    document.rewind();
     od::value value;
     check(document.get_value().get(value), "an object or array");
-    return readRoot(value, root);
+    auto result = readRoot(value);
+    // On-Demand reads lazily: only now is it known that nothing follows the value.
+    const char* next = nullptr;
+    if (document.current_location().get(next) != simdjson::OUT_OF_BOUNDS)
+      fail("is followed by more than one JSON value");
+    return result;
   }
 };
 

@@ -2,6 +2,8 @@
 
 #include "kit/workspace/json_reading.h"
 
+#include <algorithm>
+
 namespace quillmar {
 
 // ---------------------------------------------------------------------------------------------
@@ -302,7 +304,7 @@ DataPoint readPoint(od::value& value) {
   return readPointFields(value).toPoint();
 }
 
-Workspace readWorkspace(od::value& value, std::string_view) {
+Workspace readWorkspace(od::value& value) {
   std::optional<std::vector<Site>> sites;
   std::optional<std::vector<StoreApp>> apps;
   std::optional<std::vector<SocialAccount>> socials;
@@ -325,7 +327,7 @@ Workspace readWorkspace(od::value& value, std::string_view) {
                    .agentLog = required(std::move(agentLog), "agentLog")};
 }
 
-Snapshot readSnapshot(od::value& value, std::string_view) {
+Snapshot readSnapshot(od::value& value) {
   std::optional<Timestamp> refreshedAt;
   std::optional<std::vector<Site>> sites;
   std::optional<std::vector<StoreApp>> apps;
@@ -381,15 +383,17 @@ Snapshot decodeSnapshot(const JsonText& text) {
 void readPoints(const JsonText& text, JsonReader& reader,
                 const std::function<void(std::size_t count)>& start,
                 const std::function<void(const PointFields&)>& visit) {
-  reader.parser().read(text, [&](od::value& root, std::string_view whole) {
+  reader.parser().read(text, [&](od::value& root) {
     od::array array;
     check(root.get_array().get(array), root, "an array");
     if (start) {
+      // Costs a quick extra pass, and saves growing the caller's list while it is filled.
       std::size_t count = 0;
       check(array.count_elements().get(count), "an array");
       start(count);
     }
-    // A point's own text ends where the next one begins, so each is handed on one step late.
+    // A point's own text ends where the next one begins, so each is handed on one step late;
+    // the last one ends at the array's closing bracket, the last byte of a valid document.
     std::optional<PointFields> pending;
     readElements(array, [&](od::value& element) {
       const char* begin = element.raw_json_token().data();
@@ -401,7 +405,9 @@ void readPoints(const JsonText& text, JsonReader& reader,
       pending->json = {begin, 0};
     });
     if (pending) {
-      pending->json = {pending->json.data(), elementEnd(whole.data() + whole.size() - 1)};
+      const std::string_view bytes = text.bytes();
+      const char* close = bytes.data() + bytes.find_last_not_of(" \t\r\n");
+      pending->json = {pending->json.data(), std::max(elementEnd(close), pending->json.data())};
       visit(*pending);
     }
     return true;
