@@ -11,6 +11,7 @@
 #include "kit/agent/tool_arguments.h"
 #include "kit/sources/analytics_error.h"
 #include "kit/sources/app_store_connect.h"
+#include "kit/sources/app_store_key.h"
 #include "kit/workspace/make_id.h"
 
 namespace quillmar {
@@ -203,14 +204,13 @@ json setAppStoreKey(MCPServer& server, const Workspace&, const json& arguments, 
         "A key is already saved. Pass replace_existing: true to change it.");
   }
   // Every argument is read before anything is stored, so a missing one changes nothing.
-  const std::string keyID = requiredArgument(arguments, "key_id");
-  const std::string issuer = requiredArgument(arguments, "issuer_id");
-  const std::string vendor = requiredArgument(arguments, "vendor_number");
-  using Item = Keychain::Item;
-  server.keychain().save(keyID, Item::appStoreKeyID);
-  server.keychain().save(issuer, Item::appStoreIssuerID);
-  server.keychain().save(vendor, Item::appStoreVendorNumber);
-  server.keychain().save(key->second, Item::appStorePrivateKey);
+  const AppStoreKey appStoreKey{
+      .keyID = requiredArgument(arguments, "key_id"),
+      .issuerID = requiredArgument(arguments, "issuer_id"),
+      .vendorNumber = requiredArgument(arguments, "vendor_number"),
+      .privateKey = key->second,
+  };
+  appStoreKey.save(server.keychain());
   recordChange(server, "set_app_store_key", "Saved an App Store Connect key", nothing);
   return {{"saved", true}};
 }

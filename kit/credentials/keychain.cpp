@@ -11,9 +11,10 @@ namespace quillmar {
 template <>
 struct EnumCases<Keychain::Item> {
   using Item = Keychain::Item;
-  static constexpr std::array<std::pair<Item, std::string_view>, 7> table{{
+  static constexpr std::array<std::pair<Item, std::string_view>, 8> table{{
       {Item::googleRefreshToken, "google.refresh-token"},
       {Item::googleClientID, "google.client-id"},
+      {Item::googleClientSecret, "google.client-secret"},
       {Item::appStoreKeyID, "asc.key-id"},
       {Item::appStoreIssuerID, "asc.issuer-id"},
       {Item::appStorePrivateKey, "asc.private-key"},
@@ -30,8 +31,8 @@ std::optional<Keychain::Item> Keychain::item(std::string_view raw) {
   return enumFromName<Item>(raw);
 }
 
-const std::array<Keychain::Item, 7>& Keychain::allItems() {
-  static constexpr std::array<Item, 7> items = allCases<Item>();
+const std::array<Keychain::Item, 8>& Keychain::allItems() {
+  static constexpr std::array<Item, 8> items = allCases<Item>();
   return items;
 }
 

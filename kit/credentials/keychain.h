@@ -21,6 +21,7 @@ class Keychain {
   enum class Item {
     googleRefreshToken,    // "google.refresh-token"
     googleClientID,        // "google.client-id"
+    googleClientSecret,    // "google.client-secret", sent with the client ID when stored
     appStoreKeyID,         // "asc.key-id"
     appStoreIssuerID,      // "asc.issuer-id"
     appStorePrivateKey,    // "asc.private-key", the PEM text of the key file
@@ -32,7 +33,7 @@ class Keychain {
   // The item whose raw value is exactly `raw`, or nothing.
   static std::optional<Item> item(std::string_view raw);
   // Every item, in the order above.
-  static const std::array<Item, 7>& allItems();
+  static const std::array<Item, 8>& allItems();
 
   // The user's keyring, shared by the whole process.
   static Keychain& system();

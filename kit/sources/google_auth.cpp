@@ -3,11 +3,13 @@
 #include "kit/sources/analytics_error.h"
 #include "kit/sources/fetch_json.h"
 #include "kit/sources/form_encoded.h"
+#include "kit/sources/google_client.h"
 #include "kit/sources/service_urls.h"
 
 namespace quillmar {
 
 const std::string GoogleAuth::defaultClientID = QUILLMAR_GOOGLE_CLIENT_ID;
+const bool GoogleAuth::defaultClientIsPlaceholder = QUILLMAR_GOOGLE_CLIENT_ID_IS_PLACEHOLDER;
 
 GoogleAuth::GoogleAuth(HttpSession& session, const Keychain& keychain, std::string tokenURL)
     : session_(session),
@@ -17,16 +19,15 @@ GoogleAuth::GoogleAuth(HttpSession& session, const Keychain& keychain, std::stri
 std::string GoogleAuth::accessToken() const {
   const auto refreshToken = keychain_.read(Keychain::Item::googleRefreshToken);
   if (!refreshToken) throw AnalyticsError::notSignedIn("Google");
-  const std::string clientID =
-      keychain_.read(Keychain::Item::googleClientID).value_or(defaultClientID);
+  const GoogleClient client = GoogleClient::stored(keychain_);
 
   const HttpRequest request{
       .method = "POST",
       .url = tokenURL_ + "/token",
       .headers = {{"Content-Type", "application/x-www-form-urlencoded"}},
-      .body = formEncoded({{"client_id", clientID},
-                           {"grant_type", "refresh_token"},
-                           {"refresh_token", *refreshToken}}),
+      .body = formEncoded(client.withSecret({{"client_id", client.id},
+                                             {"grant_type", "refresh_token"},
+                                             {"refresh_token", *refreshToken}})),
       .timeout = std::chrono::seconds(60),
   };
   const nlohmann::json answer = fetchJSON(request, 0, session_);

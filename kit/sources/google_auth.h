@@ -17,12 +17,15 @@ class GoogleAuth {
   // The desktop OAuth client registered for this build; the keychain item googleClientID
   // overrides it.
   static const std::string defaultClientID;
+  // Whether this build was made without a registered client, so that defaultClientID is the
+  // placeholder Google refuses and a person must enter their own client.
+  static const bool defaultClientIsPlaceholder;
 
   // `tokenURL` is the base of the token endpoint; "/token" is appended.
   explicit GoogleAuth(HttpSession& session = HttpSession::shared(),
                       const Keychain& keychain = Keychain::system(), std::string tokenURL = {});
 
-  // A fresh access token. Throws AnalyticsError::notSignedIn("Google") without any request
+  // A fresh access token, asked for with the stored client (see GoogleClient). Throws AnalyticsError::notSignedIn("Google") without any request
   // when no refresh token is stored, AnalyticsError::badResponse("Google token") when the
   // answer carries no access token, and whatever fetchJSON throws (AnalyticsError::http when
   // the endpoint rejects the refresh token).

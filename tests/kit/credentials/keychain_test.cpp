@@ -13,6 +13,7 @@ TEST(KeychainItem, RawValuesAreTheAccountNames) {
   const std::vector<std::pair<Item, std::string>> expected{
       {Item::googleRefreshToken, "google.refresh-token"},
       {Item::googleClientID, "google.client-id"},
+      {Item::googleClientSecret, "google.client-secret"},
       {Item::appStoreKeyID, "asc.key-id"},
       {Item::appStoreIssuerID, "asc.issuer-id"},
       {Item::appStorePrivateKey, "asc.private-key"},

@@ -76,6 +76,21 @@ TEST_F(GoogleAuthTest, TheStoredClientOverridesTheDefault) {
             "123-abc.apps.googleusercontent.com");
 }
 
+TEST_F(GoogleAuthTest, AStoredClientSecretIsSentAndAnEmptyOneIsNot) {
+  keychain.save("refresh", Item::googleRefreshToken);
+  server.answer("/token", {{.body = R"({"access_token":"a"})"}});
+  keychain.save("", Item::googleClientSecret);
+  accessToken();
+  EXPECT_EQ(formFields(server.requests("/token").at(0).body).count("client_secret"), 0u);
+  keychain.save("GOCSPX-a+b/c", Item::googleClientSecret);
+  accessToken();
+  EXPECT_EQ(formFields(server.requests("/token").at(1).body),
+            (std::map<std::string, std::string>{{"client_id", GoogleAuth::defaultClientID},
+                                                {"client_secret", "GOCSPX-a+b/c"},
+                                                {"grant_type", "refresh_token"},
+                                                {"refresh_token", "refresh"}}));
+}
+
 TEST_F(GoogleAuthTest, AnAnswerWithoutATextTokenIsABadResponse) {
   keychain.save("refresh", Item::googleRefreshToken);
   for (const std::string body : {R"({"token_type":"Bearer"})", R"({"access_token":42})",

@@ -1,0 +1,26 @@
+#include "kit/sources/app_store_key.h"
+
+#include "kit/sources/analytics_error.h"
+#include "kit/sources/p256_signing_key.h"
+
+namespace quillmar {
+
+void AppStoreKey::checkPrivateKey() const {
+  try {
+    P256SigningKey::fromPEM(privateKey);
+  } catch (const SigningKeyError& error) {
+    throw AnalyticsError::notAllowed(
+        std::string("This is not an App Store Connect private key (a P-256 key in a .p8 file). ") +
+        error.what());
+  }
+}
+
+void AppStoreKey::save(Keychain& keychain) const {
+  using Item = Keychain::Item;
+  keychain.save(keyID, Item::appStoreKeyID);
+  keychain.save(issuerID, Item::appStoreIssuerID);
+  keychain.save(vendorNumber, Item::appStoreVendorNumber);
+  keychain.save(privateKey, Item::appStorePrivateKey);
+}
+
+}  // namespace quillmar

@@ -1,0 +1,31 @@
+#pragma once
+
+// An App Store Connect API key as the keyring keeps it: key ID, issuer ID, vendor number and
+// the PEM text of the .p8 private key. The agent tool set_app_store_key and the key form of the
+// Sources & keys screen both store a key through `save`, so both leave the same four items.
+// A plain value; `save` blocks on the keyring and may run on any thread.
+
+#include <string>
+
+#include "kit/credentials/keychain.h"
+
+namespace quillmar {
+
+struct AppStoreKey {
+  std::string keyID;
+  std::string issuerID;
+  std::string vendorNumber;
+  std::string privateKey;
+
+  // Throws AnalyticsError::notAllowed, naming what is wrong, when `privateKey` is not a P-256
+  // private key in PEM form (the kind App Store Connect hands out). Never repeats the key.
+  void checkPrivateKey() const;
+
+  // Stores the four items: key ID, issuer ID, vendor number, then the private key. Throws
+  // KeychainError; the items stored before a refusal stay as they are.
+  void save(Keychain& keychain) const;
+
+  bool operator==(const AppStoreKey&) const = default;
+};
+
+}  // namespace quillmar

@@ -1,0 +1,38 @@
+#pragma once
+
+// The two requests of a Google sign-in that are plain HTTP: the consent page the browser opens,
+// and the exchange of the authorization code the browser brings back for a refresh token,
+// which is the only thing kept. The loopback listener that catches the code lives with the
+// window application. Stateless functions; the exchange blocks on the network and may run on
+// any thread.
+
+#include <string>
+
+#include "kit/credentials/keychain.h"
+#include "kit/sources/google_client.h"
+#include "kit/sources/http_session.h"
+#include "kit/sources/pkce_codes.h"
+
+namespace quillmar {
+
+// Read-only access to Google Analytics.
+inline constexpr const char* analyticsReadOnlyScope =
+    "https://www.googleapis.com/auth/analytics.readonly";
+
+// The consent page: `authBaseURL` + "/o/oauth2/v2/auth" with client_id, redirect_uri,
+// response_type, scope, code_challenge, code_challenge_method, state, access_type and prompt,
+// in that order, asking for offline access and forcing the consent screen.
+std::string authorizationURL(const std::string& authBaseURL, const std::string& clientID,
+                             const std::string& redirectURI, const PkceCodes& codes);
+
+// Posts the code to `tokenBaseURL` + "/token" once, with the verifier and the same redirect
+// URI, and saves the answer's refresh token as googleRefreshToken. The status is not looked
+// at: any answer without a text "refresh_token" throws AnalyticsError::badResponse("Google
+// sign-in") and stores nothing. Also throws HttpError (no answer), nlohmann::json's
+// parse_error (an answer that is not JSON) and KeychainError (the keyring refused the token).
+void exchangeAuthorizationCode(HttpSession& session, Keychain& keychain,
+                               const std::string& tokenBaseURL, const GoogleClient& client,
+                               const std::string& code, const std::string& verifier,
+                               const std::string& redirectURI);
+
+}  // namespace quillmar

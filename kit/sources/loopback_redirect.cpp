@@ -1,0 +1,87 @@
+#include "kit/sources/loopback_redirect.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace quillmar {
+namespace {
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Percent-decoded text; nothing when a "%" is not followed by two hex digits. A "+" stays a
+// "+": the redirect never encodes a space that way.
+std::optional<std::string> percentDecoded(std::string_view text) {
+  std::string decoded;
+  decoded.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      decoded += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) return std::nullopt;
+    const int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
+    if (high < 0 || low < 0) return std::nullopt;
+    decoded += char(high * 16 + low);
+    i += 2;
+  }
+  return decoded;
+}
+
+// The request target: the second piece of the text split at spaces, "/" when there is none.
+std::string_view requestTarget(std::string_view request) {
+  std::vector<std::string_view> pieces;
+  std::size_t at = 0;
+  while (pieces.size() < 2 && at < request.size()) {
+    const std::size_t end = std::min(request.find(' ', at), request.size());
+    if (end > at) pieces.push_back(request.substr(at, end - at));
+    at = end + 1;
+  }
+  return pieces.size() < 2 ? std::string_view("/") : pieces[1];
+}
+
+}  // namespace
+
+std::optional<std::string> redirectCode(std::string_view request, std::string_view expectedState) {
+  std::string_view target = requestTarget(request);
+  // Only the request line counts, whatever follows it without a space.
+  target = target.substr(0, target.find_first_of("\r\n"));
+  const std::size_t question = target.find('?');
+  if (question == std::string_view::npos) return std::nullopt;
+  std::string_view query = target.substr(question + 1);
+  query = query.substr(0, query.find('#'));
+
+  std::optional<std::string> code, state;
+  while (true) {
+    const std::size_t end = std::min(query.find('&'), query.size());
+    const std::string_view item = query.substr(0, end);
+    // An item without "=" has no value and counts as neither.
+    if (const std::size_t equals = item.find('='); equals != std::string_view::npos) {
+      const auto name = percentDecoded(item.substr(0, equals));
+      const auto value = percentDecoded(item.substr(equals + 1));
+      if (!name || !value) return std::nullopt;  // a query that does not parse has no items
+      if (*name == "code" && !code) code = value;
+      if (*name == "state" && !state) state = value;
+    }
+    if (end == query.size()) break;
+    query.remove_prefix(end + 1);
+  }
+  if (!code || !state || *state != expectedState) return std::nullopt;
+  return code;
+}
+
+std::string redirectReply(bool signedIn) {
+  std::string reply =
+      "HTTP/1.1 200 OK\r\n"
+      "Content-Type: text/plain; charset=utf-8\r\n"
+      "Connection: close\r\n"
+      "\r\n";
+  reply += signedIn ? signedInPage : notSignedInPage;
+  return reply;
+}
+
+}  // namespace quillmar

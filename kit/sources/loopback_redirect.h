@@ -1,0 +1,30 @@
+#pragma once
+
+// What the sign-in's loopback listener makes of one request from the browser, and what it
+// sends back. The request is only looked at, never repeated: the reply is one of two fixed
+// pages, so nothing a page or another program sends can end up in the browser. Pure functions.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillmar {
+
+// The most of one request the listener reads.
+inline constexpr std::size_t maxRedirectRequestBytes = 16384;
+
+inline constexpr std::string_view signedInPage =
+    "Signed in. You can close this tab and return to the app.";
+inline constexpr std::string_view notSignedInPage =
+    "Sign-in did not finish. Return to the app and try again.";
+
+// The authorization code of a redirect: the first "code" query item of the request target,
+// when the first "state" item equals `expectedState` exactly. Nothing for any other request
+// (the browser's /favicon.ico, a declined consent with "error=access_denied", a foreign state,
+// text that is no HTTP request at all).
+std::optional<std::string> redirectCode(std::string_view request, std::string_view expectedState);
+
+// The whole reply: a 200 plain-text header that closes the connection, then the page.
+std::string redirectReply(bool signedIn);
+
+}  // namespace quillmar

@@ -1,0 +1,48 @@
+#include "kit/sources/app_store_key.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/memory_keychain.h"
+#include "kit/sources/analytics_error.h"
+#include "support/token_check.h"
+
+namespace quillmar {
+namespace {
+
+using testing::MemoryKeychain;
+using Item = Keychain::Item;
+
+TEST(AppStoreKey, SavesTheFourItems) {
+  MemoryKeychain keychain;
+  const AppStoreKey key{.keyID = "2X9R4HXF34",
+                        .issuerID = "57246542-96fe-1a63-e053-0824d011072a",
+                        .vendorNumber = "85012345",
+                        .privateKey = "-----BEGIN PRIVATE KEY-----\n..."};
+  key.save(keychain);
+  EXPECT_EQ(keychain.read(Item::appStoreKeyID), key.keyID);
+  EXPECT_EQ(keychain.read(Item::appStoreIssuerID), key.issuerID);
+  EXPECT_EQ(keychain.read(Item::appStoreVendorNumber), key.vendorNumber);
+  EXPECT_EQ(keychain.read(Item::appStorePrivateKey), key.privateKey);
+}
+
+TEST(AppStoreKey, OnlyAP256PrivateKeyPassesTheCheck) {
+  const testing::TestKeyPair p256 = testing::makeKeyPair();
+  EXPECT_NO_THROW((AppStoreKey{.privateKey = p256.privatePEM}.checkPrivateKey()));
+  const testing::TestKeyPair p384 = testing::makeKeyPair("EC", "ec_paramgen_curve:P-384");
+  for (const std::string& pem : {std::string(), std::string("AuthKey_2X9R4HXF34.p8"),
+                                 p256.publicPEM, p384.privatePEM}) {
+    try {
+      AppStoreKey{.privateKey = pem}.checkPrivateKey();
+      ADD_FAILURE() << pem;
+    } catch (const AnalyticsError& error) {
+      const std::string what = error.what();
+      EXPECT_EQ(what.rfind("This is not an App Store Connect private key", 0), 0u) << what;
+      if (pem.size() > 60) {
+        EXPECT_EQ(what.find(pem.substr(40, 16)), std::string::npos);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillmar

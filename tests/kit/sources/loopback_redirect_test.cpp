@@ -1,0 +1,50 @@
+#include "kit/sources/loopback_redirect.h"
+
+#include <gtest/gtest.h>
+
+namespace quillmar {
+namespace {
+
+constexpr std::string_view kState = "s7Xk-_Q2";
+
+TEST(LoopbackRedirect, OnlyACodeWithTheExpectedStateIsTaken) {
+  const struct {
+    const char* request;
+    std::optional<std::string> code;
+  } cases[] = {
+      {"GET /?code=4%2F0Ab_x&state=s7Xk-_Q2&scope=a HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+       "4/0Ab_x"},
+      {"GET /?state=s7Xk-_Q2&code=c1&code=c2 HTTP/1.1\r\n", "c1"},  // the first of each
+      {"GET /?code=a+b&state=s7Xk-_Q2 HTTP/1.1\r\n", "a+b"},       // "+" is not a space
+      {"GET /?code=&state=s7Xk-_Q2 HTTP/1.1\r\n", ""},             // present, though empty
+      {"GET  /?code=c&state=s7Xk-_Q2  HTTP/1.1\r\n", "c"},         // extra spaces
+      {"GET /?code=c&state=s7Xk-_Q2#frag HTTP/1.1\r\n", "c"},
+      {"GET /favicon.ico HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", std::nullopt},
+      {"GET /?error=access_denied&state=s7Xk-_Q2 HTTP/1.1\r\n", std::nullopt},
+      {"GET /?code=c&state=other HTTP/1.1\r\n", std::nullopt},
+      {"GET /?code=c&state=s7Xk-_Q HTTP/1.1\r\n", std::nullopt},
+      {"GET /?code=c&state=S7XK-_Q2 HTTP/1.1\r\n", std::nullopt},
+      {"GET /?code=c HTTP/1.1\r\n", std::nullopt},
+      {"GET /?state=s7Xk-_Q2&state=x&code HTTP/1.1\r\n", std::nullopt},  // "code" without value
+      {"GET /?code=%zz&state=s7Xk-_Q2 HTTP/1.1\r\n", std::nullopt},      // does not parse
+      {"GET /?code=c&state=s7Xk-_Q2%", std::nullopt},
+      {"GET\r\n/?code=c&state=s7Xk-_Q2", std::nullopt},
+      {"", std::nullopt},
+      {"\xff\xfe garbage", std::nullopt},
+  };
+  for (const auto& each : cases) {
+    EXPECT_EQ(redirectCode(each.request, kState), each.code) << each.request;
+  }
+}
+
+TEST(LoopbackRedirect, TheRepliesAreFixedTexts) {
+  EXPECT_EQ(redirectReply(true),
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: "
+            "close\r\n\r\nSigned in. You can close this tab and return to the app.");
+  EXPECT_EQ(redirectReply(false),
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: "
+            "close\r\n\r\nSign-in did not finish. Return to the app and try again.");
+}
+
+}  // namespace
+}  // namespace quillmar
