@@ -16,6 +16,7 @@
 #include "app/screens/agents_view.h"
 #include "app/screens/overview_view.h"
 #include "app/screens/sidebar.h"
+#include "app/screens/sources_view.h"
 
 namespace quillmar {
 namespace {
@@ -144,9 +145,9 @@ QWidget* ContentView::makeScreen(const SidebarItem& item) {
   switch (item.kind) {
     case SidebarItem::Kind::overview: return new OverviewView(model_);
     case SidebarItem::Kind::agents: return new AgentsView(model_, agentExecutable_);
+    case SidebarItem::Kind::sources: return new SourcesView(model_);
     case SidebarItem::Kind::apps:
     case SidebarItem::Kind::dashboard:
-    case SidebarItem::Kind::sources:
     case SidebarItem::Kind::site: break;
   }
   // The screens still to come show an empty detail area.

@@ -8,6 +8,7 @@
 // is written.
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMainWindow>
 #include <QPalette>
 #include <QPixmap>
@@ -23,6 +24,7 @@
 #include "ui/theme/tide_fonts.h"
 #include "app/window/window_app.h"
 #include "app/screens/content_view.h"
+#include "app/screens/sources_view.h"
 
 namespace {
 
@@ -109,6 +111,14 @@ int main(int argc, char** argv) {
     }
     window->show();
     QApplication::processEvents();
+    // The Sources & keys screen asks the keyring off the main thread; draw it with the answer.
+    if (auto* sources = qobject_cast<quillmar::SourcesView*>(scene.contentView().screen())) {
+      QDeadlineTimer deadline(5000);
+      while (!sources->credentialsKnown() && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+      }
+      QApplication::processEvents();
+    }
     if (!window->grab().save(options->output, "PNG")) {
       std::fprintf(stderr, "render_window: could not write %s\n", argv[2]);
       return 1;

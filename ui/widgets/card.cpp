@@ -22,9 +22,19 @@ Card::Card(const QString& title, const std::optional<QString>& subtitle, QWidget
         new ThemedLabel(*subtitle, Tide::textStyle(Tide::TextStyle::caption), Tide::muted, this);
     label->setWordWrap(true);
     layout->addWidget(label);
+    subtitle_ = label;
   }
   layout->addWidget(content_);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+}
+
+std::optional<QString> Card::subtitle() const {
+  if (!subtitle_) return std::nullopt;
+  return subtitle_->text();
+}
+
+void Card::setSubtitle(const QString& subtitle) {
+  if (subtitle_) subtitle_->setText(subtitle);
 }
 
 void Card::paintEvent(QPaintEvent*) {

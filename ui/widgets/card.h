@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace quillmar {
@@ -21,6 +22,10 @@ class Card : public QWidget {
        QWidget* parent = nullptr);
 
   QWidget* content() const { return content_; }
+  // The subtitle shown, or nothing when the card was made without one.
+  std::optional<QString> subtitle() const;
+  // Changes the subtitle of a card made with one; does nothing for a card without.
+  void setSubtitle(const QString& subtitle);
 
   static constexpr int inset = 14;
   static constexpr int spacing = 6;
@@ -31,6 +36,7 @@ class Card : public QWidget {
 
  private:
   QWidget* content_;
+  QLabel* subtitle_ = nullptr;
 };
 
 }  // namespace quillmar

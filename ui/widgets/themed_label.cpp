@@ -13,6 +13,11 @@ ThemedLabel::ThemedLabel(const QString& text, const QFont& font, const DynamicCo
   applyColor();
 }
 
+void ThemedLabel::setColor(const DynamicColor& color) {
+  color_ = color;
+  applyColor();
+}
+
 void ThemedLabel::applyColor() {
   // Set as the text role only: the palette's window colour still says which appearance is on.
   QPalette colors = palette();

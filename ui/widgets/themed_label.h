@@ -18,6 +18,7 @@ class ThemedLabel : public QLabel {
               QWidget* parent = nullptr);
 
   const DynamicColor& color() const { return color_; }
+  void setColor(const DynamicColor& color);
 
  protected:
   void changeEvent(QEvent* event) override;

@@ -1,0 +1,105 @@
+#include "app/signin/google_sign_in.h"
+
+#include <QDesktopServices>
+
+
+#include "kit/sources/analytics_error.h"
+#include "kit/sources/google_authorization.h"
+#include "kit/sources/service_urls.h"
+
+namespace quillmar {
+
+GoogleSignIn::GoogleSignIn(Options options, QObject* parent)
+    : QObject(parent), options_(std::move(options)) {
+  if (!options_.keychain) options_.keychain = &Keychain::system();
+  if (!options_.session) options_.session = &HttpSession::shared();
+  if (options_.authURL.empty()) options_.authURL = baseURL(Service::googleAuth);
+  if (options_.tokenURL.empty()) options_.tokenURL = baseURL(Service::googleToken);
+  if (!options_.openURL) options_.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+}
+
+GoogleSignIn::~GoogleSignIn() = default;
+
+void GoogleSignIn::setStage(Stage stage) {
+  if (stage_ == stage) return;
+  stage_ = stage;
+  emit stageChanged();
+}
+
+void GoogleSignIn::signIn() {
+  if (stage_ != Stage::idle) return;
+  const unsigned attempt = ++attempt_;
+  setStage(Stage::starting);
+  try {
+    codes_ = PkceCodes::make();
+  } catch (const std::exception& error) {
+    finish(error.what());
+    return;
+  }
+  work_.run([keychain = options_.keychain] { return GoogleClient::stored(*keychain); },
+            [this, attempt](GoogleClient client) {
+              if (attempt == attempt_ && stage_ == Stage::starting) listen(client);
+            });
+}
+
+void GoogleSignIn::listen(const GoogleClient& client) {
+  client_ = client;
+  listener_ = std::make_unique<LoopbackListener>(codes_.state);
+  quint16 port = 0;
+  try {
+    port = listener_->start();
+  } catch (const ListenerError& error) {
+    finish(error.what());
+    return;
+  }
+  redirectURI_ = "http://127.0.0.1:" + std::to_string(port);
+  connect(listener_.get(), &LoopbackListener::codeReceived, this, &GoogleSignIn::exchange);
+  setStage(Stage::waiting);
+  const std::string url = authorizationURL(options_.authURL, client_.id, redirectURI_, codes_);
+  options_.openURL(QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::StrictMode));
+}
+
+void GoogleSignIn::exchange(const QString& code) {
+  if (stage_ != Stage::waiting) return;
+  setStage(Stage::exchanging);
+  work_.run(
+      [session = options_.session, keychain = options_.keychain, tokenURL = options_.tokenURL,
+       client = client_, code = code.toStdString(), verifier = codes_.verifier,
+       redirectURI = redirectURI_]() -> std::optional<std::string> {
+        try {
+          exchangeAuthorizationCode(*session, *keychain, tokenURL, client, code, verifier,
+                                    redirectURI);
+          return std::nullopt;
+        } catch (const std::exception& error) {
+          return std::string(error.what());
+        }
+      },
+      [this](std::optional<std::string> error) {
+        if (stage_ == Stage::exchanging) finish(std::move(error));
+      });
+}
+
+bool GoogleSignIn::cancel() {
+  if (stage_ != Stage::starting && stage_ != Stage::waiting) return false;
+  ++attempt_;  // a client read still on its way is dropped
+  finish(AnalyticsError::notSignedIn("Google").what());
+  return true;
+}
+
+void GoogleSignIn::finish(std::optional<std::string> error) {
+  if (listener_) {
+    listener_->cancel();
+    // Not deleted at once: this may run while the listener is still delivering a signal.
+    listener_.release()->deleteLater();
+  }
+  codes_ = {};
+  redirectURI_.clear();
+  setStage(Stage::idle);
+  if (error) {
+    emit failed(QString::fromStdString(*error));
+  } else {
+    emit signedIn();
+  }
+}
+
+}  // namespace quillmar

@@ -1,0 +1,66 @@
+#pragma once
+
+// The one-shot HTTP listener that catches Google's redirect back to the application. It listens
+// on 127.0.0.1 on a port the system picks and answers every connection from that address with
+// one of two fixed pages: the redirect carrying an authorization code and the expected state
+// gets the success page and is reported once through `codeReceived`; every other request (the
+// browser's /favicon.ico, a declined consent, a foreign state) gets the failure page and leaves
+// the listener waiting. A connection from any other address is closed unanswered. Of each
+// request at most maxRedirectRequestBytes are read, up to the end of its request line.
+//
+// Main thread only (its sockets deliver their events on the thread's event loop). `cancel`, or
+// destroying the listener, stops listening and drops every open connection.
+
+#include <QObject>
+#include <QString>
+
+#include <stdexcept>
+#include <string>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace quillmar {
+
+// The listener could not start; what() is the system's description.
+class ListenerError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class LoopbackListener : public QObject {
+  Q_OBJECT
+
+ public:
+  // How long a connection may stay open at most (browsers open spare ones and leave them idle).
+  static constexpr int idleMilliseconds = 10000;
+
+  explicit LoopbackListener(std::string expectedState, QObject* parent = nullptr);
+  ~LoopbackListener() override;
+
+  // Starts listening and returns the port. Throws ListenerError.
+  quint16 start();
+  // The port while listening, 0 otherwise.
+  quint16 port() const;
+  bool listening() const;
+  void cancel();
+
+  // Requests answered with the failure page so far.
+  int refusedRequests() const { return refused_; }
+
+ signals:
+  // The first valid redirect's code; later ones are answered but not reported.
+  void codeReceived(const QString& code);
+
+ private:
+  void accept();
+  void readFrom(QTcpSocket* socket);
+  void answer(QTcpSocket* socket);
+
+  std::string expectedState_;
+  QTcpServer* server_;
+  bool delivered_ = false;
+  int refused_ = 0;
+};
+
+}  // namespace quillmar

@@ -1,0 +1,174 @@
+// A person signs in to Google from the Sources & keys screen with a real browser: headless
+// Chromium opens the consent page of a loopback fake of Google, which first sends the browser
+// to the app's /favicon.ico and to a redirect with a foreign state (both refused, the sign-in
+// keeps waiting), then back with the code. The fake token endpoint answers; the refresh token,
+// and nothing else of the answer, lands in the private keyring of scripts/test-env.
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <memory>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "app/screens/sources_view.h"
+#include "app/window/app_model.h"
+#include "fakes/fake_http_server.h"
+#include "kit/credentials/secret_service_keychain.h"
+#include "support/temp_folder.h"
+#include "ui/widgets/card.h"
+
+namespace quillmar {
+namespace {
+
+using testing::FakeHttpServer;
+using Item = Keychain::Item;
+
+const QString kChromium = QStringLiteral("/usr/bin/chromium");
+
+// The consent page: the browser asks the app for its icon and brings a foreign state back
+// first, each request answered before the next; then it follows the redirect with the code.
+std::string consentPage(const std::string& redirectURI, const std::string& state) {
+  return "<!doctype html><title>Sign in</title><script>\n"
+         "const back = '" + redirectURI + "';\n"
+         "const quietly = (url) => fetch(url, {mode: 'no-cors'}).catch(() => {});\n"
+         "quietly(back + '/favicon.ico')\n"
+         "  .then(() => quietly(back + '/?code=stolen-code&state=someone-elses'))\n"
+         "  .then(() => location.replace(back + '/?state=" + state +
+         "&code=4%2F0Ab-good-code&scope=https%3A%2F%2Fwww.googleapis.com%2Fauth%2Fanalytics."
+         "readonly'));\n"
+         "</script>";
+}
+
+// Headless Chromium in a process group of its own, so its helpers go with it.
+class Browser {
+ public:
+  explicit Browser(const std::filesystem::path& profile) : profile_(profile) {}
+  ~Browser() {
+    if (process_.state() == QProcess::NotRunning) return;
+    const pid_t group = pid_t(process_.processId());
+    ::kill(-group, SIGTERM);
+    if (!process_.waitForFinished(5000)) {
+      ::kill(-group, SIGKILL);
+      process_.waitForFinished(5000);
+    }
+  }
+
+  void open(const QUrl& url) {
+    process_.setProgram(kChromium);
+    process_.setArguments({"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+                           "--no-first-run", "--disable-background-networking",
+                           "--disable-component-update", "--disable-sync",
+                           "--user-data-dir=" + QString::fromStdString(profile_.string()),
+                           url.toString(QUrl::FullyEncoded)});
+    process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(QProcess::nullDevice());
+    process_.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process_.start();
+  }
+
+ private:
+  std::filesystem::path profile_;
+  QProcess process_;
+};
+
+TEST(GoogleSignInBrowser, APersonSignsInFromTheSourcesScreen) {
+  const char* privateBus = std::getenv("QUILLMAR_TEST_KEYRING_BUS");
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (!privateBus || !bus || std::string(privateBus) != bus) {
+    GTEST_SKIP() << "needs the private keyring: run through scripts/test-env";
+  }
+  if (!QFileInfo(kChromium).isExecutable()) {
+    GTEST_SKIP() << "Chromium is not installed (scripts/install-deps installs the Debian package "
+                    "chromium)";
+  }
+
+  testing::TempFolder temp;
+  FakeHttpServer google;
+  google.answer("/token", {{.body = R"({"access_token":"ya29.only-for-now","expires_in":3599,
+                                        "refresh_token":"1//browser-refresh-token",
+                                        "scope":"https://www.googleapis.com/auth/analytics.readonly",
+                                        "token_type":"Bearer"})"}});
+  SecretServiceKeychain keyring("app.quillmar.test.browser-sign-in");
+  Browser browser(temp / "chromium-profile");
+  QUrl consent;
+
+  auto store = std::make_shared<WorkspaceStore>(temp / "workspace");
+  AppModel model(store, [](int) { return RefreshReport{}; });
+  SourcesView view(
+      model, SourcesServices{
+                 .keychain = &keyring,
+                 .signIn = {.authURL = google.url(),
+                            .tokenURL = google.url(),
+                            .openURL = [&](const QUrl& url) {
+                              // The fake consent page needs this attempt's redirect and state.
+                              consent = url;
+                              const QUrlQuery query(url);
+                              google.answer(
+                                  "/o/oauth2/v2/auth",
+                                  {{.body = consentPage(
+                                        query.queryItemValue("redirect_uri", QUrl::FullyDecoded).toStdString(),
+                                        query.queryItemValue("state", QUrl::FullyDecoded).toStdString()),
+                                    .headers = {{"Content-Type", "text/html; charset=utf-8"}}}});
+                              browser.open(url);
+                            }}});
+  view.resize(900, 1200);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view.credentialsKnown(); }, 15000));
+  EXPECT_EQ(view.googleCard().subtitle(), "Not signed in");
+
+  // The person enters their own Desktop app client first.
+  view.clientIDField()->setText("1234-desktop.apps.googleusercontent.com");
+  view.clientSecretField()->setText("GOCSPX-browser-test");
+  view.saveClientButton()->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view.saveClientButton()->isEnabled(); }, 15000));
+  ASSERT_EQ(view.clientStatus(), "Saved to your keyring.");
+
+  view.signInButton()->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !view.signingIn(); }, 60000))
+      << "the browser never came back; consent page asked: " << google.requests().size();
+  ASSERT_FALSE(view.error()) << view.error()->toStdString();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return view.googleCard().subtitle() == "Signed in (read-only)"; }, 15000));
+  EXPECT_EQ(view.signInButton()->text(), "Sign in again…");
+
+  // It was the browser that asked for the consent page.
+  const auto pages = google.requests("/o/oauth2/v2/auth");
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NE(pages[0].header("User-Agent").find("HeadlessChrome"), std::string::npos);
+  // Only the right redirect was exchanged, with the client the person entered.
+  const auto exchanges = google.requests("/token");
+  ASSERT_EQ(exchanges.size(), 1u);
+  const auto pairs = testing::decodedPairs(exchanges[0].body);
+  const std::map<std::string, std::string> sent(pairs.begin(), pairs.end());
+  EXPECT_EQ(sent.at("code"), "4/0Ab-good-code");
+  EXPECT_EQ(sent.at("client_id"), "1234-desktop.apps.googleusercontent.com");
+  EXPECT_EQ(sent.at("client_secret"), "GOCSPX-browser-test");
+  EXPECT_EQ(sent.at("redirect_uri"), QUrlQuery(consent).queryItemValue("redirect_uri", QUrl::FullyDecoded).toStdString());
+
+  // The keyring holds what the person entered and the refresh token; nothing else arrived.
+  const std::map<Item, std::string> expected{
+      {Item::googleRefreshToken, "1//browser-refresh-token"},
+      {Item::googleClientID, "1234-desktop.apps.googleusercontent.com"},
+      {Item::googleClientSecret, "GOCSPX-browser-test"}};
+  for (Item item : Keychain::allItems()) {
+    const auto found = expected.find(item);
+    EXPECT_EQ(keyring.read(item),
+              found == expected.end() ? std::nullopt : std::optional(found->second))
+        << Keychain::rawValue(item);
+  }
+  while (view.busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+}  // namespace
+}  // namespace quillmar
