@@ -10,6 +10,7 @@ QPalette darkPalette() {
   palette.setColor(QPalette::Text, QColor(226, 238, 236));
   palette.setColor(QPalette::Button, QColor(34, 42, 46));
   palette.setColor(QPalette::ButtonText, QColor(226, 238, 236));
+  palette.setColor(QPalette::PlaceholderText, QColor(136, 162, 162));
   return palette;
 }
 
