@@ -106,7 +106,10 @@ struct SourcesView::Stored {
 };
 
 SourcesView::SourcesView(AppModel& model, Services services, QWidget* parent)
-    : QWidget(parent), model_(model), services_(std::move(services)), recheckTimer_(new QTimer(this)) {
+    : QWidget(parent),
+      model_(model),
+      services_(std::move(services)),
+      recheckTimer_(new QTimer(this)) {
   if (!services_.keychain) services_.keychain = &Keychain::system();
   if (!services_.session) services_.session = &HttpSession::shared();
   if (!services_.signIn.keychain) services_.signIn.keychain = services_.keychain;
@@ -119,8 +122,9 @@ SourcesView::SourcesView(AppModel& model, Services services, QWidget* parent)
                                  QStringLiteral("Credentials stay in your keyring. Your iPhone "
                                                 "reads the synced numbers and needs no keys."),
                                  this));
-  googleCard_ = new Card(QStringLiteral("Google Analytics"),
-                         QStringLiteral("Looking in your keyring\u2026"), makeGoogleContent(), this);
+  googleCard_ =
+      new Card(QStringLiteral("Google Analytics"), QStringLiteral("Looking in your keyring\u2026"),
+               makeGoogleContent(), this);
   layout_->addWidget(googleCard_);
   layout_->addWidget(new Card(QStringLiteral("Your Google OAuth client"),
                               QStringLiteral("Google signs you in through an OAuth client of "
@@ -305,9 +309,9 @@ void SourcesView::showStored(const Stored& stored) {
                                            : QStringLiteral("Not signed in"));
   signInButton_->setText(stored.signedIn ? QStringLiteral("Sign in again\u2026")
                                          : QStringLiteral("Sign in with Google\u2026"));
-  appStoreCard_->setSubtitle(stored.appStoreConfigured
-                                 ? QStringLiteral("API key saved")
-                                 : QStringLiteral("Add an API key with the Sales and Reports role"));
+  appStoreCard_->setSubtitle(
+      stored.appStoreConfigured ? QStringLiteral("API key saved")
+                                : QStringLiteral("Add an API key with the Sales and Reports role"));
   saveKey_->setText(stored.appStoreConfigured ? QStringLiteral("Replace Key")
                                               : QStringLiteral("Save Key"));
   clientMissing_->setVisible(!stored.clientID && GoogleAuth::defaultClientIsPlaceholder);
@@ -398,8 +402,8 @@ void SourcesView::saveClient() {
   if (id.empty() && secret.empty()) {
     return refuse(QStringLiteral("Enter the client ID and the client secret."));
   }
-  if (!id.empty() && !QString::fromStdString(id).endsWith(
-                         QStringLiteral(".apps.googleusercontent.com"))) {
+  if (!id.empty() &&
+      !QString::fromStdString(id).endsWith(QStringLiteral(".apps.googleusercontent.com"))) {
     return refuse(QStringLiteral("A Google client ID ends with .apps.googleusercontent.com."));
   }
   saveClient_->setEnabled(false);
@@ -436,8 +440,7 @@ void SourcesView::saveKey() {
       .issuerID = trimmed(issuerID_),
       .vendorNumber = trimmed(vendorNumber_),
   };
-  if (key.keyID.empty() || key.issuerID.empty() || key.vendorNumber.empty() ||
-      keyFile_.isEmpty()) {
+  if (key.keyID.empty() || key.issuerID.empty() || key.vendorNumber.empty() || keyFile_.isEmpty()) {
     keyStatus_->setColor(Tide::negative);
     keyStatus_->setText(QStringLiteral(
         "Fill in the issuer ID, the key ID and the vendor number, and choose the .p8 file."));
@@ -457,7 +460,8 @@ void SourcesView::saveKey() {
       [this](std::optional<std::string> error) {
         saveKey_->setEnabled(true);
         keyStatus_->setColor(error ? Tide::negative : Tide::positive);
-        keyStatus_->setText(error ? fromUtf8(*error) : QStringLiteral("Key saved to your keyring."));
+        keyStatus_->setText(error ? fromUtf8(*error)
+                                  : QStringLiteral("Key saved to your keyring."));
         if (!error) {
           issuerID_->clear();
           keyID_->clear();

@@ -2,7 +2,6 @@
 
 #include <QDesktopServices>
 
-
 #include "kit/sources/analytics_error.h"
 #include "kit/sources/google_authorization.h"
 #include "kit/sources/service_urls.h"

@@ -88,9 +88,8 @@ void LoopbackListener::answer(QTcpSocket* socket) {
   socket->setProperty(kAnsweredProperty, true);
   const QByteArray request = socket->property(kRequestProperty).toByteArray();
   socket->setProperty(kRequestProperty, QVariant());
-  const std::optional<std::string> code =
-      redirectCode(std::string_view(request.constData(), std::size_t(request.size())),
-                   expectedState_);
+  const std::optional<std::string> code = redirectCode(
+      std::string_view(request.constData(), std::size_t(request.size())), expectedState_);
   const std::string reply = redirectReply(code.has_value());
   // Once the reply is out, this end says it is done sending. The peer then reads to the end and
   // closes, and whatever it still sends is read and dropped: closing with unread bytes would

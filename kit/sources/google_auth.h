@@ -25,10 +25,10 @@ class GoogleAuth {
   explicit GoogleAuth(HttpSession& session = HttpSession::shared(),
                       const Keychain& keychain = Keychain::system(), std::string tokenURL = {});
 
-  // A fresh access token, asked for with the stored client (see GoogleClient). Throws AnalyticsError::notSignedIn("Google") without any request
-  // when no refresh token is stored, AnalyticsError::badResponse("Google token") when the
-  // answer carries no access token, and whatever fetchJSON throws (AnalyticsError::http when
-  // the endpoint rejects the refresh token).
+  // A fresh access token, asked for with the stored client (see GoogleClient). Throws
+  // AnalyticsError::notSignedIn("Google") without any request when no refresh token is stored,
+  // AnalyticsError::badResponse("Google token") when the answer carries no access token, and
+  // whatever fetchJSON throws (AnalyticsError::http when the endpoint rejects the refresh token).
   std::string accessToken() const;
 
  private:

@@ -41,11 +41,11 @@ class SourcesViewTest : public testing::ScreenTest {
   // Opens the screen on `on` and waits for its first look into the keyring.
   SourcesView& open(AppModel& on) {
     view = std::make_unique<SourcesView>(
-        on, SourcesView::Services{
-                .keychain = &keychain,
-                .signIn = {.authURL = "https://accounts.example",
-                           .tokenURL = server.url(),
-                           .openURL = [this](const QUrl& url) { opened = url; }}});
+        on,
+        SourcesView::Services{.keychain = &keychain,
+                              .signIn = {.authURL = "https://accounts.example",
+                                         .tokenURL = server.url(),
+                                         .openURL = [this](const QUrl& url) { opened = url; }}});
     settle();
     return *view;
   }
@@ -145,7 +145,8 @@ TEST_F(SourcesViewTest, ASignInCanBeCancelledWhileItWaitsAndALaterOneSucceeds) {
   const QUrlQuery query(opened);
   const quint16 port = QUrl(query.queryItemValue("redirect_uri", QUrl::FullyDecoded)).port();
   testing::sendToListener(
-      port, testing::getRequest("/?code=c&state=" + query.queryItemValue("state", QUrl::FullyDecoded).toUtf8()));
+      port, testing::getRequest("/?code=c&state=" +
+                                query.queryItemValue("state", QUrl::FullyDecoded).toUtf8()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !view->signingIn(); }));
   settle();
   EXPECT_EQ(keychain.read(Item::googleRefreshToken), "1//new");
@@ -198,11 +199,13 @@ TEST_F(SourcesViewTest, TheKeyFormRefusesAnythingButAP256KeyAndStoresNothingThen
   for (const std::filesystem::path& bad : {p384, temp / "missing.p8"}) {
     view->setKeyFile(QString::fromStdString(bad.string()));
     view->saveKeyButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->busy() && view->saveKeyButton()->isEnabled(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !view->busy() && view->saveKeyButton()->isEnabled(); }));
     EXPECT_FALSE(view->keyStatus().isEmpty());
     for (Item item : Keychain::allItems()) EXPECT_EQ(keychain.read(item), std::nullopt);
   }
-  EXPECT_TRUE(view->keyStatus().startsWith("The key file cannot be opened")) << view->keyStatus().toStdString();
+  EXPECT_TRUE(view->keyStatus().startsWith("The key file cannot be opened"))
+      << view->keyStatus().toStdString();
 
   view->setKeyFile(QString::fromStdString(p256.string()));
   view->saveKeyButton()->click();

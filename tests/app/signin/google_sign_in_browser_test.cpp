@@ -6,9 +6,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QLineEdit>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -40,11 +40,14 @@ const QString kChromium = QStringLiteral("/usr/bin/chromium");
 // first, each request answered before the next; then it follows the redirect with the code.
 std::string consentPage(const std::string& redirectURI, const std::string& state) {
   return "<!doctype html><title>Sign in</title><script>\n"
-         "const back = '" + redirectURI + "';\n"
+         "const back = '" +
+         redirectURI +
+         "';\n"
          "const quietly = (url) => fetch(url, {mode: 'no-cors'}).catch(() => {});\n"
          "quietly(back + '/favicon.ico')\n"
          "  .then(() => quietly(back + '/?code=stolen-code&state=someone-elses'))\n"
-         "  .then(() => location.replace(back + '/?state=" + state +
+         "  .then(() => location.replace(back + '/?state=" +
+         state +
          "&code=4%2F0Ab-good-code&scope=https%3A%2F%2Fwww.googleapis.com%2Fauth%2Fanalytics."
          "readonly'));\n"
          "</script>";
@@ -106,22 +109,22 @@ TEST(GoogleSignInBrowser, APersonSignsInFromTheSourcesScreen) {
   auto store = std::make_shared<WorkspaceStore>(temp / "workspace");
   AppModel model(store, [](int) { return RefreshReport{}; });
   SourcesView view(
-      model, SourcesServices{
-                 .keychain = &keyring,
-                 .signIn = {.authURL = google.url(),
-                            .tokenURL = google.url(),
-                            .openURL = [&](const QUrl& url) {
-                              // The fake consent page needs this attempt's redirect and state.
-                              consent = url;
-                              const QUrlQuery query(url);
-                              google.answer(
-                                  "/o/oauth2/v2/auth",
-                                  {{.body = consentPage(
-                                        query.queryItemValue("redirect_uri", QUrl::FullyDecoded).toStdString(),
-                                        query.queryItemValue("state", QUrl::FullyDecoded).toStdString()),
-                                    .headers = {{"Content-Type", "text/html; charset=utf-8"}}}});
-                              browser.open(url);
-                            }}});
+      model,
+      SourcesServices{
+          .keychain = &keyring,
+          .signIn = {
+              .authURL = google.url(), .tokenURL = google.url(), .openURL = [&](const QUrl& url) {
+                // The fake consent page needs this attempt's redirect and state.
+                consent = url;
+                const QUrlQuery query(url);
+                google.answer(
+                    "/o/oauth2/v2/auth",
+                    {{.body = consentPage(
+                          query.queryItemValue("redirect_uri", QUrl::FullyDecoded).toStdString(),
+                          query.queryItemValue("state", QUrl::FullyDecoded).toStdString()),
+                      .headers = {{"Content-Type", "text/html; charset=utf-8"}}}});
+                browser.open(url);
+              }}});
   view.resize(900, 1200);
   view.show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return view.credentialsKnown(); }, 15000));
@@ -154,7 +157,8 @@ TEST(GoogleSignInBrowser, APersonSignsInFromTheSourcesScreen) {
   EXPECT_EQ(sent.at("code"), "4/0Ab-good-code");
   EXPECT_EQ(sent.at("client_id"), "1234-desktop.apps.googleusercontent.com");
   EXPECT_EQ(sent.at("client_secret"), "GOCSPX-browser-test");
-  EXPECT_EQ(sent.at("redirect_uri"), QUrlQuery(consent).queryItemValue("redirect_uri", QUrl::FullyDecoded).toStdString());
+  EXPECT_EQ(sent.at("redirect_uri"),
+            QUrlQuery(consent).queryItemValue("redirect_uri", QUrl::FullyDecoded).toStdString());
 
   // The keyring holds what the person entered and the refresh token; nothing else arrived.
   const std::map<Item, std::string> expected{

@@ -43,11 +43,15 @@ class GoogleSignInTest : public ::testing::Test {
     ASSERT_EQ(signIn.stage(), GoogleSignIn::Stage::waiting);
     port = signIn.listener()->port();
   }
-  QString item(const QString& name) const { return QUrlQuery(opened).queryItemValue(name, QUrl::FullyDecoded); }
+  QString item(const QString& name) const {
+    return QUrlQuery(opened).queryItemValue(name, QUrl::FullyDecoded);
+  }
   QByteArray redirect(const QString& query) const {
     return sendToListener(port, getRequest("/?" + query.toUtf8())).reply;
   }
-  bool ended() const { return QTest::qWaitFor([&] { return done.count() + failed.count() > 0; }); }
+  bool ended() const {
+    return QTest::qWaitFor([&] { return done.count() + failed.count() > 0; });
+  }
 
   FakeHttpServer server;
   MemoryKeychain keychain;
@@ -68,9 +72,9 @@ TEST_F(GoogleSignInTest, TheConsentPageIsOpenedWithTheNineItemsInOrder) {
             "https://accounts.example/o/oauth2/v2/auth");
   QStringList names;
   for (const auto& [name, value] : QUrlQuery(opened).queryItems(QUrl::FullyDecoded)) names << name;
-  EXPECT_EQ(names, QStringList({"client_id", "redirect_uri", "response_type", "scope",
-                                "code_challenge", "code_challenge_method", "state",
-                                "access_type", "prompt"}));
+  EXPECT_EQ(names,
+            QStringList({"client_id", "redirect_uri", "response_type", "scope", "code_challenge",
+                         "code_challenge_method", "state", "access_type", "prompt"}));
   EXPECT_EQ(item("client_id"), "mine.apps.googleusercontent.com");
   EXPECT_EQ(item("redirect_uri"), QStringLiteral("http://127.0.0.1:%1").arg(port));
   EXPECT_EQ(item("scope"), "https://www.googleapis.com/auth/analytics.readonly");
@@ -124,7 +128,8 @@ TEST_F(GoogleSignInTest, CancellingWhileWaitingClosesTheListener) {
   ASSERT_EQ(failed.count(), 1);
   EXPECT_EQ(failed.at(0).at(0).toString(), "Sign in to Google in Settings → Sources & keys.");
   EXPECT_EQ(signIn.stage(), GoogleSignIn::Stage::idle);
-  EXPECT_FALSE(sendToListener(port, getRequest("/?code=c&state=" + item("state").toUtf8())).connected);
+  EXPECT_FALSE(
+      sendToListener(port, getRequest("/?code=c&state=" + item("state").toUtf8())).connected);
   EXPECT_TRUE(server.requests().empty());
   EXPECT_FALSE(signIn.cancel());  // nothing left to cancel
 }

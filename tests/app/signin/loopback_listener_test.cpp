@@ -65,8 +65,7 @@ TEST_F(LoopbackListenerTest, AnswersAHugeOrHostileRequestWithTheFixedPageOnly) {
   // 20,000 bytes without a line end: the first 16,384 are read, then the page goes out.
   QByteArray huge = "GET /?code=c&state=the-state" + QByteArray(20000, 'x');
   EXPECT_EQ(sendToListener(port, huge).reply, kNotSignedIn);
-  const QByteArray hostile =
-      getRequest("/?code=<script>alert(1)</script>&state=<b>the-state</b>");
+  const QByteArray hostile = getRequest("/?code=<script>alert(1)</script>&state=<b>the-state</b>");
   EXPECT_EQ(sendToListener(port, hostile).reply, kNotSignedIn);
   EXPECT_EQ(codes.count(), 0);
 }

@@ -29,8 +29,8 @@ TEST(AppStoreKey, OnlyAP256PrivateKeyPassesTheCheck) {
   const testing::TestKeyPair p256 = testing::makeKeyPair();
   EXPECT_NO_THROW((AppStoreKey{.privateKey = p256.privatePEM}.checkPrivateKey()));
   const testing::TestKeyPair p384 = testing::makeKeyPair("EC", "ec_paramgen_curve:P-384");
-  for (const std::string& pem : {std::string(), std::string("AuthKey_2X9R4HXF34.p8"),
-                                 p256.publicPEM, p384.privatePEM}) {
+  for (const std::string& pem :
+       {std::string(), std::string("AuthKey_2X9R4HXF34.p8"), p256.publicPEM, p384.privatePEM}) {
     try {
       AppStoreKey{.privateKey = pem}.checkPrivateKey();
       ADD_FAILURE() << pem;

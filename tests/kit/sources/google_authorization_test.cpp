@@ -18,8 +18,8 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 TEST(GoogleAuthorization, TheConsentPageCarriesTheNineItemsInOrder) {
   const PkceCodes codes = PkceCodes::make();
-  const std::string url = authorizationURL("https://accounts.example", "id 1+2",
-                                           "http://127.0.0.1:49152", codes);
+  const std::string url =
+      authorizationURL("https://accounts.example", "id 1+2", "http://127.0.0.1:49152", codes);
   const std::string prefix = "https://accounts.example/o/oauth2/v2/auth?";
   ASSERT_EQ(url.substr(0, prefix.size()), prefix);
   EXPECT_EQ(testing::decodedPairs(url.substr(prefix.size())),
@@ -70,8 +70,8 @@ TEST_F(CodeExchangeTest, PostsTheCodeWithTheSameRedirectAndKeepsOnlyTheRefreshTo
 TEST_F(CodeExchangeTest, AStoredClientSecretIsOneMorePair) {
   server.answer("/token", {{.body = R"({"refresh_token":"rt"})"}});
   exchange({.id = "client", .secret = "GOCSPX-s3cret"});
-  EXPECT_EQ(sentPairs().back(), (std::pair<std::string, std::string>{"client_secret",
-                                                                     "GOCSPX-s3cret"}));
+  EXPECT_EQ(sentPairs().back(),
+            (std::pair<std::string, std::string>{"client_secret", "GOCSPX-s3cret"}));
   EXPECT_EQ(sentPairs().size(), 6u);
 }
 

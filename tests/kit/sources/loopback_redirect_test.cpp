@@ -15,9 +15,9 @@ TEST(LoopbackRedirect, OnlyACodeWithTheExpectedStateIsTaken) {
       {"GET /?code=4%2F0Ab_x&state=s7Xk-_Q2&scope=a HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
        "4/0Ab_x"},
       {"GET /?state=s7Xk-_Q2&code=c1&code=c2 HTTP/1.1\r\n", "c1"},  // the first of each
-      {"GET /?code=a+b&state=s7Xk-_Q2 HTTP/1.1\r\n", "a+b"},       // "+" is not a space
-      {"GET /?code=&state=s7Xk-_Q2 HTTP/1.1\r\n", ""},             // present, though empty
-      {"GET  /?code=c&state=s7Xk-_Q2  HTTP/1.1\r\n", "c"},         // extra spaces
+      {"GET /?code=a+b&state=s7Xk-_Q2 HTTP/1.1\r\n", "a+b"},        // "+" is not a space
+      {"GET /?code=&state=s7Xk-_Q2 HTTP/1.1\r\n", ""},              // present, though empty
+      {"GET  /?code=c&state=s7Xk-_Q2  HTTP/1.1\r\n", "c"},          // extra spaces
       {"GET /?code=c&state=s7Xk-_Q2#frag HTTP/1.1\r\n", "c"},
       {"GET /favicon.ico HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", std::nullopt},
       {"GET /?error=access_denied&state=s7Xk-_Q2 HTTP/1.1\r\n", std::nullopt},
