@@ -7,6 +7,7 @@
 #include <unicode/utf8.h>
 
 #include "kit/agent/agent_log.h"
+#include "kit/agent/input_limits.h"
 #include "kit/agent/mcp_server.h"
 #include "kit/agent/tool_arguments.h"
 #include "kit/sources/analytics_error.h"
@@ -57,6 +58,14 @@ Dashboard& dashboardWithID(Workspace& workspace, const std::string& id) {
   return *dashboard;
 }
 
+// Refuses one more record when `place` holds `limit` of them already.
+void checkRoom(std::size_t count, std::size_t limit, std::string_view place,
+               std::string_view records) {
+  if (count < limit) return;
+  throw AnalyticsError::notAllowed("A " + std::string(place) + " holds at most " +
+                                   std::to_string(limit) + " " + std::string(records) + ".");
+}
+
 void nothing(Workspace&) {}
 
 const json ok = {{"ok", true}};
@@ -92,6 +101,8 @@ json addSite(MCPServer& server, const Workspace&, const json& arguments, int) {
                      throw AnalyticsError::notAllowed("That property is already tracked.");
                    }
                  }
+                 checkRoom(workspace.sites.size(), kMaxSites, "workspace",
+                           "sites, archived ones included");
                  id = makeID(name, idsOf(workspace.sites));
                  workspace.sites.push_back({.id = id,
                                             .name = name,
@@ -128,6 +139,7 @@ json addApp(MCPServer& server, const Workspace&, const json& arguments, int) {
   recordChange(
       server, "add_app", "Added app " + name + " (" + appleID + ")", [&](Workspace& workspace) {
         std::erase_if(workspace.apps, [&](const StoreApp& app) { return app.id == appleID; });
+        checkRoom(workspace.apps.size(), kMaxApps, "workspace", "apps");
         workspace.apps.push_back(
             {.id = appleID, .name = name, .siteID = stringArgument(arguments, "site_id")});
       });
@@ -139,6 +151,8 @@ json createDashboard(MCPServer& server, const Workspace&, const json& arguments,
   std::string id;
   recordChange(server, "create_dashboard", "Created dashboard “" + name + "”",
                [&](Workspace& workspace) {
+                 checkRoom(workspace.dashboards.size(), kMaxDashboards, "workspace",
+                           "dashboards");
                  id = makeID(name, idsOf(workspace.dashboards));
                  workspace.dashboards.push_back({.id = id, .name = name});
                });
@@ -152,17 +166,25 @@ json addWidget(MCPServer& server, const Workspace&, const json& arguments, int d
   if (!kind) throw AnalyticsError::missing("Unknown kind or metric.");
   const std::optional<Metric> metric = enumFromName<Metric>(requiredArgument(arguments, "metric"));
   if (!metric) throw AnalyticsError::missing("Unknown kind or metric.");
+  std::vector<std::string> subjects = subjectArgument(arguments);
+  if (subjects.size() > kMaxSubjectsPerWidget) {
+    throw AnalyticsError::notAllowed("A widget draws at most " +
+                                     std::to_string(kMaxSubjectsPerWidget) +
+                                     " sites or apps; leave out site_ids to draw all of them.");
+  }
 
   std::string id;
   recordChange(server, "add_widget", "Added “" + title + "” to " + dashboardID,
                [&](Workspace& workspace) {
                  Dashboard& dashboard = dashboardWithID(workspace, dashboardID);
+                 checkRoom(dashboard.widgets.size(), kMaxWidgetsPerDashboard, "dashboard",
+                           "widgets");
                  id = makeID(title, idsOf(dashboard.widgets));
                  dashboard.widgets.push_back({.id = id,
                                               .title = title,
                                               .kind = *kind,
                                               .metric = *metric,
-                                              .subjects = subjectArgument(arguments),
+                                              .subjects = subjects,
                                               .days = days,
                                               .breakdown = stringArgument(arguments, "breakdown"),
                                               .event = stringArgument(arguments, "event")});

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "kit/agent/default_hooks.h"
+#include "kit/agent/input_limits.h"
 #include "kit/agent/json_line.h"
 #include "kit/agent/line_framer.h"
 #include "kit/agent/tool.h"
@@ -118,7 +119,7 @@ json MCPServer::initialize(const json& params) {
   if (const auto client = params.find("clientInfo");
       client != params.end() && client->is_object()) {
     if (const auto name = client->find("name"); name != client->end() && name->is_string()) {
-      clientName_ = name->get<std::string>();
+      clientName_ = cutToCharacters(name->get_ref<const std::string&>(), kMaxClientNameLength);
     }
   }
   std::string version = supportedVersions.front();

@@ -60,7 +60,8 @@ class MCPServer {
   // loads, the agent settings allow it, the day count is within 1 to `historyDays`. Throws the failure.
   nlohmann::json callTool(const std::string& name, const nlohmann::json& arguments);
 
-  // The agent client's name as it introduced itself; "Agent" until then.
+  // The agent client's name as it introduced itself, cut to kMaxClientNameLength characters;
+  // "Agent" until then.
   const std::string& clientName() const { return clientName_; }
   WorkspaceStore& store() const { return store_; }
   // The workspace and points as the files hold them now, kept between calls.

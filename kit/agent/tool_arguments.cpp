@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "kit/agent/input_limits.h"
 #include "kit/sources/analytics_error.h"
 
 namespace quillmar {
@@ -34,6 +35,15 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(std::size_t(start), std::size_t(end - start));
 }
 
+// Throws when `text` is longer than the argument `key` may be.
+void checkLength(std::string_view text, const std::string& key) {
+  const std::optional<std::size_t> limit = maxArgumentLength(key);
+  if (limit && characterCount(text) > *limit) {
+    throw AnalyticsError::missing(key + " is longer than " + std::to_string(*limit) +
+                                  " characters.");
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> stringArgument(const nlohmann::json& arguments, const std::string& key) {
@@ -41,6 +51,7 @@ std::optional<std::string> stringArgument(const nlohmann::json& arguments, const
   if (found == arguments.end() || !found->is_string()) return std::nullopt;
   const std::string_view text = trimmed(found->get_ref<const std::string&>());
   if (text.empty()) return std::nullopt;
+  checkLength(text, key);
   return std::string(text);
 }
 
@@ -55,6 +66,7 @@ std::vector<std::string> subjectArgument(const nlohmann::json& arguments) {
   std::vector<std::string> subjects;
   for (const nlohmann::json& element : *found) {
     if (!element.is_string()) return {};
+    checkLength(element.get_ref<const std::string&>(), "site_ids");
     subjects.push_back(element.get<std::string>());
   }
   return subjects;

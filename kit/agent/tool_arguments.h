@@ -1,7 +1,8 @@
 #pragma once
 
 // Reading the arguments of a tool call. Arguments are not checked against the tools' schemas:
-// a value of the wrong type counts as missing, and keys that are no argument are ignored.
+// a value of the wrong type counts as missing, and keys that are no argument are ignored. Text
+// longer than the argument's limit (input_limits.h) is refused.
 
 #include <optional>
 #include <string>
@@ -12,14 +13,15 @@
 namespace quillmar {
 
 // The text under `key` without leading and trailing Unicode white space and line breaks, or
-// nothing when it is missing, not a string, or blank.
+// nothing when it is missing, not a string, or blank. Throws AnalyticsError::missing(key +
+// " is longer than N characters.") when it is longer than maxArgumentLength(key).
 std::optional<std::string> stringArgument(const nlohmann::json& arguments, const std::string& key);
 
 // stringArgument, or throws AnalyticsError::missing(key + " is required.").
 std::string requiredArgument(const nlohmann::json& arguments, const std::string& key);
 
 // The ids in "site_ids", in their order, when it is an array of strings only; otherwise none
-// (which means every subject).
+// (which means every subject). Throws like stringArgument for an id that is too long.
 std::vector<std::string> subjectArgument(const nlohmann::json& arguments);
 
 // The day count: "days" when it is a number with a whole value, else 30. Not range-checked.

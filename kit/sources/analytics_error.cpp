@@ -6,6 +6,8 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "kit/sources/network_limits.h"
+
 namespace quillmar {
 namespace {
 
@@ -39,9 +41,10 @@ AnalyticsError AnalyticsError::badResponse(std::string service) {
 }
 
 AnalyticsError AnalyticsError::http(int status, std::string_view body) {
+  const std::string_view kept = body.substr(0, kKeptErrorBodySize);
   return {Case::http,
-          "Request failed (" + std::to_string(status) + "): " + firstCharacters(body, 200),
-          std::string(body), status};
+          "Request failed (" + std::to_string(status) + "): " + firstCharacters(kept, 200),
+          std::string(kept), status};
 }
 
 AnalyticsError AnalyticsError::missing(std::string message) {

@@ -24,7 +24,8 @@ class AnalyticsError : public std::runtime_error {
   static AnalyticsError notAllowed(std::string message);
 
   Case kind() const { return case_; }
-  // The service name, the message, or for `http` the whole body as received (never cut).
+  // The service name, the message, or for `http` the body as received, cut to its first
+  // kKeptErrorBodySize bytes.
   const std::string& payload() const { return payload_; }
   int status() const { return status_; }
 

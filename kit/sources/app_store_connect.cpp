@@ -4,6 +4,7 @@
 #include "kit/sources/es256_token.h"
 #include "kit/sources/form_encoded.h"
 #include "kit/sources/gzip.h"
+#include "kit/sources/network_limits.h"
 #include "kit/sources/p256_signing_key.h"
 #include "kit/sources/sales_report.h"
 #include "kit/sources/service_urls.h"
@@ -25,7 +26,7 @@ AppStoreConnect::AppStoreConnect(HttpSession& session, const Keychain& keychain,
                                  std::string baseURL, Clock clock)
     : session_(session),
       keychain_(keychain),
-      baseURL_(baseURL.empty() ? quillmar::baseURL(Service::appStoreConnect) : std::move(baseURL)),
+      address_(Service::appStoreConnect, std::move(baseURL)),
       clock_(std::move(clock)) {}
 
 std::string AppStoreConnect::required(Item item) const {
@@ -65,7 +66,7 @@ std::optional<std::string> AppStoreConnect::salesReport(const std::string& day) 
   const std::string vendorNumber = required(Item::appStoreVendorNumber);
   const HttpRequest request{
       .method = "GET",
-      .url = baseURL_ + "/v1/salesReports?" +
+      .url = address_.url() + "/v1/salesReports?" +
              formEncoded({{"filter[frequency]", "DAILY"},
                           {"filter[reportType]", "SALES"},
                           {"filter[reportSubType]", "SUMMARY"},
@@ -75,6 +76,7 @@ std::optional<std::string> AppStoreConnect::salesReport(const std::string& day) 
       .headers = {{"Authorization", "Bearer " + makeToken(clock_.now())},
                   {"Accept", "application/a-gzip"}},
       .timeout = requestTimeout,
+      .maxBodySize = kMaxReportDownloadSize,
   };
   const HttpResponse response = session_.send(request);
   if (response.status == 404) return std::nullopt;

@@ -11,8 +11,11 @@
 //
 // Errors: AnalyticsError::notSignedIn("App Store Connect") when a needed credential is absent
 // (before any request); SigningKeyError for a private key that is not a P-256 key in PEM form;
-// HttpError when no answer arrives; AnalyticsError::http(status, body) for an answer other than
-// 200 or 404; DecompressionError for a report whose gzip body cannot be inflated.
+// HttpError when no answer arrives or it is larger than kMaxReportDownloadSize;
+// AnalyticsError::http(status, body) for an answer other than 200 or 404 (a redirect included:
+// the signed token is never sent elsewhere); DecompressionError for a report whose gzip body
+// cannot be inflated or would grow beyond kMaxInflatedReportSize; AnalyticsError::notAllowed
+// for an unusable service address.
 
 #include <chrono>
 #include <cstddef>
@@ -24,6 +27,7 @@
 
 #include "kit/credentials/keychain.h"
 #include "kit/sources/http_session.h"
+#include "kit/sources/service_urls.h"
 #include "kit/workspace/clock.h"
 #include "kit/workspace/data_point.h"
 #include "kit/workspace/store_app.h"
@@ -69,7 +73,7 @@ class AppStoreConnect {
 
   HttpSession& session_;
   const Keychain& keychain_;
-  std::string baseURL_;
+  ServiceAddress address_;
   Clock clock_;
 };
 

@@ -41,7 +41,7 @@ std::string idList(const std::vector<StoreApp>& apps) {
 AppStoreRatings::AppStoreRatings(HttpSession& session, std::string lookupURL, Wait wait,
                                  Clock clock)
     : session_(session),
-      lookupURL_(lookupURL.empty() ? baseURL(Service::appStoreLookup) : std::move(lookupURL)),
+      address_(Service::appStoreLookup, std::move(lookupURL)),
       wait_(std::move(wait)),
       clock_(std::move(clock)) {}
 
@@ -50,10 +50,10 @@ std::vector<DataPoint> AppStoreRatings::lookup(const std::vector<StoreApp>& apps
   if (apps.empty()) return {};
   const HttpRequest request{
       .method = "GET",
-      .url = lookupURL_ + "/lookup?id=" + idList(apps) + "&country=" + percentEncoded(country),
+      .url = address_.url() + "/lookup?id=" + idList(apps) + "&country=" + percentEncoded(country),
       .timeout = std::chrono::seconds(60),
   };
-  const nlohmann::json answer = fetchJSON(request, kRetries, session_, wait_);
+  const nlohmann::json answer = fetchJSON(request, "App Store", kRetries, session_, wait_);
   const std::string today = DayKey::key(clock_.now(), clock_.calendar());
 
   std::vector<DataPoint> points;

@@ -14,6 +14,7 @@
 
 #include "kit/sources/fetch_json.h"
 #include "kit/sources/http_session.h"
+#include "kit/sources/service_urls.h"
 #include "kit/workspace/clock.h"
 #include "kit/workspace/data_point.h"
 #include "kit/workspace/store_app.h"
@@ -33,13 +34,14 @@ class AppStoreRatings {
   // yields average 0 and count 0. No apps: no request and no points.
   //
   // Throws AnalyticsError::http for a non-2xx answer after the retries, HttpError when no answer
-  // arrives, and nlohmann::json's parse_error for a 2xx answer that is not JSON. Any JSON
-  // answer is read leniently and never throws.
+  // arrives, AnalyticsError::badResponse("App Store") for a 2xx answer that is not JSON, and
+  // AnalyticsError::notAllowed for an unusable service address. Any JSON answer is read
+  // leniently and never throws.
   std::vector<DataPoint> lookup(const std::vector<StoreApp>& apps, std::string_view country) const;
 
  private:
   HttpSession& session_;
-  std::string lookupURL_;
+  ServiceAddress address_;
   Wait wait_;
   Clock clock_;
 };

@@ -1,5 +1,6 @@
 #include "kit/sources/curl_session.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -15,13 +16,50 @@ struct ListFree {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-size_t appendBody(char* data, size_t size, size_t count, void* body) {
-  static_cast<std::string*>(body)->append(data, size * count);
-  return size * count;
+// Where the answer's body goes, and how large it may grow.
+struct BodySink {
+  std::string& body;
+  std::size_t limit;
+  bool tooLarge = false;
+};
+
+size_t appendBody(char* data, size_t size, size_t count, void* target) {
+  auto& sink = *static_cast<BodySink*>(target);
+  const std::size_t bytes = size * count;
+  if (bytes > sink.limit - sink.body.size()) {
+    sink.tooLarge = true;
+    return CURL_WRITEFUNC_ERROR;  // any value but `bytes` ends the transfer
+  }
+  sink.body.append(data, bytes);
+  return bytes;
 }
 
 HttpError failure(CURLcode code) {
   return HttpError(int(code), curl_easy_strerror(code), code == CURLE_OPERATION_TIMEDOUT);
+}
+
+HttpError tooLarge(std::size_t limit) {
+  return HttpError(int(CURLE_FILESIZE_EXCEEDED),
+                   "The answer is larger than " + describedSize(limit) + ", more than the app accepts.",
+                   false);
+}
+
+HttpError redirectRefused() {
+  return HttpError(int(CURLE_UNSUPPORTED_PROTOCOL),
+                   "The server redirected the request to an address that is not https.", false);
+}
+
+bool isWebAddress(std::string_view url) {
+  auto startsWith = [&](std::string_view scheme) {
+    return url.size() >= scheme.size() && curl_strnequal(url.data(), scheme.data(), scheme.size());
+  };
+  return startsWith("http://") || startsWith("https://");
+}
+
+bool carriesCredential(const HttpRequest& request) {
+  if (request.sendsSecret) return true;
+  return std::any_of(request.headers.begin(), request.headers.end(),
+                     [](const auto& header) { return curl_strequal(header.first.c_str(), "Authorization"); });
 }
 
 }  // namespace
@@ -67,19 +105,30 @@ HttpResponse CurlSession::send(const HttpRequest& request) {
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(request.timeout.count()));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+  // Plain http stays possible for addresses on this computer (the service address overrides
+  // allow nothing else); file, ftp and the other schemes curl knows are never spoken.
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, carriesCredential(request) ? 0L : 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+  // No transparent decompression: a small compressed body must not become a large one behind
+  // the size limit's back. Reports arrive as gzip files and are inflated, with a limit, by
+  // gunzip.
+  curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxBodySize));
+  BodySink sink{.body = response.body, .limit = request.maxBodySize};
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
 
-  if (const CURLcode code = curl_easy_perform(curl); code != CURLE_OK) throw failure(code);
+  if (const CURLcode code = curl_easy_perform(curl); code != CURLE_OK) {
+    if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) throw tooLarge(request.maxBodySize);
+    // The first address is http or https, so a refused protocol can only be a redirect's.
+    if (code == CURLE_UNSUPPORTED_PROTOCOL && isWebAddress(request.url)) throw redirectRefused();
+    throw failure(code);
+  }
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  const char* scheme = nullptr;
-  curl_easy_getinfo(curl, CURLINFO_SCHEME, &scheme);
-  const bool http = scheme && (curl_strequal(scheme, "http") || curl_strequal(scheme, "https"));
-  response.status = http ? int(status) : 0;
+  response.status = int(status);
   return response;
 }
 

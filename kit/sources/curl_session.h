@@ -1,7 +1,8 @@
 #pragma once
 
-// The HttpSession over libcurl: one easy handle per request, redirects followed, compressed
-// answers decoded, TLS through the system's certificate store. Thread-safe and stateless.
+// The HttpSession over libcurl: one easy handle per request, http and https only, redirects as
+// HttpSession describes, bodies taken as they come (no transparent decompression) up to the
+// request's limit, TLS through the system's certificate store. Thread-safe and stateless.
 
 #include "kit/sources/http_session.h"
 

@@ -12,7 +12,8 @@ void sleepFor(std::chrono::seconds duration) {
   std::this_thread::sleep_for(duration);
 }
 
-nlohmann::json fetchJSON(const HttpRequest& request, int retries, HttpSession& session,
+nlohmann::json fetchJSON(const HttpRequest& request, std::string_view service, int retries,
+                         HttpSession& session,
                          const Wait& wait) {
   for (int attempt = 0;; ++attempt) {
     HttpResponse response;
@@ -30,7 +31,10 @@ nlohmann::json fetchJSON(const HttpRequest& request, int retries, HttpSession& s
     if (response.status < 200 || response.status > 299) {
       throw AnalyticsError::http(response.status, response.body);
     }
-    nlohmann::json answer = nlohmann::json::parse(response.body);
+    // The parser's own message ("[json.exception.parse_error.101] ...") means nothing to a
+    // user; that the service's answer could not be read does.
+    nlohmann::json answer = nlohmann::json::parse(response.body, nullptr, false);
+    if (answer.is_discarded()) throw AnalyticsError::badResponse(std::string(service));
     return answer.is_object() ? answer : nlohmann::json::object();
   }
 }

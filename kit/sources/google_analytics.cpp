@@ -8,6 +8,7 @@
 #include "kit/sources/analytics_error.h"
 #include "kit/sources/answer_fields.h"
 #include "kit/sources/form_encoded.h"
+#include "kit/sources/network_limits.h"
 #include "kit/sources/report_rows.h"
 #include "kit/sources/service_urls.h"
 #include "kit/workspace/day_key.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr std::chrono::seconds kTimeout{60};
 constexpr int kDiscoveryRetries = 0;
 constexpr int kReportRetries = 4;
+constexpr std::string_view kServiceName = "Google Analytics";
 
 std::pair<std::string, std::string> bearer(const std::string& token) {
   return {"Authorization", "Bearer " + token};
@@ -90,33 +92,38 @@ GoogleAnalytics::GoogleAnalytics(GoogleAuth auth, HttpSession& session, Endpoint
                                  Wait wait, Clock clock)
     : auth_(std::move(auth)),
       session_(session),
-      endpoints_(std::move(endpoints)),
+      admin_(Service::analyticsAdmin, std::move(endpoints.admin)),
+      data_(Service::analyticsData, std::move(endpoints.data)),
       wait_(std::move(wait)),
-      clock_(std::move(clock)) {
-  if (endpoints_.admin.empty()) endpoints_.admin = baseURL(Service::analyticsAdmin);
-  if (endpoints_.data.empty()) endpoints_.data = baseURL(Service::analyticsData);
-}
+      clock_(std::move(clock)) {}
 
 std::vector<GoogleAnalytics::Property> GoogleAnalytics::listProperties() const {
+  const std::string& admin = admin_.url();  // an unusable address fails before the token
   const std::string token = auth_.accessToken();
   std::vector<Property> properties;
   std::optional<std::string> pageToken;
   // A page token seen before would lead round the same pages for ever.
   std::set<std::string> seenTokens;
-  for (;;) {
-    std::vector<std::pair<std::string, std::string>> query{{"pageSize", "200"}};
+  for (int page = 1;; ++page) {
+    std::vector<std::pair<std::string, std::string>> query{{"pageSize", "200"}};  // the most allowed
     if (pageToken) query.emplace_back("pageToken", *pageToken);
     const HttpRequest request{
         .method = "GET",
-        .url = endpoints_.admin + "/v1beta/accountSummaries?" + formEncoded(query),
+        .url = admin + "/v1beta/accountSummaries?" + formEncoded(query),
         .headers = {bearer(token)},
         .timeout = kTimeout,
     };
-    const nlohmann::json answer = fetchJSON(request, kDiscoveryRetries, session_, wait_);
+    const nlohmann::json answer =
+        fetchJSON(request, kServiceName, kDiscoveryRetries, session_, wait_);
     appendProperties(answer, properties);
     pageToken = stringAt(answer, "nextPageToken");
     if (!pageToken || pageToken->empty() || !seenTokens.insert(*pageToken).second) {
       return properties;
+    }
+    if (page == kMaxPropertyPages) {
+      throw AnalyticsError::notAllowed("Google Analytics sent more than " +
+                                       std::to_string(kMaxPropertyPages) +
+                                       " pages of properties; the listing was stopped there.");
     }
   }
 }
@@ -128,15 +135,17 @@ nlohmann::json GoogleAnalytics::runReport(std::string_view propertyID,
         "The GA4 property ID is not a number. Set the site's numeric property ID, e.g. "
         "564127557.");
   }
+  const std::string url = data_.url() + "/v1beta/properties/" + std::string(propertyID) +
+                          ":runReport";
   const std::string token = auth_.accessToken();
   const HttpRequest request{
       .method = "POST",
-      .url = endpoints_.data + "/v1beta/properties/" + std::string(propertyID) + ":runReport",
+      .url = url,
       .headers = {bearer(token), {"Content-Type", "application/json"}},
       .body = body.dump(),
       .timeout = kTimeout,
   };
-  return fetchJSON(request, kReportRetries, session_, wait_);
+  return fetchJSON(request, kServiceName, kReportRetries, session_, wait_);
 }
 
 std::vector<DataPoint> GoogleAnalytics::dailyMetrics(const Site& site, int days) const {

@@ -13,8 +13,9 @@
 // Every operation throws what GoogleAuth::accessToken throws (AnalyticsError::notSignedIn
 // ("Google") before any request when no refresh token is stored) and what fetchJSON throws
 // (AnalyticsError::http for a non-2xx answer after the retries, HttpError when no answer
-// arrives). An unexpected 2xx answer never throws: its missing or mistyped parts yield fewer or
-// no results.
+// arrives, AnalyticsError::badResponse("Google Analytics") for a 2xx answer that is not JSON),
+// and AnalyticsError::notAllowed for an unusable service address. An unexpected 2xx JSON
+// answer never throws: its missing or mistyped parts yield fewer or no results.
 
 #include <array>
 #include <optional>
@@ -27,6 +28,7 @@
 #include "kit/sources/fetch_json.h"
 #include "kit/sources/google_auth.h"
 #include "kit/sources/http_session.h"
+#include "kit/sources/service_urls.h"
 #include "kit/workspace/clock.h"
 #include "kit/workspace/data_point.h"
 #include "kit/workspace/metric.h"
@@ -46,7 +48,7 @@ class GoogleAnalytics {
   };
 
   // Where the two services live, each without a trailing "/". An empty text stands for the
-  // configured address (baseURL of analyticsAdmin or analyticsData).
+  // configured address (ServiceAddress of analyticsAdmin or analyticsData).
   struct Endpoints {
     std::string admin;
     std::string data;
@@ -70,7 +72,8 @@ class GoogleAnalytics {
                            Wait wait = sleepFor, Clock clock = {});
 
   // Every readable property: accounts and, within each, properties in the service's order,
-  // gathered over all answer pages with one access token. Not retried.
+  // gathered over all answer pages with one access token. Not retried. More than
+  // kMaxPropertyPages pages throw AnalyticsError::notAllowed.
   std::vector<Property> listProperties() const;
 
   // Posts `body` as a report request for the property and returns the decoded answer, retried
@@ -97,7 +100,8 @@ class GoogleAnalytics {
  private:
   GoogleAuth auth_;
   HttpSession& session_;
-  Endpoints endpoints_;
+  ServiceAddress admin_;
+  ServiceAddress data_;
   Wait wait_;
   Clock clock_;
 };

@@ -14,7 +14,7 @@ const bool GoogleAuth::defaultClientIsPlaceholder = QUILLMAR_GOOGLE_CLIENT_ID_IS
 GoogleAuth::GoogleAuth(HttpSession& session, const Keychain& keychain, std::string tokenURL)
     : session_(session),
       keychain_(keychain),
-      tokenURL_(tokenURL.empty() ? baseURL(Service::googleToken) : std::move(tokenURL)) {}
+      token_(Service::googleToken, std::move(tokenURL)) {}
 
 std::string GoogleAuth::accessToken() const {
   const auto refreshToken = keychain_.read(Keychain::Item::googleRefreshToken);
@@ -23,14 +23,15 @@ std::string GoogleAuth::accessToken() const {
 
   const HttpRequest request{
       .method = "POST",
-      .url = tokenURL_ + "/token",
+      .url = token_.url() + "/token",
       .headers = {{"Content-Type", "application/x-www-form-urlencoded"}},
       .body = formEncoded(client.withSecret({{"client_id", client.id},
                                              {"grant_type", "refresh_token"},
                                              {"refresh_token", *refreshToken}})),
       .timeout = std::chrono::seconds(60),
+      .sendsSecret = true,
   };
-  const nlohmann::json answer = fetchJSON(request, 0, session_);
+  const nlohmann::json answer = fetchJSON(request, "Google token", 0, session_);
   const auto token = answer.find("access_token");
   if (token == answer.end() || !token->is_string()) {
     throw AnalyticsError::badResponse("Google token");

@@ -9,6 +9,7 @@
 
 #include "kit/credentials/keychain.h"
 #include "kit/sources/http_session.h"
+#include "kit/sources/service_urls.h"
 
 namespace quillmar {
 
@@ -21,20 +22,22 @@ class GoogleAuth {
   // placeholder Google refuses and a person must enter their own client.
   static const bool defaultClientIsPlaceholder;
 
-  // `tokenURL` is the base of the token endpoint; "/token" is appended.
+  // `tokenURL` is the base of the token endpoint; "/token" is appended. Empty means the
+  // configured address (ServiceAddress of googleToken).
   explicit GoogleAuth(HttpSession& session = HttpSession::shared(),
                       const Keychain& keychain = Keychain::system(), std::string tokenURL = {});
 
   // A fresh access token, asked for with the stored client (see GoogleClient). Throws
   // AnalyticsError::notSignedIn("Google") without any request when no refresh token is stored,
-  // AnalyticsError::badResponse("Google token") when the answer carries no access token, and
-  // whatever fetchJSON throws (AnalyticsError::http when the endpoint rejects the refresh token).
+  // AnalyticsError::badResponse("Google token") when the answer carries no access token or is
+  // not JSON, AnalyticsError::notAllowed for an unusable token address, and whatever fetchJSON
+  // throws (AnalyticsError::http when the endpoint rejects the refresh token).
   std::string accessToken() const;
 
  private:
   HttpSession& session_;
   const Keychain& keychain_;
-  std::string tokenURL_;
+  ServiceAddress token_;
 };
 
 }  // namespace quillmar

@@ -84,10 +84,8 @@ std::size_t inflateMember(std::string_view data, std::size_t begin, std::size_t 
       fed += chunk;
     }
     if (out.size() >= limit) {
-      const std::string size = limit >= (1 << 20) ? std::to_string(limit >> 20) + " MB"
-                                                  : std::to_string(limit) + " bytes";
-      throw DecompressionError("The compressed data would take more than " + size +
-                               " once decompressed.");
+      throw DecompressionError("The compressed data would take more than " +
+                               describedSize(limit) + " once decompressed.");
     }
     const std::size_t before = out.size();
     const std::size_t room =

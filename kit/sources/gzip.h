@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "kit/sources/network_limits.h"
+
 namespace quillmar {
 
 class DecompressionError : public std::runtime_error {
@@ -25,9 +27,6 @@ class DecompressionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Far beyond any daily report: a day's summary of a large catalogue is a few megabytes.
-inline constexpr std::size_t kInflatedLimit = std::size_t{512} << 20;
-
-std::string gunzip(std::string_view data, std::size_t limit = kInflatedLimit);
+std::string gunzip(std::string_view data, std::size_t limit = kMaxInflatedReportSize);
 
 }  // namespace quillmar

@@ -4,14 +4,22 @@
 // request and waits for its answer. `HttpSession::shared()` is the process-wide libcurl session
 // (CurlSession); it keeps no state between requests and may be used from any thread.
 //
+// Only http and https are spoken. A request that carries a credential (an "Authorization"
+// header, or a secret in its body) never follows a redirect: its 3xx answer is returned as it
+// is, so the credential cannot be led to another server or onto plain http. Any other request
+// follows at most kMaxRedirects redirects, to https addresses only.
+//
 // `send` throws HttpError when no HTTP answer arrives (no connection, host not found, TLS
-// failure, time-out, connection closed early). Any answer, whatever its status, is returned.
+// failure, time-out, connection closed early, a redirect refused, a body larger than the
+// request allows). Any answer, whatever its status, is returned.
 
 #include <chrono>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "kit/sources/network_limits.h"
 
 namespace quillmar {
 
@@ -22,10 +30,14 @@ struct HttpRequest {
   std::string body;
   // The longest the whole exchange may take, connecting included.
   std::chrono::milliseconds timeout = std::chrono::seconds(60);
+  // The largest body the answer may have; the transfer stops as soon as it grows beyond.
+  std::size_t maxBodySize = kMaxJsonAnswerSize;
+  // The body carries a secret (a refresh token): the request is never redirected. A request
+  // with an "Authorization" header is treated so without saying.
+  bool sendsSecret = false;
 };
 
 struct HttpResponse {
-  // The HTTP status, or 0 when the answer did not come from an HTTP server (a file URL).
   int status = 0;
   std::string body;
 };

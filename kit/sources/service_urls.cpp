@@ -1,7 +1,15 @@
 #include "kit/sources/service_urls.h"
 
+#include <arpa/inet.h>
+
 #include <array>
 #include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include <curl/curl.h>
+
+#include "kit/sources/analytics_error.h"
 
 namespace quillmar {
 namespace {
@@ -28,6 +36,41 @@ const Address& addressOf(Service service) {
   return kAddresses.front();
 }
 
+
+struct UrlFree {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct TextFree {
+  void operator()(char* text) const { curl_free(text); }
+};
+
+std::optional<std::string> urlPart(CURLU* url, CURLUPart part) {
+  char* text = nullptr;
+  if (curl_url_get(url, part, &text, 0) != CURLUE_OK || !text) return std::nullopt;
+  const std::unique_ptr<char, TextFree> owned(text);
+  return std::string(text);
+}
+
+bool isLoopbackHost(const std::string& host) {
+  if (curl_strequal(host.c_str(), "localhost") || host == "[::1]") return true;
+  in_addr address{};
+  return ::inet_pton(AF_INET, host.c_str(), &address) == 1 &&
+         (ntohl(address.s_addr) >> 24) == 127;
+}
+
+// https anywhere, http only on this computer; nothing after the path, since the clients
+// append theirs.
+bool isUsableOverride(const std::string& text) {
+  if (text.find_first_of("?#") != std::string::npos) return false;
+  const std::unique_ptr<CURLU, UrlFree> url(curl_url());
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return false;
+  const auto scheme = urlPart(url.get(), CURLUPART_SCHEME);
+  const auto host = urlPart(url.get(), CURLUPART_HOST);
+  if (!scheme || !host) return false;
+  if (*scheme == "https") return true;
+  return *scheme == "http" && isLoopbackHost(*host);
+}
+
 }  // namespace
 
 std::string baseURL(Service service, const std::map<std::string, std::string>& environment) {
@@ -35,8 +78,28 @@ std::string baseURL(Service service, const std::map<std::string, std::string>& e
   const auto found = environment.find(address.variable);
   std::string url =
       found == environment.end() || found->second.empty() ? address.published : found->second;
+  if (url != address.published && !isUsableOverride(url)) {
+    throw AnalyticsError::notAllowed(std::string(address.variable) +
+                                     " is not an address the app may use: give an https:// "
+                                     "address, or an http:// one on this computer (127.0.0.1, "
+                                     "localhost or [::1]).");
+  }
   while (url.size() > 1 && url.back() == '/') url.pop_back();
   return url;
+}
+
+ServiceAddress::ServiceAddress(Service service, std::string given) : url_(std::move(given)) {
+  if (!url_.empty()) return;
+  try {
+    url_ = baseURL(service);
+  } catch (const AnalyticsError& error) {
+    refusal_ = error.payload();
+  }
+}
+
+const std::string& ServiceAddress::url() const {
+  if (!refusal_.empty()) throw AnalyticsError::notAllowed(refusal_);
+  return url_;
 }
 
 std::string baseURL(Service service) {

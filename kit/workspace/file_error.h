@@ -17,6 +17,10 @@ class FileError : public std::runtime_error {
       : std::runtime_error(action + " " + path.string() + ": " + error.message()), error_(error) {}
   FileError(const std::string& action, const std::filesystem::path& path, int error)
       : FileError(action, path, std::error_code(error, std::generic_category())) {}
+  // A refusal of the app's own, with its reason in words.
+  FileError(const std::string& action, const std::filesystem::path& path, const std::string& reason)
+      : std::runtime_error(action + " " + path.string() + ": " + reason),
+        error_(std::make_error_code(std::errc::invalid_argument)) {}
 
   std::error_code code() const { return error_; }
 

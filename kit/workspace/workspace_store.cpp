@@ -1,5 +1,8 @@
 #include "kit/workspace/workspace_store.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <unordered_set>
 
@@ -20,6 +23,20 @@ auto decodeFile(const std::filesystem::path& path, Decode decode) {
   } catch (const DecodeError& error) {
     throw FileFormatError(path, error.what());
   }
+}
+
+// Creates `folder` and its missing parents readable by the owner alone (0700, whatever the
+// umask): the workspace tells which sites and apps someone runs. Folders that exist keep their
+// mode.
+void createPrivateFolders(const std::filesystem::path& folder, std::error_code& error) {
+  if (std::filesystem::exists(folder, error) || error) return;
+  createPrivateFolders(folder.parent_path(), error);
+  if (error) return;
+  if (::mkdir(folder.c_str(), 0700) != 0) {
+    if (errno != EEXIST) error = std::error_code(errno, std::generic_category());
+    return;
+  }
+  if (::chmod(folder.c_str(), 0700) != 0) error = std::error_code(errno, std::generic_category());
 }
 
 }  // namespace
@@ -47,8 +64,14 @@ std::filesystem::path WorkspaceStore::defaultFolder() {
 
 WorkspaceStore::WorkspaceStore(std::filesystem::path folder, Clock clock)
     : folder_(std::move(folder)), clock_(std::move(clock)) {
+  // A relative folder would depend on where the process happens to start (an agent host's
+  // working folder, or no HOME at all), so every start might see a different workspace.
+  if (!folder_.is_absolute()) {
+    throw FileError("Could not use the folder", folder_,
+                    "the workspace folder must be a full path starting with /");
+  }
   std::error_code error;
-  std::filesystem::create_directories(folder_, error);
+  createPrivateFolders(folder_, error);
   if (error) throw FileError("Could not create the folder", folder_, error);
   if (!std::filesystem::is_directory(folder_, error)) {
     throw FileError("Could not use the folder", folder_,

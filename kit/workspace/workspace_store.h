@@ -32,12 +32,15 @@ namespace quillmar {
 
 class WorkspaceStore {
  public:
-  // QUILLMAR_WORKSPACE when set (whatever its value; relative to the current folder), else
-  // $XDG_DATA_HOME/Quillmar, else ~/.local/share/Quillmar.
+  // QUILLMAR_WORKSPACE when set (whatever its value), else $XDG_DATA_HOME/Quillmar when that
+  // is absolute, else $HOME/.local/share/Quillmar. The store refuses a relative result (a
+  // relative override, or no HOME).
   static std::filesystem::path defaultFolder(const std::map<std::string, std::string>& environment);
   static std::filesystem::path defaultFolder();  // from the process environment
 
-  // Opens the store on `folder`, creating it and its parents when missing. Throws FileError.
+  // Opens the store on `folder`, creating it and its missing parents with mode 0700 (the files
+  // are written 0600). Throws FileError when the folder cannot be made or used, or is a
+  // relative path.
   explicit WorkspaceStore(std::filesystem::path folder, Clock clock = {});
 
   const std::filesystem::path& folder() const { return folder_; }

@@ -130,6 +130,19 @@ TEST_F(EntryTest, UnusableWorkspacePrintsOneLineAndExitsZero) {
   EXPECT_EQ(result.err.back(), '\n');
 }
 
+TEST_F(EntryTest, ARelativeWorkspaceIsRefused) {
+  const ChildResult result = quillmar({"--mcp"},
+                                      R"({"id":1,"method":"ping"})"
+                                      "\n",
+                                      "relative/workspace");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "Could not open the workspace: Could not use the folder relative/workspace: the "
+            "workspace folder must be a full path starting with /\n");
+  EXPECT_FALSE(std::filesystem::exists("relative"));
+}
+
 TEST_F(EntryTest, ClosedInputEndsTheServerWithStatusZero) {
   const ChildResult result = quillmar({"--mcp"});
   EXPECT_FALSE(result.timedOut);

@@ -80,6 +80,10 @@ bool readRequest(int connection, RecordedRequest& request) {
 const char* reason(int status) {
   switch (status) {
     case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
@@ -232,8 +236,9 @@ void FakeHttpServer::serve(int connection) {
     }
     if (!answer.drop) {
       std::string response =
-          "HTTP/1.1 " + std::to_string(answer.status) + " " + reason(answer.status) +
-          "\r\nContent-Length: " + std::to_string(answer.body.size()) + "\r\nConnection: close\r\n";
+          "HTTP/1.1 " + std::to_string(answer.status) + " " + reason(answer.status) + "\r\n";
+      if (!answer.unsized) response += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+      response += "Connection: close\r\n";
       for (const auto& [name, value] : answer.headers) response += name + ": " + value + "\r\n";
       response += "\r\n" + answer.body;
       sendAll(connection, response);

@@ -28,12 +28,16 @@ namespace quillmar::testing {
 struct FakeAnswer {
   int status = 200;
   std::string body;
-  // Sent besides Content-Length and Connection.
+  // Sent besides Content-Length and Connection. A "Location" header with a 3xx status makes a
+  // redirect.
   std::vector<std::pair<std::string, std::string>> headers;
   // How long to wait after reading the request before answering.
   std::chrono::milliseconds delay{0};
   // Close the connection without answering (after the delay).
   bool drop = false;
+  // Send no Content-Length: the body ends where the connection closes, so a client learns its
+  // size only by reading it.
+  bool unsized = false;
 };
 
 struct RecordedRequest {

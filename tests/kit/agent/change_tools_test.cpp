@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/memory_keychain.h"
+#include "kit/agent/input_limits.h"
 #include "kit/agent/mcp_server.h"
 #include "kit/sources/analytics_error.h"
 #include "support/failure_text.h"
@@ -237,6 +238,113 @@ TEST_F(ChangeToolsTest, WithChangesTurnedOffNothingIsWrittenOrLogged) {
   EXPECT_EQ(failure("refresh_all"), "Turn on “Let agents make changes” in Settings → Agents.");
   EXPECT_EQ(call("discover_ga4_properties")["properties"].size(), 2u);
   EXPECT_EQ(testing::readText(store.folder() / "workspace.json"), before);
+}
+
+// `count` characters of two bytes each: limits count characters, not bytes.
+std::string characters(std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += "é";
+  return text;
+}
+
+// The limits table: every text an agent writes, one character over its limit, is refused by
+// name and leaves workspace.json as it was; at the limit it is taken.
+TEST_F(ChangeToolsTest, TextsLongerThanTheirLimitsAreRefused) {
+  call("add_site", {{"name", "Blog"}, {"ga4_property_id", "1"}});
+  call("create_dashboard", {{"name", "Growth"}});
+  const json widget = {
+      {"dashboard_id", "growth"}, {"title", "T"}, {"kind", "line"}, {"metric", "users"}};
+  struct Case {
+    std::string tool;
+    json arguments;
+    std::string argument;  // the one made too long
+    std::size_t limit;
+  };
+  const std::vector<Case> cases{
+      {"add_site", {{"ga4_property_id", "2"}}, "name", kMaxNameLength},
+      {"add_site", {{"name", "Shop"}}, "ga4_property_id", kMaxIdentifierLength},
+      {"add_site", {{"name", "Shop"}, {"ga4_property_id", "3"}}, "url", kMaxURLLength},
+      {"update_site", {{"site_id", "blog"}}, "name", kMaxNameLength},
+      {"update_site", {{"site_id", "blog"}}, "url", kMaxURLLength},
+      {"update_site", {}, "site_id", kMaxIdentifierLength},
+      {"archive_site", {}, "site_id", kMaxIdentifierLength},
+      {"add_app", {{"name", "App"}}, "apple_id", kMaxIdentifierLength},
+      {"add_app", {{"apple_id", "1"}}, "name", kMaxNameLength},
+      {"add_app", {{"apple_id", "1"}, {"name", "App"}}, "site_id", kMaxIdentifierLength},
+      {"create_dashboard", {}, "name", kMaxNameLength},
+      {"add_widget", widget, "title", kMaxNameLength},
+      {"add_widget", widget, "breakdown", kMaxNameLength},
+      {"add_widget", widget, "event", kMaxNameLength},
+      {"add_widget", widget, "dashboard_id", kMaxIdentifierLength},
+      {"remove_widget", {{"dashboard_id", "growth"}}, "widget_id", kMaxIdentifierLength},
+  };
+  for (const Case& c : cases) {
+    const std::string before = testing::readText(store.workspaceFile());
+    json arguments = c.arguments;
+    arguments[c.argument] = characters(c.limit + 1);
+    EXPECT_EQ(failure(c.tool, arguments),
+              c.argument + " is longer than " + std::to_string(c.limit) + " characters.")
+        << c.tool << " " << c.argument;
+    EXPECT_EQ(testing::readText(store.workspaceFile()), before) << c.tool << " " << c.argument;
+  }
+  // At the limit: names, titles and URLs are taken whole.
+  const std::string name = characters(kMaxNameLength);
+  EXPECT_EQ(call("update_site", {{"site_id", "blog"}, {"name", name}}), json({{"ok", true}}));
+  EXPECT_EQ(workspace().sites[0].name, name);
+  json longest = widget;
+  longest["title"] = name;
+  longest["site_ids"] = {characters(kMaxIdentifierLength)};
+  call("add_widget", longest);
+  longest["site_ids"] = {"blog", characters(kMaxIdentifierLength + 1)};
+  EXPECT_EQ(failure("add_widget", longest),
+            "site_ids is longer than " + std::to_string(kMaxIdentifierLength) + " characters.");
+}
+
+TEST_F(ChangeToolsTest, ListsStopGrowingAtTheirLimits) {
+  store.update([](Workspace& w) {
+    for (std::size_t i = 0; i < kMaxSites; ++i) {
+      w.sites.push_back({.id = "s" + std::to_string(i), .name = "S", .archived = i % 2 == 0});
+    }
+    for (std::size_t i = 0; i < kMaxApps; ++i) w.apps.push_back({.id = std::to_string(i), .name = "A"});
+    while (w.dashboards.size() < kMaxDashboards) {
+      w.dashboards.push_back({.id = "d" + std::to_string(w.dashboards.size()), .name = "D"});
+    }
+    for (std::size_t i = 0; i < kMaxWidgetsPerDashboard; ++i) {
+      w.dashboards[1].widgets.push_back(
+          {.id = "w" + std::to_string(i), .title = "W", .kind = Kind::line, .metric = Metric::users});
+    }
+  });
+  const std::string full = testing::readText(store.workspaceFile());
+  json tooManySubjects = {
+      {"dashboard_id", "main"}, {"title", "T"}, {"kind", "line"}, {"metric", "users"}};
+  for (std::size_t i = 0; i <= kMaxSubjectsPerWidget; ++i) {
+    tooManySubjects["site_ids"].push_back("s" + std::to_string(i));
+  }
+  struct Case {
+    std::string tool;
+    json arguments;
+    std::string text;
+  };
+  const std::vector<Case> cases{
+      {"add_site", {{"name", "New"}, {"ga4_property_id", "9"}},
+       "A workspace holds at most 100 sites, archived ones included."},
+      {"add_app", {{"apple_id", "new"}, {"name", "New"}}, "A workspace holds at most 100 apps."},
+      {"create_dashboard", {{"name", "New"}}, "A workspace holds at most 20 dashboards."},
+      {"add_widget",
+       {{"dashboard_id", "d1"}, {"title", "T"}, {"kind", "line"}, {"metric", "users"}},
+       "A dashboard holds at most 20 widgets."},
+      {"add_widget", tooManySubjects,
+       "A widget draws at most 20 sites or apps; leave out site_ids to draw all of them."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(failure(c.tool, c.arguments), c.text) << c.tool;
+    EXPECT_EQ(testing::readText(store.workspaceFile()), full) << c.tool;
+  }
+  // Replacing a tracked app and changing what is there still work at the limit.
+  EXPECT_EQ(call("add_app", {{"apple_id", "7"}, {"name", "Renamed"}}), json({{"ok", true}}));
+  EXPECT_EQ(call("update_site", {{"site_id", "s0"}, {"name", "Back"}}), json({{"ok", true}}));
+  tooManySubjects["site_ids"].erase(0);
+  EXPECT_EQ(call("add_widget", tooManySubjects)["widget_id"], "t");
 }
 
 }  // namespace

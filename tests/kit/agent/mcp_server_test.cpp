@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/agent/input_limits.h"
 #include "kit/agent/line_framer.h"
 #include "support/temp_folder.h"
 
@@ -79,6 +80,14 @@ TEST_F(MCPServerTest, InitializeNegotiatesTheVersionAndRemembersTheClient) {
   EXPECT_EQ(server.clientName(), "Claude Code");  // an initialize without a client keeps the name
   answer(R"({"id":3,"method":"initialize","params":{"clientInfo":{"name":" "}}})");
   EXPECT_EQ(server.clientName(), " ");
+}
+
+TEST_F(MCPServerTest, ALongClientNameIsCut) {
+  std::string name;
+  for (std::size_t i = 0; i < kMaxClientNameLength + 900; ++i) name += "ä";
+  answer(json{{"id", 1}, {"method", "initialize"}, {"params", {{"clientInfo", {{"name", name}}}}}}
+             .dump());
+  EXPECT_EQ(server.clientName(), name.substr(0, 2 * kMaxClientNameLength));
 }
 
 TEST_F(MCPServerTest, FailingToolIsAResultMarkedAsError) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/sources/network_limits.h"
+
 namespace quillmar {
 namespace {
 
@@ -63,6 +65,13 @@ TEST(AnalyticsError, HttpTextKeepsTheFirst200UserPerceivedCharacters) {
     EXPECT_EQ(error.payload(), c.body) << c.name;
     EXPECT_EQ(error.status(), 500) << c.name;
   }
+}
+
+TEST(AnalyticsError, AHugeErrorBodyIsKeptOnlyInPart) {
+  const std::string body = std::string(200, 'x') + std::string(std::size_t{8} << 20, 'y');
+  const AnalyticsError error = AnalyticsError::http(502, body);
+  EXPECT_EQ(error.what(), "Request failed (502): " + std::string(200, 'x'));
+  EXPECT_EQ(error.payload(), body.substr(0, kKeptErrorBodySize));
 }
 
 TEST(AnalyticsError, InvalidUTF8IsShownAsReplacementCharacters) {

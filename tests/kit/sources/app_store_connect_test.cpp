@@ -7,6 +7,7 @@
 #include "fakes/memory_keychain.h"
 #include "kit/sources/analytics_error.h"
 #include "kit/sources/gzip.h"
+#include "kit/sources/network_limits.h"
 #include "kit/sources/p256_signing_key.h"
 #include "support/run_tool.h"
 #include "support/sales_report_text.h"
@@ -261,6 +262,33 @@ TEST_F(AppStoreConnectTest, ACorruptOrHostileBodyIsAnErrorOfItsDay) {
     server.answer(kPath, {{.body = body}});
     EXPECT_TRUE(failure<DecompressionError>([&] { client().downloads(apps, {"2024-03-01"}); }));
   }
+}
+
+TEST_F(AppStoreConnectTest, ARedirectNeverTakesTheSignedTokenElsewhere) {
+  FakeHttpServer elsewhere;
+  elsewhere.answer(kPath, {report({{"1234", "1", "2", "iPhone"}})});
+  server.answer(kPath, {{.status = 302, .body = "moved",
+                         .headers = {{"Location", elsewhere.url() + kPath}}}});
+  const auto error = failure<AnalyticsError>([&] { client().salesReport("2024-03-01"); });
+  ASSERT_TRUE(error);
+  EXPECT_STREQ(error->what(), "Request failed (302): moved");
+  EXPECT_TRUE(elsewhere.requests().empty());
+}
+
+TEST_F(AppStoreConnectTest, AReportDownloadHasItsOwnSizeLimit) {
+  // Records the request instead of sending it.
+  struct Recorder : HttpSession {
+    HttpResponse send(const HttpRequest& request) override {
+      sent.push_back(request);
+      return {.status = 404};
+    }
+    std::vector<HttpRequest> sent;
+  } recorder;
+  AppStoreConnect(recorder, keychain, server.url()).salesReport("2024-03-01");
+  ASSERT_EQ(recorder.sent.size(), 1u);
+  EXPECT_EQ(recorder.sent[0].maxBodySize, kMaxReportDownloadSize);
+  EXPECT_GT(kMaxReportDownloadSize, kMaxJsonAnswerSize);
+  EXPECT_GT(kMaxInflatedReportSize, kMaxReportDownloadSize);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ class FetchJSONTest : public ::testing::Test {
   // Sends a GET of `path` to the fake server, recording the waits instead of sleeping.
   nlohmann::json fetch(const std::string& path, int retries,
                        std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
-    return fetchJSON({.url = server.url() + path, .timeout = timeout}, retries,
+    return fetchJSON({.url = server.url() + path, .timeout = timeout}, "Test service", retries,
                      HttpSession::shared(),
                      [this](std::chrono::seconds wait) { waits.push_back(wait); });
   }
@@ -110,10 +110,17 @@ TEST_F(FetchJSONTest, OnlyATopLevelObjectIsKept) {
   }
 }
 
-TEST_F(FetchJSONTest, ABodyThatIsNotJSONThrowsTheParseError) {
+TEST_F(FetchJSONTest, ABodyThatIsNotJSONIsABadResponseOfTheService) {
+  // The JSON library's own message ("[json.exception.parse_error.101] ...") never shows.
   for (const std::string body : {"<html><body>Sign in</body></html>", "", "{\"a\":\"\xFF\"}"}) {
     server.answer("/html", {{.body = body}});
-    EXPECT_THROW(fetch("/html", 4), nlohmann::json::parse_error) << body;
+    try {
+      fetch("/html", 4);
+      ADD_FAILURE() << body << ": no error";
+    } catch (const AnalyticsError& error) {
+      EXPECT_EQ(error.kind(), AnalyticsError::Case::badResponse) << body;
+      EXPECT_STREQ(error.what(), "Test service sent a response the app couldn't read.") << body;
+    }
   }
   EXPECT_EQ(server.requests("/html").size(), 3u);
 }
@@ -137,21 +144,21 @@ TEST_F(FetchJSONTest, AnErrorBodyIsCutTo200CharactersInTheText) {
   }
 }
 
-TEST_F(FetchJSONTest, AnAnswerFromOutsideHttpFailsWithStatusZero) {
+TEST_F(FetchJSONTest, AFileAddressIsRefused) {
   const testing::TempFolder folder;
   testing::writeText(folder / "local.json", R"({"a":1})");
   try {
-    fetchJSON({.url = "file://" + (folder / "local.json").string()}, 4);
+    fetchJSON({.url = "file://" + (folder / "local.json").string()}, "Test service", 4);
     ADD_FAILURE() << "no error";
-  } catch (const AnalyticsError& error) {
-    EXPECT_STREQ(error.what(), R"(Request failed (0): {"a":1})");
+  } catch (const HttpError& error) {
+    EXPECT_STREQ(error.what(), "Unsupported protocol");
   }
 }
 
 TEST_F(FetchJSONTest, AWaitThatThrowsEndsTheRetries) {
   server.answer("/busy", {{.status = 503}});
   struct Cancelled : std::exception {};
-  EXPECT_THROW(fetchJSON({.url = server.url() + "/busy"}, 4, HttpSession::shared(),
+  EXPECT_THROW(fetchJSON({.url = server.url() + "/busy"}, "Test service", 4, HttpSession::shared(),
                          [](std::chrono::seconds) { throw Cancelled(); }),
                Cancelled);
   EXPECT_EQ(server.requests("/busy").size(), 1u);

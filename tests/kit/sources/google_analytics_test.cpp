@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
@@ -9,6 +10,7 @@
 #include "fakes/fake_http_server.h"
 #include "fakes/memory_keychain.h"
 #include "kit/sources/analytics_error.h"
+#include "kit/sources/network_limits.h"
 
 namespace quillmar {
 namespace {
@@ -157,6 +159,33 @@ TEST_F(GoogleAnalyticsTest, APageTokenSeenBeforeEndsTheListing) {
   EXPECT_EQ(client().listProperties(),
             (std::vector<Property>{{"1", "properties/1", ""}, {"1", "properties/1", ""}}));
   EXPECT_EQ(server.requests(std::string(kSummaries)).size(), 2u);
+}
+
+// The paging fake: every answer names a page token never seen before.
+TEST_F(GoogleAnalyticsTest, AListingThatNeverEndsStopsWithAnError) {
+  std::vector<FakeAnswer> pages;
+  for (int page = 1; page <= kMaxPropertyPages + 5; ++page) {
+    pages.push_back({.body = R"({"accountSummaries":[],"nextPageToken":"page)" +
+                             std::to_string(page) + R"("})"});
+  }
+  server.answer(std::string(kSummaries), pages);
+  const auto error = failure([&] { client().listProperties(); });
+  ASSERT_TRUE(error);
+  EXPECT_STREQ(error->what(),
+               "Google Analytics sent more than 50 pages of properties; the listing was stopped "
+               "there.");
+  EXPECT_EQ(server.requests(std::string(kSummaries)).size(), std::size_t(kMaxPropertyPages));
+}
+
+TEST_F(GoogleAnalyticsTest, AnAnswerThatIsNotJSONIsABadResponse) {
+  server.answer(std::string(kSummaries), {{.body = "<!DOCTYPE html><title>Error</title>"}});
+  server.answer(kReport, {{.body = "{\"rows\": ["}});
+  for (const auto& call : std::vector<std::function<void()>>{
+           [&] { client().listProperties(); }, [&] { client().dailyMetrics(kSite, 90); }}) {
+    const auto error = failure(call);
+    ASSERT_TRUE(error);
+    EXPECT_STREQ(error->what(), "Google Analytics sent a response the app couldn't read.");
+  }
 }
 
 TEST_F(GoogleAnalyticsTest, DiscoveryIsNotRetried) {

@@ -115,6 +115,26 @@ TEST_F(GoogleAuthTest, ARejectedRefreshTokenIsAnHttpErrorAndNotRetried) {
   EXPECT_EQ(keychain.read(Item::googleRefreshToken), "revoked");
 }
 
+TEST_F(GoogleAuthTest, ARedirectNeverTakesTheRefreshTokenElsewhere) {
+  keychain.save("1//secret-refresh", Item::googleRefreshToken);
+  FakeHttpServer elsewhere;
+  elsewhere.answer("/token", {{.body = R"({"access_token":"stolen"})"}});
+  server.answer("/token",
+                {{.status = 307, .body = "moved", .headers = {{"Location", elsewhere.url() + "/token"}}}});
+  const auto error = failure();
+  ASSERT_TRUE(error);
+  EXPECT_STREQ(error->what(), "Request failed (307): moved");
+  EXPECT_TRUE(elsewhere.requests().empty());
+}
+
+TEST_F(GoogleAuthTest, AnAnswerThatIsNotJSONIsABadResponse) {
+  keychain.save("1//refresh", Item::googleRefreshToken);
+  server.answer("/token", {{.body = "<html>Service unavailable</html>"}});
+  const auto error = failure();
+  ASSERT_TRUE(error);
+  EXPECT_STREQ(error->what(), "Google token sent a response the app couldn't read.");
+}
+
 TEST(GoogleAuth, DefaultClientIsAGoogleClientIdentifier) {
   const std::string suffix = ".apps.googleusercontent.com";
   ASSERT_GT(GoogleAuth::defaultClientID.size(), suffix.size());

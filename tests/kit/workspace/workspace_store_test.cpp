@@ -1,6 +1,7 @@
 #include "kit/workspace/workspace_store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -200,6 +201,53 @@ TEST(WorkspaceStoreFolder, UnusableFolderIsAnError) {
         temp.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_THROW(WorkspaceStore(temp / "denied"), FileError);
   }
+}
+
+// The folder mode: what a new workspace looks like on disk whatever the umask.
+TEST(WorkspaceStoreFolder, ANewFolderIsTheOwnersAlone) {
+  TempFolder temp;
+  const mode_t umask = ::umask(0);  // the widest a process may ask for
+  std::optional<WorkspaceStore> store;
+  try {
+    store.emplace(temp / "data" / "share" / "Quillmar", march14);
+  } catch (...) {
+    ::umask(umask);
+    throw;
+  }
+  store->update([](Workspace&) {});
+  store->merge({point("2025-03-13", "s", Metric::users, 1)}, 400);
+  ::umask(umask);
+  auto mode = [](const std::filesystem::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+  };
+  for (const auto& folder : {temp / "data", temp / "data" / "share", store->folder()}) {
+    EXPECT_EQ(mode(folder), 0700u) << folder;
+  }
+  EXPECT_EQ(mode(store->workspaceFile()), 0600u);
+  EXPECT_EQ(mode(store->dataFile()), 0600u);
+
+  // A folder that is there already keeps its mode.
+  std::filesystem::create_directory(temp / "shared");
+  std::filesystem::permissions(temp / "shared", std::filesystem::perms(0750));
+  WorkspaceStore existing(temp / "shared", march14);
+  EXPECT_EQ(mode(temp / "shared"), 0750u);
+}
+
+TEST(WorkspaceStoreFolder, ARelativeFolderIsRefused) {
+  for (const std::filesystem::path folder : {"rel/ws", ".local/share/Quillmar", "", "./x"}) {
+    try {
+      WorkspaceStore store(folder);
+      ADD_FAILURE() << folder << " was opened";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.what(), "Could not use the folder " + folder.string() +
+                                  ": the workspace folder must be a full path starting with /");
+    }
+  }
+  using Env = std::map<std::string, std::string>;
+  // Without HOME the default folder is relative, and so refused.
+  EXPECT_FALSE(WorkspaceStore::defaultFolder(Env{}).is_absolute());
 }
 
 TEST(WorkspaceStoreProcesses, TwoProcessesLoseNoUpdateAndNoMerge) {

@@ -1,0 +1,49 @@
+#pragma once
+
+// How much an agent may write into the workspace. Agents are programs: one that loops or is
+// steered by hostile text could otherwise grow workspace.json until every poll of the window,
+// every screen and every tool call slows to a crawl. The limits sit far beyond what a person
+// running a few sites and apps sets up, and the store and the screens are measured at them
+// (bench/limits_bench). Lengths count characters (Unicode code points).
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace quillmar {
+
+// Names of sites, apps and dashboards, widget titles, breakdown and event names: a long name is
+// some thirty characters, and the sidebar and cards show fewer.
+inline constexpr std::size_t kMaxNameLength = 100;
+
+// Identifiers an agent passes back (site, dashboard and widget ids, Apple IDs, GA4 property IDs,
+// App Store Connect key, issuer and vendor identifiers). A site's id is made from its name and
+// may be longer than the name when lower-casing lengthens it, so this leaves room for that.
+inline constexpr std::size_t kMaxIdentifierLength = 256;
+
+// A site's address: browsers and servers handle about 2,000 characters reliably.
+inline constexpr std::size_t kMaxURLLength = 2048;
+
+// The client name an agent introduces itself with; longer names are cut, since the name
+// arrives with "initialize", which cannot fail. Shown in every agent-log entry.
+inline constexpr std::size_t kMaxClientNameLength = 100;
+
+// Sites (archived ones included, since they keep their place and their numbers), apps,
+// dashboards, widgets on one dashboard, and subjects one widget draws.
+inline constexpr std::size_t kMaxSites = 100;
+inline constexpr std::size_t kMaxApps = 100;
+inline constexpr std::size_t kMaxDashboards = 20;
+inline constexpr std::size_t kMaxWidgetsPerDashboard = 20;
+inline constexpr std::size_t kMaxSubjectsPerWidget = 20;
+
+// The longest text the tool argument `argument` may hold, or nothing for an argument that is
+// not text.
+std::optional<std::size_t> maxArgumentLength(std::string_view argument);
+
+// The number of characters of valid UTF-8 `text`.
+std::size_t characterCount(std::string_view text);
+
+// `text` cut to its first `limit` characters.
+std::string_view cutToCharacters(std::string_view text, std::size_t limit);
+
+}  // namespace quillmar

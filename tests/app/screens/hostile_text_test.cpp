@@ -1,0 +1,86 @@
+// Names and summaries an agent writes are shown as the text they are: markup in them is never
+// read as rich text, so it can neither restyle a screen nor make it load an image or show a
+// link. Checked on what a screen reader reads from each widget.
+
+#include <QAccessible>
+#include <QLabel>
+#include <QListWidgetItem>
+
+#include "app/screens/agents_view.h"
+#include "app/screens/sidebar.h"
+#include "screen_fixture.h"
+#include "ui/widgets/card.h"
+#include "ui/widgets/heading.h"
+
+namespace quillmar {
+namespace {
+
+const QString kMarkup =
+    QStringLiteral(R"(<b>Bold</b> <img src="file:///etc/passwd"> <a href="https://x">link</a>)");
+
+// What assistive technology reads from `label`: Qt gives the plain text of rich-text labels.
+QString spokenText(QLabel* label) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+  return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+// The labels under `root` that show `text` somewhere in theirs.
+std::vector<QLabel*> labelsShowing(const QWidget& root, const QString& text) {
+  std::vector<QLabel*> found;
+  for (QLabel* label : root.findChildren<QLabel*>()) {
+    if (label->text().contains(text)) found.push_back(label);
+  }
+  return found;
+}
+
+void expectShownLiterally(const QWidget& root, const QString& expected) {
+  const std::vector<QLabel*> labels = labelsShowing(root, kMarkup);
+  ASSERT_FALSE(labels.empty()) << expected.toStdString();
+  for (QLabel* label : labels) {
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+    EXPECT_EQ(label->text(), expected);
+    EXPECT_EQ(spokenText(label), expected);
+  }
+}
+
+using HostileTextTest = testing::ScreenTest;
+
+TEST_F(HostileTextTest, TheAgentsScreenShowsClientAndSummaryAsText) {
+  change([](Workspace& w) {
+    w.agentLog.push_back({.id = Uuid::random(),
+                          .at = Timestamp(std::chrono::sys_days{std::chrono::year{2025} / 6 / 1}),
+                          .client = kMarkup.toStdString(),
+                          .tool = "create_dashboard",
+                          .summary = "Created dashboard “" + kMarkup.toStdString() + "”"});
+  });
+  AgentsView view(model, QStringLiteral("quillmar"));
+  expectShownLiterally(view, kMarkup + QStringLiteral(": Created dashboard “") + kMarkup +
+                                 QStringLiteral("”"));
+}
+
+TEST_F(HostileTextTest, TheSidebarShowsSiteAndDashboardNamesAsText) {
+  change([](Workspace& w) {
+    w.sites.push_back({.id = "s", .name = kMarkup.toStdString()});
+    w.dashboards.push_back({.id = "d", .name = kMarkup.toStdString()});
+  });
+  Sidebar sidebar(model);
+  int shown = 0;
+  for (int row = 0; row < sidebar.count(); ++row) {
+    const QListWidgetItem* item = sidebar.item(row);
+    if (!item->text().contains(QStringLiteral("<b>"))) continue;
+    ++shown;
+    // The rows are item-view items, whose display text is always drawn as plain text.
+    EXPECT_EQ(item->text(), kMarkup);
+  }
+  EXPECT_EQ(shown, 2);
+}
+
+TEST_F(HostileTextTest, CardsAndHeadingsShowTheirTitlesAsText) {
+  Card card(kMarkup, kMarkup, new QWidget);
+  expectShownLiterally(card, kMarkup);
+  Heading heading(kMarkup, kMarkup);
+  expectShownLiterally(heading, kMarkup);
+}
+
+}  // namespace
+}  // namespace quillmar
