@@ -3,6 +3,7 @@
 // writers at work on the same folder.
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -199,18 +200,15 @@ TEST_F(ChangeToolsSession, AnAgentSetsUpAWorkspaceFromNothing) {
 }
 
 TEST_F(ChangeToolsSession, TwoAgentsAndTheAppWriteTogetherAndNothingIsLost) {
-  constexpr int changes = 40;
+  constexpr int changes = 30;  // 90 sites: within what agents may add
   auto agentInput = [&](const std::string& who) {
     std::string input;
     for (int i = 0; i < changes; ++i) {
       input += toolCall(i, "add_site",
                         {{"name", who + " " + std::to_string(i)},
                          {"ga4_property_id", std::to_string(i) + (who == "a" ? "1" : "2")}});
-      input += toolCall(i, "add_widget",
-                        {{"dashboard_id", "main"},
-                         {"title", who + std::to_string(i)},
-                         {"kind", "number"},
-                         {"metric", "users"}});
+      input += toolCall(i, "add_app",
+                        {{"apple_id", who + std::to_string(i)}, {"name", who + std::to_string(i)}});
     }
     return input;
   };
@@ -233,7 +231,7 @@ TEST_F(ChangeToolsSession, TwoAgentsAndTheAppWriteTogetherAndNothingIsLost) {
   }
   const Workspace workspace = store.load();
   EXPECT_EQ(workspace.sites.size(), 3u * changes);
-  EXPECT_EQ(workspace.dashboards[0].widgets.size(), 3u + 2u * changes);
+  EXPECT_EQ(workspace.apps.size(), 2u * changes);
   EXPECT_EQ(workspace.agentLog.size(), 4u * changes);
 }
 
@@ -273,9 +271,8 @@ TEST_F(ChangeToolsSession, FourProcessesOfFiveHundredChangesLoseNothing) {
   auto summaries = [&](const std::string& who) {
     std::vector<std::string> list;
     for (int i = 0; i < changes; ++i) {
-      list.push_back(i % 2 == 0 ? "Added " + who + " " + std::to_string(i) + " (GA4 " +
-                                      std::to_string(i) + (who == "a" ? "1" : "2") + ")"
-                                : "Added “" + who + std::to_string(i) + "” to main");
+      list.push_back(i % 2 == 0 ? "Updated site " + who + "-" + std::to_string(i)
+                                : "Removed widget " + who + std::to_string(i) + " from main");
     }
     return list;
   };
@@ -287,15 +284,14 @@ TEST_F(ChangeToolsSession, FourProcessesOfFiveHundredChangesLoseNothing) {
                             .dump() +
                         "\n";
     for (int i = 0; i < changes; ++i) {
-      input += i % 2 == 0
-                   ? toolCall(i + 1, "add_site",
-                              {{"name", who + " " + std::to_string(i)},
-                               {"ga4_property_id", std::to_string(i) + (who == "a" ? "1" : "2")}})
-                   : toolCall(i + 1, "add_widget",
-                              {{"dashboard_id", "main"},
-                               {"title", who + std::to_string(i)},
-                               {"kind", "number"},
-                               {"metric", "users"}});
+      // Agents may not grow the lists this far, so they change what the test put there: each
+      // rename and each removal is a write of its own that a lost update would undo.
+      input += i % 2 == 0 ? toolCall(i + 1, "update_site",
+                                     {{"site_id", who + "-" + std::to_string(i)},
+                                      {"name", who + " " + std::to_string(i)}})
+                          : toolCall(i + 1, "remove_widget",
+                                     {{"dashboard_id", "main"},
+                                      {"widget_id", who + std::to_string(i)}});
     }
     return input;
   };
@@ -315,8 +311,20 @@ TEST_F(ChangeToolsSession, FourProcessesOfFiveHundredChangesLoseNothing) {
     });
   };
   WorkspaceStore store(folder);
-  store.update(
-      [](Workspace&) {});  // the starter dashboard "main" is on disk before anyone adds to it
+  // The agents' sites and widgets, and the starter dashboard "main", are on disk first.
+  store.update([&](Workspace& w) {
+    for (const std::string who : {"a", "b"}) {
+      for (int i = 0; i < changes; ++i) {
+        const std::string n = std::to_string(i);
+        if (i % 2 == 0) {
+          w.sites.push_back({.id = who + "-" + n, .name = "old"});
+        } else {
+          w.dashboards[0].widgets.push_back(
+              {.id = who + n, .title = "old", .kind = Kind::number, .metric = Metric::users});
+        }
+      }
+    }
+  });
   const pid_t c = storeWriter("c");
   const pid_t d = storeWriter("d");
   std::vector<testing::ChildResult> results(2);
@@ -340,23 +348,27 @@ TEST_F(ChangeToolsSession, FourProcessesOfFiveHundredChangesLoseNothing) {
 
   const Workspace workspace = store.load();
   std::set<std::string> sites, widgets, points;
-  for (const Site& site : workspace.sites) sites.insert(site.id);
+  std::map<std::string, std::string> names;
+  for (const Site& site : workspace.sites) {
+    sites.insert(site.id);
+    names[site.id] = site.name;
+  }
   for (const Widget& widget : workspace.dashboards[0].widgets) widgets.insert(widget.id);
   for (const DataPoint& point : store.loadPoints()) points.insert(point.subject);
   for (int i = 0; i < changes; ++i) {
     const std::string n = std::to_string(i);
     for (const std::string who : {"a", "b"}) {
       if (i % 2 == 0)
-        EXPECT_TRUE(sites.contains(who + "-" + n)) << who << " " << n;
+        EXPECT_EQ(names[who + "-" + n], who + " " + n) << who << " " << n;
       else
-        EXPECT_TRUE(widgets.contains(who + n)) << who << " " << n;
+        EXPECT_FALSE(widgets.contains(who + n)) << who << " " << n;
     }
     for (const std::string who : {"c", "d"}) {
       EXPECT_TRUE((i % 2 == 0 ? sites : points).contains(who + "-" + n)) << who << " " << n;
     }
   }
   EXPECT_EQ(workspace.sites.size(), 4u * changes / 2);
-  EXPECT_EQ(workspace.dashboards[0].widgets.size(), 3u + 2u * changes / 2);
+  EXPECT_EQ(workspace.dashboards[0].widgets.size(), 3u);
   EXPECT_EQ(points.size(), 2u * changes / 2);
 
   // 1,000 agent changes, 500 entries kept: for each agent, its newest ones in order.
