@@ -48,6 +48,22 @@ int Calendar::localHour(std::chrono::sys_seconds time) const {
           .count());
 }
 
+std::chrono::sys_seconds Calendar::startOfDay(std::chrono::year_month_day day) const {
+  // Midnight on the wall clock, read as UTC, less the zone's offset at that wall-clock time.
+  const std::chrono::sys_seconds wallMidnight{std::chrono::sys_days{day}};
+  int32_t rawOffset = 0, dstOffset = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  zone_->timeZone->getOffset(double(wallMidnight.time_since_epoch().count()) * 1000.0, true,
+                             rawOffset, dstOffset, status);
+  if (U_FAILURE(status)) rawOffset = dstOffset = 0;
+  auto start = wallMidnight - std::chrono::seconds{(int64_t(rawOffset) + dstOffset) / 1000};
+  // Where a daylight-saving change skips midnight, the offset before the change may land in the
+  // day before: the day then begins at the change, at most a few hours on.
+  for (int step = 0; step < 12 && localDay(start) < day; ++step) start += std::chrono::minutes{15};
+  for (int step = 0; step < 12 && localDay(start) > day; ++step) start -= std::chrono::minutes{15};
+  return start;
+}
+
 std::string Calendar::zoneID() const {
   icu::UnicodeString id;
   zone_->timeZone->getID(id);

@@ -21,6 +21,9 @@ class Calendar {
   std::chrono::year_month_day localDay(std::chrono::sys_seconds time) const;
   // The hour of the day (0 to 23) on the wall clock of this zone at the moment `time`.
   int localHour(std::chrono::sys_seconds time) const;
+  // The first moment of the calendar day `day` in this zone: local midnight, or the first
+  // moment after it where a daylight-saving change skips midnight.
+  std::chrono::sys_seconds startOfDay(std::chrono::year_month_day day) const;
   std::string zoneID() const;
 
  private:

@@ -1,0 +1,68 @@
+#pragma once
+
+// Several daily series stacked on one calendar time axis, as bars (each spanning its day) or as
+// areas, with a legend of the series names below the plot. The first series lies at the bottom
+// of the stack; each series takes its own colour. Values read on a scale on the trailing edge
+// that always includes zero.
+//
+// The chart draws only the arrays it is given and never reads the workspace. It keeps no state
+// besides them. Colours are resolved from the widget's palette at each paint, so a switch between
+// the light and dark appearance recolours it at once. Main thread only; nothing throws.
+
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QWidget>
+
+#include "ui/theme/dynamic_color.h"
+
+namespace quillmar {
+
+// One stacked series: `values` run parallel to the chart's days (the shorter list decides).
+struct Series {
+  std::string id;  // unique within one chart
+  QString name;    // shown in the legend
+  DynamicColor color;
+  std::vector<double> values;
+
+  bool operator==(const Series&) const = default;
+};
+
+class StackedChart : public QWidget {
+  Q_OBJECT
+
+ public:
+  StackedChart(std::vector<std::string> days, std::vector<Series> series, bool bars,
+               QWidget* parent = nullptr);
+  ~StackedChart() override;
+
+  // Replaces what is drawn, keeping the widget.
+  void setData(std::vector<std::string> days, std::vector<Series> series);
+  void setBars(bool bars);
+
+  const std::vector<std::string>& days() const { return days_; }
+  const std::vector<Series>& series() const { return series_; }
+  bool bars() const { return bars_; }
+
+  // The area the marks are drawn in, above the date labels and the legend.
+  QRectF plotRect() const;
+  // Where each legend entry (swatch and name) is drawn, in the order of `series`.
+  std::vector<QRectF> legendRects() const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void dataChanged();
+
+  std::vector<std::string> days_;
+  std::vector<Series> series_;
+  bool bars_;
+};
+
+}  // namespace quillmar

@@ -1,0 +1,79 @@
+#pragma once
+
+// One daily series as a line over a gradient area, with a point on the last day and a hover
+// read-out: pointing at a day (or moving to it with Left/Right while the chart has keyboard focus)
+// draws a rule at that day and a bubble with its date and value; leaving the plot or Escape clears
+// it. The y scale always includes zero; the days sit on a calendar time axis, each at its local
+// midnight, and a key that is not a date sits at the moment the data was given.
+//
+// The chart draws only the arrays it is given and never reads the workspace. Its one piece of
+// state is the selected day, which survives `setData` (it shows again when the day comes back).
+// Colours are resolved from the widget's palette at each paint, so a switch between the light and
+// dark appearance recolours it at once. Main thread only; nothing throws.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QWidget>
+
+#include "ui/theme/dynamic_color.h"
+
+namespace quillmar {
+
+class TrendChart : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `values` runs parallel to `days`; when the lengths differ only the common prefix is drawn,
+  // and the point mark still sits on the last day with the last value.
+  TrendChart(std::vector<std::string> days, std::vector<double> values, DynamicColor color,
+             QString label, QWidget* parent = nullptr);
+  ~TrendChart() override;
+
+  // Replaces what is drawn, keeping the widget and its selection.
+  void setData(std::vector<std::string> days, std::vector<double> values);
+  void setColor(DynamicColor color);
+  void setLabel(QString label);
+
+  const std::vector<std::string>& days() const { return days_; }
+  const std::vector<double>& values() const { return values_; }
+  const DynamicColor& color() const { return color_; }
+  const QString& label() const { return label_; }
+
+  // The day key under the pointer or chosen with the keys; none when nothing is selected. A key
+  // that is not one of `days` is selected but draws nothing.
+  const std::optional<std::string>& selected() const { return selected_; }
+  void setSelected(std::optional<std::string> day);
+
+  // The area the marks are drawn in, inside the axis labels; pointing outside it selects nothing.
+  QRectF plotRect() const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void dataChanged();
+  void selectAt(QPointF position);
+  void describe();
+
+  std::vector<std::string> days_;
+  std::vector<double> values_;
+  DynamicColor color_;
+  QString label_;
+  std::optional<std::string> selected_;
+  bool keyboardFocus_ = false;
+};
+
+}  // namespace quillmar
