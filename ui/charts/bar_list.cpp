@@ -1,15 +1,23 @@
 #include "ui/charts/bar_list.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QVBoxLayout>
+
+#include "ui/charts/bar_list_row_view.h"
+#include "ui/charts/chart_accessibility.h"
+#include "ui/theme/tide_fonts.h"
+#include "ui/theme/tide_formats.h"
 
 namespace quillmar {
 
 BarList::BarList(std::vector<BarListRow> rows, QWidget* parent)
     : QWidget(parent), layout_(new QVBoxLayout(this)) {
+  installChartAccessibility();
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(rowSpacing);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setData(std::move(rows));
 }
 
@@ -17,12 +25,33 @@ BarList::~BarList() = default;
 
 void BarList::setData(std::vector<BarListRow> rows) {
   rows_ = std::move(rows);
-  update();
+  // Rows are reused, so a list updated in place keeps its widgets.
+  while (views_.size() > rows_.size()) {
+    delete views_.back();
+    views_.pop_back();
+  }
+  while (views_.size() < rows_.size()) {
+    views_.push_back(new BarListRowView(this));
+    layout_->addWidget(views_.back());
+  }
+  // Every value fits its column: at least the usual width, wider for a long number, the same
+  // for all rows so the bars line up.
+  const QFontMetrics metrics(Tide::mono(12));
+  const Tide::NumberFormat plain = Tide::NumberFormat::plain();
+  int valueWidth = valueColumnWidth;
+  for (const BarListRow& row : rows_) {
+    valueWidth = std::max(valueWidth, metrics.horizontalAdvance(plain(row.value)) + 1);
+  }
+  const double maximum = scaleMaximum();
+  for (std::size_t i = 0; i < rows_.size(); ++i) views_[i]->setRow(rows_[i], maximum, valueWidth);
+  updateGeometry();
 }
 
 double BarList::scaleMaximum() const {
   double maximum = 1;
-  for (const BarListRow& row : rows_) maximum = std::max(maximum, row.value);
+  for (const BarListRow& row : rows_) {
+    if (std::isfinite(row.value)) maximum = std::max(maximum, row.value);
+  }
   return maximum;
 }
 

@@ -1,12 +1,63 @@
 #include "ui/charts/stacked_chart.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <QEvent>
 #include <QPainter>
+#include <QPainterPath>
+
+#include "ui/charts/chart_accessibility.h"
+#include "ui/charts/chart_axes.h"
+#include "ui/charts/time_axis.h"
+#include "ui/theme/tide.h"
+#include "ui/theme/tide_fonts.h"
 
 namespace quillmar {
+
+struct StackedChart::Layout {
+  QSize size;
+  AxisFonts fonts;
+  QFont legendFont;
+  QRectF plot;
+  ValueAxis values;
+  std::vector<TimeAxis::Label> dates;
+  double datesTop = 0;
+  std::vector<QRectF> legend;        // swatch and name of each series
+  std::vector<QString> legendNames;  // elided to fit the width
+};
+
+namespace {
+
+constexpr double dateLabelsSpacing = 4;  // between the plot and the date labels
+constexpr double legendTopSpacing = 8;   // between the date labels and the legend
+constexpr double swatchGap = 4;          // between a legend dot and its name
+
+std::size_t rowCount(const std::vector<std::string>& days, const Series& series) {
+  return std::min(days.size(), series.values.size());
+}
+
+// The highest and lowest stacked total of any day: positive values stack up from zero and
+// negative ones down from it.
+std::pair<double, double> stackedRange(const std::vector<std::string>& days,
+                                       const std::vector<Series>& series) {
+  std::vector<double> up(days.size(), 0), down(days.size(), 0);
+  for (const Series& one : series) {
+    for (std::size_t i = 0; i < rowCount(days, one); ++i) {
+      (one.values[i] >= 0 ? up : down)[i] += one.values[i];
+    }
+  }
+  const double low = down.empty() ? 0 : *std::min_element(down.begin(), down.end());
+  const double high = up.empty() ? 0 : *std::max_element(up.begin(), up.end());
+  return {low, high};
+}
+
+}  // namespace
 
 StackedChart::StackedChart(std::vector<std::string> days, std::vector<Series> series, bool bars,
                            QWidget* parent)
     : QWidget(parent), days_(std::move(days)), series_(std::move(series)), bars_(bars) {
+  installChartAccessibility();
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   dataChanged();
 }
@@ -20,16 +71,101 @@ void StackedChart::setData(std::vector<std::string> days, std::vector<Series> se
 }
 
 void StackedChart::setBars(bool bars) {
+  if (bars == bars_) return;
   bars_ = bars;
+  layout_.reset();
+  describe();
   update();
 }
 
+void StackedChart::dataChanged() {
+  axis_ = std::make_unique<TimeAxis>(days_, Calendar::current(), currentTime());
+  layout_.reset();
+  describe();
+  update();
+}
+
+const ChartFormats& StackedChart::formats() const {
+  if (!formats_) formats_ = std::make_unique<ChartFormats>(ChartFormats::current(axis_->calendar()));
+  return *formats_;
+}
+
+void StackedChart::describe() {
+  QStringList names;
+  for (const Series& one : series_) names << one.name;
+  setAccessibleName(names.isEmpty() ? QStringLiteral("No series") : names.join(QStringLiteral(", ")));
+  QString description = bars_ ? QStringLiteral("Stacked bars") : QStringLiteral("Stacked areas");
+  if (days_.empty() || series_.empty()) {
+    description += QStringLiteral(", no data");
+  } else {
+    description += QStringLiteral(", %1 %2")
+                       .arg(days_.size())
+                       .arg(days_.size() == 1 ? QStringLiteral("day") : QStringLiteral("days"));
+    QStringList last;
+    const std::size_t day = days_.size() - 1;
+    for (const Series& one : series_) {
+      if (day < one.values.size()) last << one.name + ' ' + formats().plain(one.values[day]);
+    }
+    if (!last.isEmpty()) description += QStringLiteral(", last day: ") + last.join(", ");
+  }
+  setAccessibleDescription(description);
+}
+
+const StackedChart::Layout& StackedChart::layout() const {
+  if (layout_ && layout_->size == size()) return *layout_;
+  auto layout = std::make_unique<Layout>();
+  layout->size = size();
+  layout->fonts = AxisFonts::current();
+  layout->legendFont = Tide::textStyle(Tide::TextStyle::caption);
+  const QFontMetricsF valueMetrics(layout->fonts.values), dateMetrics(layout->fonts.dates),
+      legendMetrics(layout->legendFont);
+
+  // The legend flows left to right under the plot, wrapping to as many lines as it needs.
+  const double lineHeight = std::ceil(legendMetrics.height()) + 2;
+  const double entryRoom = std::max(1.0, width() - swatchSize - swatchGap);
+  double x = 0;
+  int line = 0;
+  std::vector<int> lines;
+  for (const Series& one : series_) {
+    QString name = legendMetrics.elidedText(one.name, Qt::ElideMiddle, entryRoom);
+    const double entryWidth = swatchSize + swatchGap + legendMetrics.horizontalAdvance(name);
+    if (x > 0 && x + entryWidth > width()) {
+      x = 0;
+      ++line;
+    }
+    layout->legend.emplace_back(x, 0, entryWidth, lineHeight);
+    lines.push_back(line);
+    layout->legendNames.push_back(std::move(name));
+    x += entryWidth + legendSpacing;
+  }
+  const double legendHeight = series_.empty() ? 0 : (line + 1) * lineHeight;
+  const double legendTop = height() - legendHeight;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    layout->legend[i].moveTop(legendTop + lines[i] * lineHeight);
+  }
+
+  layout->datesTop =
+      legendTop - (series_.empty() ? 0 : legendTopSpacing) - std::ceil(dateMetrics.height());
+  const double top = std::ceil(valueMetrics.height() / 2) + 1;
+  const double bottom = std::max(top + 1, layout->datesTop - dateLabelsSpacing);
+  const auto [minimum, maximum] = stackedRange(days_, series_);
+  layout->values =
+      ValueAxis::covering(minimum, maximum, bottom - top, valueMetrics, formats().compact);
+  const double right =
+      std::max(1.0, width() - std::ceil(layout->values.labelWidth + axisLabelGap));
+  layout->plot = QRectF(QPointF(0, top), QPointF(right, bottom));
+  layout->dates = axis_->labels(0, right, 0, right, dateMetrics, dateLabelGap, bars_,
+                                formats().shortDay);
+  layout_ = std::move(layout);
+  return *layout_;
+}
+
 QRectF StackedChart::plotRect() const {
-  return QRectF(rect());
+  return layout().plot;
 }
 
 std::vector<QRectF> StackedChart::legendRects() const {
-  return std::vector<QRectF>(series_.size());
+  return layout().legend;
 }
 
 QSize StackedChart::sizeHint() const {
@@ -37,18 +173,113 @@ QSize StackedChart::sizeHint() const {
 }
 
 QSize StackedChart::minimumSizeHint() const {
-  return {120, 80};
+  return {120, 100};
 }
 
-void StackedChart::dataChanged() {
-  update();
+void StackedChart::drawBars(QPainter& painter, const Layout& layout) const {
+  const QRectF& plot = layout.plot;
+  const ValueScale& scale = layout.values.scale;
+  const QPalette& colors = palette();
+  // Whole pixels, so neighbouring bars and stacked pieces meet without seams.
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  std::vector<double> up(days_.size(), 0), down(days_.size(), 0);
+  std::vector<std::pair<int, int>> spans(days_.size());
+  for (std::size_t i = 0; i < days_.size(); ++i) {
+    const double start = axis_->x(axis_->start(i), plot.left(), plot.right());
+    const double end = axis_->x(axis_->end(i), plot.left(), plot.right());
+    const double inset = std::clamp((end - start) * 0.12, 0.0, 3.0);
+    const int left = int(std::lround(start + inset));
+    spans[i] = {left, std::max(left + 1, int(std::lround(end - inset)))};
+  }
+  for (const Series& one : series_) {
+    const QColor color = one.color.resolve(colors);
+    for (std::size_t i = 0; i < rowCount(days_, one); ++i) {
+      const double value = one.values[i];
+      if (!(value != 0) || !std::isfinite(value)) continue;
+      double& base = value > 0 ? up[i] : down[i];
+      const int from = int(std::lround(scale.position(base, plot.bottom(), plot.top())));
+      base += value;
+      const int to = int(std::lround(scale.position(base, plot.bottom(), plot.top())));
+      if (from == to) continue;
+      painter.fillRect(QRect(QPoint(spans[i].first, std::min(from, to)),
+                             QPoint(spans[i].second - 1, std::max(from, to) - 1)),
+                       color);
+    }
+  }
+  painter.setRenderHint(QPainter::Antialiasing);
+}
+
+void StackedChart::drawAreas(QPainter& painter, const Layout& layout) const {
+  const QRectF& plot = layout.plot;
+  const ValueScale& scale = layout.values.scale;
+  const QPalette& colors = palette();
+  std::vector<double> up(days_.size(), 0), down(days_.size(), 0);
+  painter.setPen(Qt::NoPen);
+  for (const Series& one : series_) {
+    const std::size_t rows = rowCount(days_, one);
+    if (rows == 0) continue;
+    QPolygonF band;
+    band.reserve(int(2 * rows));
+    std::vector<double> bases(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+      const double value = std::isfinite(one.values[i]) ? one.values[i] : 0;
+      double& base = value >= 0 ? up[i] : down[i];
+      bases[i] = base;
+      base += value;
+      band << QPointF(axis_->x(axis_->start(i), plot.left(), plot.right()),
+                      scale.position(base, plot.bottom(), plot.top()));
+    }
+    for (std::size_t i = rows; i-- > 0;) {
+      band << QPointF(band[int(i)].x(), scale.position(bases[i], plot.bottom(), plot.top()));
+    }
+    painter.setBrush(one.color.resolve(colors));
+    painter.drawPolygon(band);
+  }
 }
 
 void StackedChart::paintEvent(QPaintEvent*) {
+  const Layout& layout = this->layout();
+  const QPalette& colors = palette();
   QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+
+  drawValueAxis(painter, layout.values, layout.plot, Qt::RightEdge, QRectF(rect()),
+                layout.fonts.values, colors);
+  drawDateLabels(painter, layout.dates, layout.datesTop, layout.fonts.dates, colors);
+  if (bars_) {
+    drawBars(painter, layout);
+  } else {
+    drawAreas(painter, layout);
+  }
+
+  painter.setFont(layout.legendFont);
+  const QColor text = Tide::muted.resolve(colors);
+  for (std::size_t i = 0; i < series_.size(); ++i) {
+    const QRectF& entry = layout.legend[i];
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(series_[i].color.resolve(colors));
+    painter.drawEllipse(QRectF(entry.left(), entry.center().y() - swatchSize / 2, swatchSize,
+                               swatchSize));
+    painter.setPen(text);
+    painter.drawText(entry.adjusted(swatchSize + swatchGap, 0, 1, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter, layout.legendNames[i]);
+  }
 }
 
 void StackedChart::changeEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::LocaleChange:
+      formats_.reset();
+      dataChanged();
+      break;
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+      layout_.reset();
+      update();
+      break;
+    case QEvent::PaletteChange: update(); break;
+    default: break;
+  }
   QWidget::changeEvent(event);
 }
 

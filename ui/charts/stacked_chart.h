@@ -9,15 +9,21 @@
 // besides them. Colours are resolved from the widget's palette at each paint, so a switch between
 // the light and dark appearance recolours it at once. Main thread only; nothing throws.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 #include "ui/theme/dynamic_color.h"
 
 namespace quillmar {
+
+class TimeAxis;
+struct ChartFormats;
 
 // One stacked series: `values` run parallel to the chart's days (the shorter list decides).
 struct Series {
@@ -50,6 +56,9 @@ class StackedChart : public QWidget {
   // Where each legend entry (swatch and name) is drawn, in the order of `series`.
   std::vector<QRectF> legendRects() const;
 
+  static constexpr double swatchSize = 8;      // the legend's colour dot
+  static constexpr double legendSpacing = 14;  // between two legend entries
+
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -58,11 +67,21 @@ class StackedChart : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  struct Layout;
+
   void dataChanged();
+  void describe();
+  const Layout& layout() const;
+  const ChartFormats& formats() const;
+  void drawBars(QPainter& painter, const Layout& layout) const;
+  void drawAreas(QPainter& painter, const Layout& layout) const;
 
   std::vector<std::string> days_;
   std::vector<Series> series_;
   bool bars_;
+  std::unique_ptr<TimeAxis> axis_;
+  mutable std::unique_ptr<ChartFormats> formats_;
+  mutable std::unique_ptr<Layout> layout_;
 };
 
 }  // namespace quillmar

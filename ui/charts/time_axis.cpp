@@ -120,13 +120,12 @@ std::string TimeAxis::dayAt(double x, double left, double right) const {
   return DayKey::key(sys_seconds{seconds{static_cast<long long>(time)}}, calendar_);
 }
 
-QString TimeAxis::labelText(sys_days day) const {
+QString TimeAxis::labelText(sys_days day, const Tide::ShortDayFormat& format) const {
   const long long index = day.time_since_epoch().count();
   auto found = labelTexts_.find(index);
   if (found == labelTexts_.end()) {
     found = labelTexts_
-                .emplace(index, Tide::shortDay(calendar_.startOfDay(year_month_day{day}),
-                                               QLocale(), calendar_))
+                .emplace(index, format(calendar_.startOfDay(year_month_day{day})))
                 .first;
   }
   return found->second;
@@ -134,7 +133,8 @@ QString TimeAxis::labelText(sys_days day) const {
 
 std::vector<TimeAxis::Label> TimeAxis::labels(double left, double right, double minimum,
                                               double maximum, const QFontMetricsF& metrics,
-                                              double gap, bool centred) const {
+                                              double gap, bool centred,
+                                              const Tide::ShortDayFormat& format) const {
   std::vector<Label> labels;
   if (starts_.empty() || right <= left || !(last_ > first_)) return labels;
   const auto toSeconds = [](double time) { return sys_seconds{seconds{llround(time)}}; };
@@ -143,7 +143,7 @@ std::vector<TimeAxis::Label> TimeAxis::labels(double left, double right, double 
   // The widest of a few typical texts, with room to spare for wider month names.
   double sample = 0;
   for (const sys_days day : {firstDay, lastDay}) {
-    sample = std::max(sample, metrics.horizontalAdvance(labelText(day)));
+    sample = std::max(sample, metrics.horizontalAdvance(labelText(day, format)));
   }
   const double dayWidth = (right - left) / ((last_ - first_) / secondsPerDay);
   const Step step = stepFor(dayWidth, sample * 1.15 + gap);
@@ -153,7 +153,7 @@ std::vector<TimeAxis::Label> TimeAxis::labels(double left, double right, double 
     if (start < first_ || start >= last_) continue;
     const double end = epochSeconds(calendar_.startOfDay(year_month_day{day + days{1}}));
     const double anchor = x(centred ? (start + end) / 2 : start, left, right);
-    Label label{.text = labelText(day)};
+    Label label{.text = labelText(day, format)};
     label.width = metrics.horizontalAdvance(label.text);
     label.left = std::clamp(anchor - label.width / 2, minimum, std::max(minimum, maximum - label.width));
     if (label.left + label.width > maximum + 0.5) continue;

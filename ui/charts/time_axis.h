@@ -7,8 +7,8 @@
 // labels along the bottom: as many as fit without overlapping, on regular days (every day, every
 // few days, weekly on Mondays, or on the first of every few months).
 //
-// Built by a chart whenever its days change; a value safe to copy. Main thread only, because of
-// the label texts it keeps once formatted.
+// Built by a chart whenever its days change. Main thread only, because of the label texts it
+// keeps once formatted.
 
 #include <map>
 #include <string>
@@ -19,6 +19,7 @@
 
 #include "kit/workspace/calendar.h"
 #include "kit/workspace/timestamp.h"
+#include "ui/theme/tide_formats.h"
 
 namespace quillmar {
 
@@ -52,12 +53,13 @@ class TimeAxis {
   // `centred`, on the middle of the day) but kept within `minimum`..`maximum`, left to right,
   // none closer than `gap` to the next. Empty when the axis has no days.
   std::vector<Label> labels(double left, double right, double minimum, double maximum,
-                            const QFontMetricsF& metrics, double gap, bool centred) const;
+                            const QFontMetricsF& metrics, double gap, bool centred,
+                            const Tide::ShortDayFormat& format) const;
 
   const Calendar& calendar() const { return calendar_; }
 
  private:
-  QString labelText(std::chrono::sys_days day) const;
+  QString labelText(std::chrono::sys_days day, const Tide::ShortDayFormat& format) const;
 
   Calendar calendar_;
   std::vector<double> starts_;

@@ -1,8 +1,53 @@
 #include "ui/charts/trend_chart.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+
+#include "ui/charts/chart_accessibility.h"
+#include "ui/charts/chart_axes.h"
+#include "ui/charts/time_axis.h"
+#include "ui/theme/tide.h"
+#include "ui/theme/tide_fonts.h"
 
 namespace quillmar {
+
+struct TrendChart::Layout {
+  QSize size;
+  AxisFonts fonts;
+  QFont caption;   // the read-out's date
+  QFont readout;   // the read-out's value, mono(13)
+  double annotationHeight = 0;
+  QRectF plot;
+  ValueAxis values;
+  std::vector<TimeAxis::Label> dates;
+  double datesTop = 0;
+  QPolygonF line;  // one point per row
+  double zero = 0;
+};
+
+struct TrendChart::Readout {
+  double x = 0;
+  QRectF box;
+  QString day;
+  QString value;
+};
+
+namespace {
+
+constexpr double dateLabelsSpacing = 4;  // between the plot and the date labels
+constexpr double trailingMargin = 4;
+
+std::size_t rowCount(const std::vector<std::string>& days, const std::vector<double>& values) {
+  return std::min(days.size(), values.size());
+}
+
+}  // namespace
 
 TrendChart::TrendChart(std::vector<std::string> days, std::vector<double> values,
                        DynamicColor color, QString label, QWidget* parent)
@@ -11,6 +56,7 @@ TrendChart::TrendChart(std::vector<std::string> days, std::vector<double> values
       values_(std::move(values)),
       color_(color),
       label_(std::move(label)) {
+  installChartAccessibility();
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
@@ -26,6 +72,7 @@ void TrendChart::setData(std::vector<std::string> days, std::vector<double> valu
 }
 
 void TrendChart::setColor(DynamicColor color) {
+  if (color == color_) return;
   color_ = color;
   update();
 }
@@ -41,8 +88,113 @@ void TrendChart::setSelected(std::optional<std::string> day) {
   update();
 }
 
+void TrendChart::dataChanged() {
+  const Calendar calendar = Calendar::current();
+  axis_ = std::make_unique<TimeAxis>(days_, calendar, currentTime());
+  layout_.reset();
+  describe();
+  update();
+}
+
+const ChartFormats& TrendChart::formats() const {
+  if (!formats_) formats_ = std::make_unique<ChartFormats>(ChartFormats::current(axis_->calendar()));
+  return *formats_;
+}
+
+void TrendChart::describe() {
+  setAccessibleName(label_);
+  QString description;
+  if (days_.empty() || values_.empty()) {
+    description = QStringLiteral("%1, no data").arg(label_);
+  } else {
+    description = QStringLiteral("%1, %2 %3, last day %4")
+                      .arg(label_)
+                      .arg(days_.size())
+                      .arg(days_.size() == 1 ? QStringLiteral("day") : QStringLiteral("days"))
+                      .arg(formats().plain(values_.back()));
+  }
+  setAccessibleDescription(description);
+}
+
+const TrendChart::Layout& TrendChart::layout() const {
+  if (layout_ && layout_->size == size()) return *layout_;
+  auto layout = std::make_unique<Layout>();
+  layout->size = size();
+  layout->fonts = AxisFonts::current();
+  layout->caption = Tide::textStyle(Tide::TextStyle::caption);
+  layout->readout = Tide::mono(13);
+  const QFontMetricsF valueMetrics(layout->fonts.values), dateMetrics(layout->fonts.dates);
+  layout->annotationHeight = QFontMetricsF(layout->caption).height() +
+                             QFontMetricsF(layout->readout).height() + 2 * annotationInset;
+
+  // The bubble sits above the plot, so the plot leaves room for it at the top.
+  const double top = std::ceil(layout->annotationHeight) + 2;
+  layout->datesTop = height() - std::ceil(dateMetrics.height());
+  const double bottom = std::max(top + 1, layout->datesTop - dateLabelsSpacing);
+
+  const std::size_t rows = rowCount(days_, values_);
+  double minimum = 0, maximum = 0;
+  for (std::size_t i = 0; i < rows; ++i) {
+    minimum = std::min(minimum, values_[i]);
+    maximum = std::max(maximum, values_[i]);
+  }
+  if (!days_.empty() && !values_.empty()) {
+    minimum = std::min(minimum, values_.back());
+    maximum = std::max(maximum, values_.back());
+  }
+  layout->values =
+      ValueAxis::covering(minimum, maximum, bottom - top, valueMetrics, formats().compact);
+  const double left = std::ceil(layout->values.labelWidth + axisLabelGap);
+  const double right = std::max(left + 1, width() - trailingMargin);
+  layout->plot = QRectF(QPointF(left, top), QPointF(right, bottom));
+  const QRectF& plot = layout->plot;
+
+  layout->dates = axis_->labels(plot.left(), plot.right(), plot.left(), width(), dateMetrics,
+                                dateLabelGap, false, formats().shortDay);
+  layout->zero = layout->values.scale.position(0, plot.bottom(), plot.top());
+  layout->line.reserve(int(rows));
+  for (std::size_t i = 0; i < rows; ++i) {
+    layout->line << QPointF(axis_->x(axis_->start(i), plot.left(), plot.right()),
+                            layout->values.scale.position(values_[i], plot.bottom(), plot.top()));
+  }
+  layout_ = std::move(layout);
+  return *layout_;
+}
+
 QRectF TrendChart::plotRect() const {
-  return QRectF(rect());
+  return layout().plot;
+}
+
+std::optional<std::size_t> TrendChart::selectedIndex() const {
+  if (!selected_) return std::nullopt;
+  const auto found = std::find(days_.begin(), days_.end(), *selected_);
+  if (found == days_.end()) return std::nullopt;
+  return std::size_t(found - days_.begin());
+}
+
+std::optional<TrendChart::Readout> TrendChart::readout() const {
+  const auto index = selectedIndex();
+  if (!index) return std::nullopt;
+  const Layout& layout = this->layout();
+  const QRectF& plot = layout.plot;
+  Readout readout;
+  readout.x = axis_->x(axis_->start(*index), plot.left(), plot.right());
+  readout.day = formats().shortDay(
+      Timestamp{std::chrono::seconds{std::llround(axis_->start(*index))}});
+  // A day past the end of a shorter list of values has no value to show.
+  readout.value = *index < values_.size() ? formats().plain(values_[*index]) : QStringLiteral("–");
+  const double textWidth = std::max(QFontMetricsF(layout.caption).horizontalAdvance(readout.day),
+                                    QFontMetricsF(layout.readout).horizontalAdvance(readout.value));
+  const double width = std::ceil(textWidth) + 2 * annotationInset;
+  // Centred over the rule, but never past either side of the plot.
+  const double left = std::max(plot.left(), std::min(readout.x - width / 2, plot.right() - width));
+  readout.box = QRectF(left, plot.top() - layout.annotationHeight, width, layout.annotationHeight);
+  return readout;
+}
+
+QRectF TrendChart::annotationRect() const {
+  const auto readout = this->readout();
+  return readout ? readout->box : QRectF();
 }
 
 QSize TrendChart::sizeHint() const {
@@ -50,50 +202,163 @@ QSize TrendChart::sizeHint() const {
 }
 
 QSize TrendChart::minimumSizeHint() const {
-  return {120, 80};
+  return {120, 100};
 }
-
-void TrendChart::dataChanged() {
-  describe();
-  update();
-}
-
-void TrendChart::describe() {
-  setAccessibleName(label_);
-}
-
-void TrendChart::selectAt(QPointF) {}
 
 void TrendChart::paintEvent(QPaintEvent*) {
+  const Layout& layout = this->layout();
+  const QRectF& plot = layout.plot;
+  const QPalette& colors = palette();
   QPainter painter(this);
-  painter.setPen(color_.resolve(palette()));
+  painter.setRenderHint(QPainter::Antialiasing);
+
+  drawValueAxis(painter, layout.values, plot, Qt::LeftEdge, QRectF(rect()), layout.fonts.values,
+                colors);
+  drawDateLabels(painter, layout.dates, layout.datesTop, layout.fonts.dates, colors);
+
+  if (!layout.line.isEmpty()) {
+    QPainterPath area;
+    area.moveTo(layout.line.front().x(), layout.zero);
+    for (const QPointF& point : layout.line) area.lineTo(point);
+    area.lineTo(layout.line.back().x(), layout.zero);
+    area.closeSubpath();
+    QLinearGradient gradient(0, plot.top(), 0, plot.bottom());
+    gradient.setColorAt(0, color_.resolve(colors, topOpacity));
+    gradient.setColorAt(1, color_.resolve(colors, bottomOpacity));
+    painter.fillPath(area, gradient);
+    painter.setPen(QPen(color_.resolve(colors), lineWidth, Qt::SolidLine, Qt::FlatCap,
+                        Qt::MiterJoin));
+    painter.drawPolyline(layout.line);
+  }
+
+  if (!days_.empty() && !values_.empty()) {
+    // The last day of `days` with the last of `values`, even when the lists differ in length.
+    const double radius = std::sqrt(pointArea / std::numbers::pi);
+    const QPointF center(axis_->x(axis_->start(days_.size() - 1), plot.left(), plot.right()),
+                         layout.values.scale.position(values_.back(), plot.bottom(), plot.top()));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color_.resolve(colors));
+    painter.drawEllipse(center, radius, radius);
+  }
+
+  if (const auto readout = this->readout()) {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(Tide::ink.resolve(colors, ruleOpacity), 1));
+    const double x = std::round(readout->x);
+    painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+    painter.setRenderHint(QPainter::Antialiasing);
+    // A hairline in `line` keeps the bubble apart from a background of the same colour.
+    painter.setPen(QPen(Tide::line.resolve(colors), 1));
+    painter.setBrush(Tide::surface.resolve(colors));
+    painter.drawRoundedRect(readout->box.adjusted(0.5, 0.5, -0.5, -0.5), annotationRadius,
+                            annotationRadius);
+    const QRectF text = readout->box.adjusted(annotationInset, annotationInset, -annotationInset,
+                                              -annotationInset);
+    const double dayHeight = QFontMetricsF(layout.caption).height();
+    painter.setPen(Tide::ink.resolve(colors));
+    painter.setFont(layout.caption);
+    painter.drawText(QRectF(text.left(), text.top(), text.width(), dayHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, readout->day);
+    painter.setFont(layout.readout);
+    painter.drawText(QRectF(text.left(), text.top() + dayHeight, text.width(),
+                            text.height() - dayHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, readout->value);
+  }
+
+  if (keyboardFocus_ && hasFocus()) {
+    painter.setPen(QPen(Tide::accent.resolve(colors, 0.6), 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+  }
+}
+
+void TrendChart::selectAt(QPointF position) {
+  const QRectF& plot = layout().plot;
+  if (position.x() < plot.left() || position.x() >= plot.right() || position.y() < plot.top() ||
+      position.y() > plot.bottom()) {
+    setSelected(std::nullopt);
+    return;
+  }
+  setSelected(axis_->dayAt(position.x(), plot.left(), plot.right()));
 }
 
 void TrendChart::mouseMoveEvent(QMouseEvent* event) {
+  selectAt(event->position());
   QWidget::mouseMoveEvent(event);
 }
 
 void TrendChart::mousePressEvent(QMouseEvent* event) {
+  selectAt(event->position());
   QWidget::mousePressEvent(event);
 }
 
 void TrendChart::leaveEvent(QEvent* event) {
+  setSelected(std::nullopt);
   QWidget::leaveEvent(event);
 }
 
 void TrendChart::keyPressEvent(QKeyEvent* event) {
-  QWidget::keyPressEvent(event);
+  const auto index = selectedIndex();
+  const std::size_t count = days_.size();
+  std::optional<std::size_t> next;
+  switch (event->key()) {
+    case Qt::Key_Left:
+      if (count > 0) next = index ? (*index > 0 ? *index - 1 : 0) : count - 1;
+      break;
+    case Qt::Key_Right:
+      if (count > 0) next = index ? std::min(*index + 1, count - 1) : 0;
+      break;
+    case Qt::Key_Home:
+      if (count > 0) next = 0;
+      break;
+    case Qt::Key_End:
+      if (count > 0) next = count - 1;
+      break;
+    case Qt::Key_Escape:
+      if (selected_) {
+        setSelected(std::nullopt);
+        event->accept();
+        return;
+      }
+      break;
+    default: break;
+  }
+  if (!next) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  setSelected(days_[*next]);
+  event->accept();
 }
 
 void TrendChart::focusInEvent(QFocusEvent* event) {
+  const Qt::FocusReason reason = event->reason();
+  keyboardFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                   reason == Qt::ShortcutFocusReason;
+  update();
   QWidget::focusInEvent(event);
 }
 
 void TrendChart::focusOutEvent(QFocusEvent* event) {
+  keyboardFocus_ = false;
+  update();
   QWidget::focusOutEvent(event);
 }
 
 void TrendChart::changeEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::LocaleChange:
+      formats_.reset();
+      dataChanged();
+      break;
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+      layout_.reset();
+      update();
+      break;
+    case QEvent::PaletteChange: update(); break;
+    default: break;
+  }
   QWidget::changeEvent(event);
 }
 

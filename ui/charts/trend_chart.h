@@ -11,6 +11,7 @@
 // Colours are resolved from the widget's palette at each paint, so a switch between the light and
 // dark appearance recolours it at once. Main thread only; nothing throws.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@
 #include "ui/theme/dynamic_color.h"
 
 namespace quillmar {
+
+class TimeAxis;
+struct ChartFormats;
 
 class TrendChart : public QWidget {
   Q_OBJECT
@@ -49,6 +53,16 @@ class TrendChart : public QWidget {
 
   // The area the marks are drawn in, inside the axis labels; pointing outside it selects nothing.
   QRectF plotRect() const;
+  // The read-out bubble of the selected day, or an empty rectangle when none is drawn.
+  QRectF annotationRect() const;
+
+  static constexpr double lineWidth = 2;
+  static constexpr double pointArea = 40;  // of the last day's point, in square points
+  static constexpr double topOpacity = 0.28;
+  static constexpr double bottomOpacity = 0.02;
+  static constexpr double ruleOpacity = 0.3;
+  static constexpr double annotationInset = 6;
+  static constexpr double annotationRadius = 6;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -64,9 +78,18 @@ class TrendChart : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  struct Layout;
+  struct Readout;
+
   void dataChanged();
   void selectAt(QPointF position);
   void describe();
+  // The sizes, texts and marks of the current size and data, made on first use after a change.
+  const Layout& layout() const;
+  const ChartFormats& formats() const;
+  // The index in `days` of the selected day (the first match), if it is one of them.
+  std::optional<std::size_t> selectedIndex() const;
+  std::optional<Readout> readout() const;
 
   std::vector<std::string> days_;
   std::vector<double> values_;
@@ -74,6 +97,9 @@ class TrendChart : public QWidget {
   QString label_;
   std::optional<std::string> selected_;
   bool keyboardFocus_ = false;
+  std::unique_ptr<TimeAxis> axis_;
+  mutable std::unique_ptr<ChartFormats> formats_;
+  mutable std::unique_ptr<Layout> layout_;
 };
 
 }  // namespace quillmar

@@ -26,46 +26,80 @@ QString formatNumber(const icu::number::LocalizedNumberFormatter& formatter, dou
   return U_SUCCESS(status) ? toQString(text) : QString::number(value);
 }
 
-// `time` printed with the locale's best pattern for `skeleton`, in the calendar's time zone.
-QString formatDate(Timestamp time, const QLocale& locale, const Calendar& calendar,
-                   const char* skeleton) {
+// A date format with the locale's best pattern for `skeleton`, in the calendar's time zone;
+// none when ICU has no data for it.
+std::unique_ptr<icu::SimpleDateFormat> dateFormat(const QLocale& locale, const Calendar& calendar,
+                                                  const char* skeleton) {
   const icu::Locale where = icuLocale(locale);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::DateTimePatternGenerator> patterns(
       icu::DateTimePatternGenerator::createInstance(where, status));
-  if (U_FAILURE(status)) return QString::fromStdString(formatTimestamp(time));
+  if (U_FAILURE(status)) return nullptr;
   const icu::UnicodeString pattern = patterns->getBestPattern(skeleton, status);
-  icu::SimpleDateFormat format(pattern, where, status);
-  if (U_FAILURE(status)) return QString::fromStdString(formatTimestamp(time));
+  auto format = std::make_unique<icu::SimpleDateFormat>(pattern, where, status);
+  if (U_FAILURE(status)) return nullptr;
   const std::string zone = calendar.zoneID();
-  format.adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
+  format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
+  return format;
+}
+
+QString formatDate(const icu::SimpleDateFormat* format, Timestamp time) {
+  if (!format) return QString::fromStdString(formatTimestamp(time));
   icu::UnicodeString text;
-  format.format(double(time.time_since_epoch().count()) * 1000.0, text);
+  format->format(double(time.time_since_epoch().count()) * 1000.0, text);
   return toQString(text);
 }
 
 }  // namespace
 
-QString plainNumber(double value, const QLocale& locale) {
+struct NumberFormat::Formatter {
+  icu::number::LocalizedNumberFormatter formatter;
+};
+
+NumberFormat NumberFormat::plain(const QLocale& locale) {
   using namespace icu::number;
-  return formatNumber(
-      NumberFormatter::withLocale(icuLocale(locale)).precision(Precision::maxFraction(6)), value);
+  return NumberFormat(std::make_shared<const Formatter>(Formatter{
+      NumberFormatter::withLocale(icuLocale(locale)).precision(Precision::maxFraction(6))}));
+}
+
+NumberFormat NumberFormat::compact(const QLocale& locale) {
+  using namespace icu::number;
+  // Compact notation rounds to whole units but keeps two significant digits: 1.2K, 7.4.
+  return NumberFormat(std::make_shared<const Formatter>(
+      Formatter{NumberFormatter::withLocale(icuLocale(locale)).notation(Notation::compactShort())}));
+}
+
+QString NumberFormat::operator()(double value) const {
+  return formatNumber(formatter_->formatter, value);
+}
+
+struct ShortDayFormat::Formatter {
+  std::unique_ptr<icu::SimpleDateFormat> format;
+};
+
+ShortDayFormat::ShortDayFormat(const QLocale& locale, const Calendar& calendar)
+    : formatter_(std::make_shared<const Formatter>(
+          Formatter{dateFormat(locale, calendar, "MMMd")})) {}
+
+QString ShortDayFormat::operator()(Timestamp time) const {
+  return formatDate(formatter_->format.get(), time);
+}
+
+QString plainNumber(double value, const QLocale& locale) {
+  return NumberFormat::plain(locale)(value);
 }
 
 QString compactNumber(double value, const QLocale& locale) {
-  using namespace icu::number;
-  // Compact notation rounds to whole units but keeps two significant digits: 1.2K, 7.4.
-  return formatNumber(
-      NumberFormatter::withLocale(icuLocale(locale)).notation(Notation::compactShort()), value);
+  return NumberFormat::compact(locale)(value);
 }
 
 QString shortDay(Timestamp time, const QLocale& locale, const Calendar& calendar) {
-  return formatDate(time, locale, calendar, "MMMd");
+  return ShortDayFormat(locale, calendar)(time);
 }
 
 QString activityTime(Timestamp time, const QLocale& locale, const Calendar& calendar) {
   // "j" is the locale's own hour cycle: 3:07 PM in English, 15:07 in German.
-  return formatDate(time, locale, calendar, "MMMdjmm");
+  return formatDate(dateFormat(locale, calendar, "MMMdjmm").get(), time);
 }
 
 }  // namespace quillmar::Tide

@@ -5,6 +5,8 @@
 // Safe from any thread; each call builds its formatter afresh, so a locale change applies at
 // once.
 
+#include <memory>
+
 #include <QLocale>
 #include <QString>
 
@@ -23,5 +25,36 @@ QString shortDay(Timestamp time, const QLocale& locale = QLocale(),
 // Abbreviated month, day, hour and minutes: Mar 5, 3:07 PM.
 QString activityTime(Timestamp time, const QLocale& locale = QLocale(),
                      const Calendar& calendar = Calendar::current());
+
+// The number formats above, made once for many values: views that print dozens of figures at
+// a time (a chart's axis and read-out) keep one instead of building a formatter per value. An
+// immutable value, cheap to copy and safe to share between threads.
+class NumberFormat {
+ public:
+  static NumberFormat plain(const QLocale& locale = QLocale());
+  static NumberFormat compact(const QLocale& locale = QLocale());
+
+  QString operator()(double value) const;
+
+ private:
+  struct Formatter;
+  explicit NumberFormat(std::shared_ptr<const Formatter> formatter)
+      : formatter_(std::move(formatter)) {}
+  std::shared_ptr<const Formatter> formatter_;
+};
+
+// The short-day format, made once for many days: building it takes milliseconds (the locale's
+// pattern is looked up), formatting with it microseconds. Use from one thread at a time.
+class ShortDayFormat {
+ public:
+  explicit ShortDayFormat(const QLocale& locale = QLocale(),
+                          const Calendar& calendar = Calendar::current());
+
+  QString operator()(Timestamp time) const;
+
+ private:
+  struct Formatter;
+  std::shared_ptr<const Formatter> formatter_;
+};
 
 }  // namespace quillmar::Tide

@@ -1,0 +1,165 @@
+// The stacked chart as a person sees it: bars and areas stacked bottom-up in the order of the
+// series, heights in proportion, the legend below in the same order, and what a screen reader
+// hears.
+
+#include <QAccessible>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include "tests/ui/charts/chart_days.h"
+#include "tests/ui/charts/chart_pictures.h"
+#include "ui/charts/stacked_chart.h"
+#include "ui/theme/tide.h"
+
+namespace quillmar {
+namespace {
+
+using testing::distance;
+using testing::juneDays;
+using testing::picture;
+
+class StackedChartTest : public ::testing::Test {
+ protected:
+  void SetUp() override { QLocale::setDefault(QLocale("en_US")); }
+  void TearDown() override { QLocale::setDefault(QLocale::system()); }
+
+  static std::vector<Series> threeSeries(std::vector<double> a, std::vector<double> b,
+                                         std::vector<double> c) {
+    return {{"a", "Web", Tide::palette[0], std::move(a)},
+            {"b", "iPhone", Tide::palette[2], std::move(b)},
+            {"c", "iPad", Tide::palette[4], std::move(c)}};
+  }
+
+  // The colours met going up the column at `x` from the bottom of the plot, each with its
+  // height in pixels; pixels of no series colour are skipped.
+  static std::vector<std::pair<std::size_t, int>> runsUp(const QImage& image, const QRectF& plot,
+                                                         double x,
+                                                         const std::vector<Series>& series,
+                                                         Appearance appearance) {
+    std::vector<std::pair<std::size_t, int>> runs;
+    for (int y = int(plot.bottom()); y >= int(plot.top()); --y) {
+      for (std::size_t i = 0; i < series.size(); ++i) {
+        if (distance(image.pixelColor(int(x), y), series[i].color.resolve(appearance)) > 6) continue;
+        if (runs.empty() || runs.back().first != i) runs.emplace_back(i, 0);
+        ++runs.back().second;
+      }
+    }
+    return runs;
+  }
+};
+
+TEST_F(StackedChartTest, StacksBottomUpInTheOrderOfTheSeriesWithHeightsInProportion) {
+  for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+    for (const bool bars : {true, false}) {
+      const auto series = threeSeries({10, 10, 10, 10}, {30, 30, 30, 30}, {20, 20, 20, 20});
+      StackedChart chart(juneDays(4), series, bars);
+      const QImage image = picture(chart, {600, 240}, appearance);
+      const QRectF plot = chart.plotRect();
+      // Bars: the middle of the second day's bar; areas: between the second and third days.
+      const double x = plot.left() + plot.width() * 1.5 / 4;
+      const auto runs = runsUp(image, plot, x, series, appearance);
+      const std::string what = std::string(bars ? "bars" : "areas") +
+                               (appearance == Appearance::dark ? ", dark" : ", light");
+      ASSERT_EQ(runs.size(), 3u) << what;
+      EXPECT_EQ(runs[0].first, 0u) << what;
+      EXPECT_EQ(runs[1].first, 1u) << what;
+      EXPECT_EQ(runs[2].first, 2u) << what;
+      EXPECT_NEAR(double(runs[1].second) / runs[0].second, 3.0, 0.35) << what;
+      EXPECT_NEAR(double(runs[2].second) / runs[0].second, 2.0, 0.25) << what;
+    }
+  }
+}
+
+TEST_F(StackedChartTest, BarsInProportionAcrossDays) {
+  const std::vector<Series> series{{"a", "Downloads", Tide::accent, {10, 40, 0, 20}}};
+  StackedChart chart(juneDays(4), series, true);
+  const QImage image = picture(chart, {400, 240});
+  const QRectF plot = chart.plotRect();
+  std::vector<int> heights;
+  for (int day = 0; day < 4; ++day) {
+    const auto runs = runsUp(image, plot, plot.left() + plot.width() * (day + 0.5) / 4, series,
+                             Appearance::light);
+    heights.push_back(runs.empty() ? 0 : runs.front().second);
+  }
+  EXPECT_NEAR(heights[1], 4 * heights[0], 2);
+  EXPECT_EQ(heights[2], 0);
+  EXPECT_NEAR(heights[3], 2 * heights[0], 2);
+  // Each bar spans its day, with a little room between neighbours.
+  const double y = plot.bottom() - 2;
+  EXPECT_GT(distance(image.pixelColor(int(plot.left() + plot.width() / 4), int(y)),
+                     Tide::accent.resolve(Appearance::light)),
+            6);
+}
+
+TEST_F(StackedChartTest, ShorterSeriesStopWhereTheirValuesEnd) {
+  const auto series = threeSeries({10, 10}, {10, 10, 10, 10}, {});
+  StackedChart chart(juneDays(4), series, true);
+  const QImage image = picture(chart, {400, 240});
+  const QRectF plot = chart.plotRect();
+  const auto early = runsUp(image, plot, plot.left() + plot.width() * 0.5 / 4, series,
+                            Appearance::light);
+  const auto late = runsUp(image, plot, plot.left() + plot.width() * 3.5 / 4, series,
+                           Appearance::light);
+  ASSERT_EQ(early.size(), 2u);
+  ASSERT_EQ(late.size(), 1u);
+  EXPECT_EQ(late.front().first, 1u);  // iPhone alone, on the ground
+}
+
+TEST_F(StackedChartTest, LegendBelowThePlotInSeriesOrder) {
+  const struct {
+    int seriesCount;
+    int width;
+  } cases[] = {{3, 600}, {8, 600}, {8, 220}, {20, 1200}};
+  for (const auto& c : cases) {
+    std::vector<Series> series;
+    for (int i = 0; i < c.seriesCount; ++i) {
+      series.push_back({"s" + std::to_string(i),
+                        i == 5 ? QString("A very long series name that does not fit anywhere at all")
+                               : QString("Series %1").arg(i),
+                        Tide::paletteColor(i), {1, 2, 3}});
+    }
+    StackedChart chart(juneDays(3), series, c.seriesCount % 2 == 0);
+    const QImage image = picture(chart, {c.width, 240});
+    const std::vector<QRectF> legend = chart.legendRects();
+    ASSERT_EQ(legend.size(), series.size());
+    for (std::size_t i = 0; i < legend.size(); ++i) {
+      const std::string what = std::to_string(c.seriesCount) + " series at " +
+                               std::to_string(c.width) + ", entry " + std::to_string(i);
+      EXPECT_GE(legend[i].top(), chart.plotRect().bottom()) << what;
+      EXPECT_LE(legend[i].bottom(), 240) << what;
+      EXPECT_GE(legend[i].left(), 0) << what;
+      EXPECT_LE(legend[i].right(), c.width) << what;
+      // The dot at the start of the entry has the series' colour.
+      EXPECT_LE(distance(image.pixelColor(int(legend[i].left() + 4), int(legend[i].center().y())),
+                         series[i].color.resolve(Appearance::light)),
+                20)
+          << what;
+      if (i == 0) continue;
+      // Reading order: along the line, then on the next line from the leading edge.
+      const QRectF& before = legend[i - 1];
+      const bool sameLine = legend[i].top() == before.top();
+      EXPECT_TRUE(sameLine ? legend[i].left() > before.right() : legend[i].top() > before.top())
+          << what;
+    }
+    EXPECT_EQ(legend.front().left(), 0);
+  }
+}
+
+TEST_F(StackedChartTest, ScreenReadersHearTheSeries) {
+  StackedChart chart(juneDays(30), threeSeries(std::vector<double>(30, 1234), {1, 2},
+                                               std::vector<double>(30, 5)),
+                     true);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&chart);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->role(), QAccessible::Chart);
+  EXPECT_EQ(accessible->text(QAccessible::Name), "Web, iPhone, iPad");
+  EXPECT_EQ(accessible->text(QAccessible::Description),
+            "Stacked bars, 30 days, last day: Web 1,234, iPad 5");
+  chart.setBars(false);
+  chart.setData({}, {});
+  EXPECT_EQ(accessible->text(QAccessible::Description), "Stacked areas, no data");
+}
+
+}  // namespace
+}  // namespace quillmar
