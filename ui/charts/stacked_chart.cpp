@@ -214,7 +214,6 @@ void StackedChart::drawAreas(QPainter& painter, const Layout& layout) const {
   const ValueScale& scale = layout.values.scale;
   const QPalette& colors = palette();
   std::vector<double> up(days_.size(), 0), down(days_.size(), 0);
-  painter.setPen(Qt::NoPen);
   for (const Series& one : series_) {
     const std::size_t rows = rowCount(days_, one);
     if (rows == 0) continue;
@@ -232,8 +231,16 @@ void StackedChart::drawAreas(QPainter& painter, const Layout& layout) const {
     for (std::size_t i = rows; i-- > 0;) {
       band << QPointF(band[int(i)].x(), scale.position(bases[i], plot.bottom(), plot.top()));
     }
-    painter.setBrush(one.color.resolve(colors));
+    // Filled without antialiasing (many times faster for twenty wide bands), then the top edge
+    // drawn smooth over the steps.
+    const QColor color = one.color.resolve(colors);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
     painter.drawPolygon(band);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 1));
+    painter.drawPolyline(band.constData(), int(rows));
   }
 }
 

@@ -84,8 +84,20 @@ void TrendChart::setLabel(QString label) {
 
 void TrendChart::setSelected(std::optional<std::string> day) {
   if (day == selected_) return;
+  // Only the rule and the bubble change: repaint where they were and where they go.
+  const QRect before = readoutArea();
   selected_ = std::move(day);
-  update();
+  const QRect after = readoutArea();
+  if (!before.isEmpty()) update(before);
+  if (!after.isEmpty()) update(after);
+}
+
+QRect TrendChart::readoutArea() const {
+  const auto readout = this->readout();
+  if (!readout) return {};
+  const QRectF& plot = layout().plot;
+  const QRectF rule(readout->x - 2, plot.top(), 4, plot.height() + 1);
+  return readout->box.united(rule).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
 void TrendChart::dataChanged() {
@@ -225,7 +237,11 @@ void TrendChart::paintEvent(QPaintEvent*) {
     QLinearGradient gradient(0, plot.top(), 0, plot.bottom());
     gradient.setColorAt(0, color_.resolve(colors, topOpacity));
     gradient.setColorAt(1, color_.resolve(colors, bottomOpacity));
+    // The area's only slanted edge lies under the line, so it is filled without antialiasing,
+    // many times faster.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillPath(area, gradient);
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(color_.resolve(colors), lineWidth, Qt::SolidLine, Qt::FlatCap,
                         Qt::MiterJoin));
     painter.drawPolyline(layout.line);

@@ -90,6 +90,8 @@ class TrendChart : public QWidget {
   // The index in `days` of the selected day (the first match), if it is one of them.
   std::optional<std::size_t> selectedIndex() const;
   std::optional<Readout> readout() const;
+  // Where the rule and the bubble of the selected day are drawn; empty when they are not.
+  QRect readoutArea() const;
 
   std::vector<std::string> days_;
   std::vector<double> values_;

@@ -54,5 +54,19 @@ TEST(TideFormatsTest, Dates) {
             "Mar 4");
 }
 
+TEST(TideFormatsTest, ReusableFormatsPrintTheSameTexts) {
+  const Calendar utc = Calendar::withZone("UTC");
+  const Tide::NumberFormat compact = Tide::NumberFormat::compact(german);
+  const Tide::NumberFormat plain = Tide::NumberFormat::plain(english);
+  const Tide::ShortDayFormat day(english, utc);
+  for (const double value : {0.0, 7.38, 999.0, 1234.5, 1234567.0}) {
+    EXPECT_EQ(compact(value), Tide::compactNumber(value, german)) << value;
+    EXPECT_EQ(plain(value), Tide::plainNumber(value, english)) << value;
+  }
+  const Timestamp march5 = std::chrono::sys_days{std::chrono::March / 5 / 2025};
+  EXPECT_EQ(day(march5), "Mar 5");
+  EXPECT_EQ(day(march5), Tide::shortDay(march5, english, utc));
+}
+
 }  // namespace
 }  // namespace quillmar
