@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 10
 
-.PHONY: run test test-headless build deps bench sanitize fuzz clean
+.PHONY: run test test-headless build deps bench sanitize fuzz clean install deb
 
 deps:
 	@scripts/install-deps
@@ -29,6 +29,15 @@ sanitize:
 # Every fuzz target for FUZZ_SECONDS each, as CI runs them; fuzz/run takes longer runs.
 fuzz: deps
 	@fuzz/run $(FUZZ_SECONDS)
+
+# Installs into PREFIX (DESTDIR is honoured): the program, its desktop entry, icon and metainfo.
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package quillmar_VERSION_ARCH.deb, in the build folder.
+deb: build
+	@cd $(BUILD) && cpack -G DEB
 
 bench: build
 	@$(BUILD)/bench/store_bench

@@ -61,6 +61,7 @@ ContentView::ContentView(AppModel& model, QString agentExecutable, QWidget* pare
       sidebar_(new Sidebar(model)) {
   auto* split = new SeamSplitter(Qt::Horizontal, this);
   split->setHandleWidth(1);
+  split_ = split;
   split->setChildrenCollapsible(false);
   split->addWidget(sidebar_);
 

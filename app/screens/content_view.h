@@ -16,6 +16,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QScrollArea;
+class QSplitter;
 
 namespace quillmar {
 
@@ -35,6 +36,8 @@ class ContentView : public QWidget {
   void select(const SidebarItem& item);
 
   Sidebar& sidebar() const { return *sidebar_; }
+  // Sidebar and detail area side by side; the window remembers the sidebar's width.
+  QSplitter& splitter() const { return *split_; }
   // The screen shown in the detail area.
   QWidget* screen() const { return screen_; }
   // The segment of the range switch for 7, 30 or 90 days; null for other values.
@@ -56,6 +59,7 @@ class ContentView : public QWidget {
   QString agentExecutable_;
   std::optional<SidebarItem> selection_ = SidebarItem::overview();
   Sidebar* sidebar_;
+  QSplitter* split_ = nullptr;
   QButtonGroup* range_ = nullptr;
   QAbstractButton* refresh_ = nullptr;
   QScrollArea* scroll_ = nullptr;

@@ -152,6 +152,17 @@ int Sidebar::rowOf(const SidebarItem& item) const {
   return -1;
 }
 
+std::optional<SidebarItem> Sidebar::neighbour(const std::optional<SidebarItem>& from,
+                                              int step) const {
+  const int rows = int(items_.size());
+  int row = from ? rowOf(*from) : -1;
+  if (row < 0) row = step > 0 ? -1 : rows;
+  for (row += step; row >= 0 && row < rows; row += step) {
+    if (items_[std::size_t(row)]) return items_[std::size_t(row)];
+  }
+  return std::nullopt;
+}
+
 void Sidebar::rebuild() {
   rebuilding_ = true;
   clear();

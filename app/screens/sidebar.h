@@ -33,6 +33,9 @@ class Sidebar : public QListWidget {
   std::optional<SidebarItem> itemAt(int row) const;
   // The row of `item`, or -1 when it is not listed.
   int rowOf(const SidebarItem& item) const;
+  // The item of the next row below (`step` 1) or above (-1) the row of `from`, passing over the
+  // headings; from an item that is not listed, the first row or the last. None past either end.
+  std::optional<SidebarItem> neighbour(const std::optional<SidebarItem>& from, int step) const;
 
   QSize sizeHint() const override;
 

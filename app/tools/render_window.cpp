@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QMainWindow>
-#include <QPalette>
 #include <QPixmap>
 #include <QStyleFactory>
 
@@ -21,6 +20,7 @@
 #include <string_view>
 
 #include "ui/theme/dark_palette.h"
+#include "ui/theme/appearance_choice.h"
 #include "ui/theme/tide_fonts.h"
 #include "app/window/window_app.h"
 #include "app/screens/content_view.h"
@@ -101,7 +101,9 @@ int main(int argc, char** argv) {
          .refresh = [](int) { return quillmar::RefreshReport{}; },
          .startOnShow = false,
          // The quillmar built next to this tool.
-         .agentExecutable = QApplication::applicationDirPath() + QStringLiteral("/quillmar")});
+         .agentExecutable = QApplication::applicationDirPath() + QStringLiteral("/quillmar"),
+         // The appearance asked for, whatever the desktop prefers.
+         .followDesktopAppearance = false});
     quillmar::reloadNow(scene.model());
     QWidget* window = &scene.settingsWindow();
     if (options->screen) {

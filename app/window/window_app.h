@@ -2,10 +2,12 @@
 
 // The window application's scene: the main window titled "Quillmar" with the content view (at
 // least 900 x 600, the menu bar coming on top), its menu commands ("Refresh Now" on Ctrl+R, "Settings…", "Check for
-// Updates…" only when updates are configured, "About Quillmar", "Quit"), and the settings
-// window. It owns the application model and the update checks for the life of the
-// application; the model starts its polling and daily refresh when the main window is first
-// shown.
+// Updates…" only when updates are configured, "About Quillmar", "Quit"; the View menu's ranges
+// on Ctrl+1/2/3, sidebar rows on Ctrl+Up/Down and the appearance; Help's "Keyboard
+// Shortcuts"), the settings window and the keyboard shortcuts window. It owns the application
+// model and the update checks for the life of the application; the model starts its polling
+// and daily refresh when the main window is first shown. The window's size and position, the
+// sidebar width and the appearance are remembered in `Options::settingsFile`.
 //
 // Main thread only, after the QApplication exists.
 
@@ -15,15 +17,19 @@
 #include <memory>
 
 #include "app/window/app_model.h"
+#include "app/window/window_settings.h"
 #include "app/updates/app_updates.h"
 
 class QAction;
+class QActionGroup;
+class QMenu;
 class QMainWindow;
 class QWidget;
 
 namespace quillmar {
 
 class ContentView;
+class DesktopColorScheme;
 
 class WindowApp : public QObject {
   Q_OBJECT
@@ -40,6 +46,11 @@ class WindowApp : public QObject {
     bool startOnShow = true;
     // The program the Agents screen tells MCP clients to start; empty for this one.
     QString agentExecutable;
+    // Where the window's size, sidebar width and appearance are remembered
+    // (WindowSettings::defaultFile() in the application); empty: nothing is remembered.
+    QString settingsFile;
+    // Whether the System appearance follows the light or dark preference the desktop states.
+    bool followDesktopAppearance = true;
   };
 
   static constexpr QSize minimumContentSize{900, 600};
@@ -56,6 +67,18 @@ class WindowApp : public QObject {
   QAction* refreshNowAction() const { return refreshNow_; }
   // Null when updates are not configured.
   QAction* checkForUpdatesAction() const { return checkForUpdates_; }
+  // The View menu's range command for 7, 30 or 90 days; null for other values.
+  QAction* rangeAction(int days) const;
+  QAction* previousRowAction() const { return previousRow_; }
+  QAction* nextRowAction() const { return nextRow_; }
+  QAction* appearanceAction(AppearanceChoice choice) const;
+  QAction* keyboardShortcutsAction() const { return keyboardShortcuts_; }
+  // Created when first shown; null before.
+  QWidget* keyboardShortcutsWindow() const { return keyboardShortcutsWindow_.get(); }
+
+  AppearanceChoice appearance() const { return appearance_; }
+  // Applies and remembers `choice`, as its View menu command does.
+  void setAppearance(AppearanceChoice choice);
 
   // Shows the main window (which starts the model).
   void show();
@@ -67,6 +90,11 @@ class WindowApp : public QObject {
 
  private:
   void buildMenus();
+  void buildViewMenu(QMenu& view);
+  void stepSidebar(int step);
+  void applyAppearance();
+  void restoreWindow();
+  void rememberWindow();
 
   AppModel* model_;      // child of this object
   AppUpdates* updates_;  // child of this object
@@ -75,6 +103,15 @@ class WindowApp : public QObject {
   std::unique_ptr<QWidget> settingsWindow_;
   QAction* refreshNow_ = nullptr;
   QAction* checkForUpdates_ = nullptr;
+  QActionGroup* ranges_ = nullptr;
+  QAction* previousRow_ = nullptr;
+  QAction* nextRow_ = nullptr;
+  QActionGroup* appearances_ = nullptr;
+  QAction* keyboardShortcuts_ = nullptr;
+  std::unique_ptr<QWidget> keyboardShortcutsWindow_;
+  WindowSettings settings_;
+  AppearanceChoice appearance_;
+  DesktopColorScheme* colorScheme_ = nullptr;  // child of this object; null when not followed
   bool startOnShow_;
 };
 

@@ -1,6 +1,7 @@
 #include "app/window/window_application.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -29,13 +30,18 @@ int runWindowApplication(int& argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Quillmar"));
   QApplication::setApplicationVersion(QStringLiteral(QUILLMAR_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("app.quillmar.Quillmar"));
+  // The installed icon theme's when there is one, else the copy built in.
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("app.quillmar.Quillmar"),
+                                               QIcon(QStringLiteral(":/quillmar/app.quillmar.Quillmar.svg"))));
   Tide::registerFonts();
 
   std::shared_ptr<WorkspaceStore> store = openWorkspaceOrExplain(WorkspaceStore::defaultFolder());
   if (!store) return 1;
 
-  WindowApp scene(
-      {.store = store, .refresh = sourceRefresh(store), .buildSettings = BuildSettings::embedded()});
+  WindowApp scene({.store = store,
+                   .refresh = sourceRefresh(store),
+                   .buildSettings = BuildSettings::embedded(),
+                   .settingsFile = WindowSettings::defaultFile()});
   scene.show();
   const int status = QApplication::exec();
   if (scene.busy()) {

@@ -2,6 +2,7 @@
 // the update command only when updates are configured, and the message for a workspace folder
 // that cannot be opened.
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QSignalSpy>
+#include <QSplitter>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -21,6 +24,8 @@
 
 #include "app/screens/agents_view.h"
 #include "app/screens/content_view.h"
+#include "app/screens/sidebar.h"
+#include "app/window/keyboard_shortcuts_window.h"
 #include "app/window/window_app.h"
 #include "app/window/window_application.h"
 #include "kit/sources/curl_session.h"
@@ -69,7 +74,10 @@ TEST_F(AnalyticsMacAppTest, MainWindowAndCommands) {
   EXPECT_EQ(scene.contentView().minimumSize(), QSize(900, 600));
   EXPECT_EQ(scene.refreshNowAction()->shortcut(), QKeySequence("Ctrl+R"));
   EXPECT_EQ(menuTexts(scene.mainWindow()),
-            QStringList({"Refresh Now", "Settings\u2026", "Quit", "About Quillmar"}));
+            QStringList({"Refresh Now", "Export Screen as CSV\u2026", "Settings\u2026", "Quit",
+                         "Last 7 Days", "Last 30 Days", "Last 90 Days", "Previous Sidebar Row",
+                         "Next Sidebar Row", "Appearance", "Keyboard Shortcuts",
+                         "About Quillmar"}));
   EXPECT_EQ(scene.checkForUpdatesAction(), nullptr);
 }
 
@@ -156,6 +164,128 @@ TEST_F(AnalyticsMacAppTest, TheUpdateCommandNeedsBothSettings) {
   ASSERT_NE(scene.checkForUpdatesAction(), nullptr);
   EXPECT_EQ(menuTexts(scene.mainWindow()).last(), "Check for Updates\u2026");
   EXPECT_TRUE(scene.checkForUpdatesAction()->isEnabled());
+}
+
+TEST_F(AnalyticsMacAppTest, KeysSwitchTheRangeAndWalkTheSidebar) {
+  WindowApp scene(options());
+  scene.model().store().update([](Workspace& workspace) {
+    workspace.sites.push_back({.id = "blog", .name = "Blog"});
+  });
+  scene.model().reload();
+  scene.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.mainWindow()));
+  scene.mainWindow().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.mainWindow()));
+
+  const std::pair<Qt::Key, int> ranges[] = {{Qt::Key_1, 7}, {Qt::Key_3, 90}, {Qt::Key_2, 30}};
+  for (const auto& [key, days] : ranges) {
+    QTest::keyClick(&scene.mainWindow(), key, Qt::ControlModifier);
+    EXPECT_EQ(scene.model().range(), days);
+    EXPECT_TRUE(scene.rangeAction(days)->isChecked());
+    EXPECT_TRUE(scene.contentView().rangeButton(days)->isChecked());
+  }
+  // The toolbar's switch moves the menu's check mark too.
+  scene.contentView().rangeButton(7)->click();
+  EXPECT_TRUE(scene.rangeAction(7)->isChecked());
+
+  // Down from the overview, over the headings, to the last row and no further; then back up.
+  const std::vector<SidebarItem> rows{SidebarItem::apps(), SidebarItem::dashboard("main"),
+                                      SidebarItem::agents(), SidebarItem::sources(),
+                                      SidebarItem::site("blog"), SidebarItem::site("blog")};
+  for (const SidebarItem& expected : rows) {
+    QTest::keyClick(&scene.mainWindow(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(scene.contentView().selection(), expected);
+  }
+  QTest::keyClick(&scene.mainWindow(), Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(scene.contentView().selection(), SidebarItem::sources());
+  scene.contentView().select(SidebarItem::overview());
+  scene.previousRowAction()->trigger();
+  EXPECT_EQ(scene.contentView().selection(), SidebarItem::overview());
+  // From a row that has gone (an archived site), Down starts at the top.
+  scene.contentView().select(SidebarItem::site("gone"));
+  scene.nextRowAction()->trigger();
+  EXPECT_EQ(scene.contentView().selection(), SidebarItem::overview());
+}
+
+TEST_F(AnalyticsMacAppTest, KeyboardShortcutsWindowListsTheKeys) {
+  WindowApp scene(options());
+  EXPECT_EQ(scene.keyboardShortcutsWindow(), nullptr);
+  scene.keyboardShortcutsAction()->trigger();
+  auto* window = qobject_cast<KeyboardShortcutsWindow*>(scene.keyboardShortcutsWindow());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), "Keyboard Shortcuts");
+  QStringList rows;
+  for (int row = 0; row < window->table().rowCount(); ++row) {
+    rows << window->table().item(row, 0)->text() + " = " +
+                QKeySequence(window->table().item(row, 1)->text(), QKeySequence::NativeText)
+                    .toString(QKeySequence::PortableText);
+  }
+  EXPECT_EQ(rows.mid(0, 6),
+            QStringList({"Refresh Now = Ctrl+R", "Last 7 Days = Ctrl+1", "Last 30 Days = Ctrl+2",
+                         "Last 90 Days = Ctrl+3", "Previous Sidebar Row = Ctrl+Up",
+                         "Next Sidebar Row = Ctrl+Down"}));
+  // Every other command with keys, and only those.
+  int withKeys = 0;
+  for (QAction* menu : scene.mainWindow().menuBar()->actions()) {
+    for (QAction* action : menu->menu()->actions()) withKeys += !action->shortcut().isEmpty();
+  }
+  EXPECT_EQ(rows.size(), withKeys);
+  EXPECT_FALSE(rows.join(' ').contains("About"));
+}
+
+TEST_F(AnalyticsMacAppTest, WindowSizeSidebarWidthAndAppearanceAreRemembered) {
+  const QString file = QString::fromStdString((temp / "config/Quillmar.conf").string());
+  {
+    WindowApp::Options first = options();
+    first.settingsFile = file;
+    first.startOnShow = false;
+    WindowApp scene(std::move(first));
+    scene.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.mainWindow()));
+    scene.mainWindow().resize(1234, 777);
+    QSplitter& split = scene.contentView().splitter();
+    split.setSizes({321, split.width() - 321});
+    QApplication::processEvents();
+    scene.appearanceAction(AppearanceChoice::dark)->trigger();
+    EXPECT_EQ(currentAppearance(), Appearance::dark);
+    scene.contentView().select(SidebarItem::agents());
+    scene.mainWindow().close();
+  }
+  Tide::applyAppearance(AppearanceChoice::system);
+  EXPECT_EQ(currentAppearance(), Appearance::light);
+
+  WindowApp::Options second = options();
+  second.settingsFile = file;
+  second.startOnShow = false;
+  WindowApp scene(std::move(second));
+  EXPECT_EQ(scene.appearance(), AppearanceChoice::dark);
+  EXPECT_TRUE(scene.appearanceAction(AppearanceChoice::dark)->isChecked());
+  EXPECT_EQ(currentAppearance(), Appearance::dark);
+  scene.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.mainWindow()));
+  EXPECT_EQ(scene.mainWindow().size(), QSize(1234, 777));
+  EXPECT_EQ(scene.contentView().splitter().sizes().front(), 321);
+  // The selection is not remembered.
+  EXPECT_EQ(scene.contentView().selection(), SidebarItem::overview());
+
+  scene.setAppearance(AppearanceChoice::system);
+  EXPECT_EQ(currentAppearance(), Appearance::light);
+  EXPECT_EQ(WindowSettings(file).appearance(), AppearanceChoice::system);
+}
+
+TEST_F(AnalyticsMacAppTest, WithoutASettingsFileNothingIsWritten) {
+  // Only inside scripts/test-env, whose config folder is a temporary one.
+  if (qEnvironmentVariableIsEmpty("QUILLMAR_TEST_KEYRING_BUS")) GTEST_SKIP();
+  const std::filesystem::path remembered = WindowSettings::defaultFile().toStdString();
+  {
+    WindowApp scene(options());
+    scene.show();
+    scene.appearanceAction(AppearanceChoice::light)->trigger();
+    scene.mainWindow().close();
+  }
+  Tide::applyAppearance(AppearanceChoice::system);
+  EXPECT_FALSE(std::filesystem::exists(remembered)) << remembered;
 }
 
 TEST(WindowApplicationTest, AnUnusableWorkspaceIsExplainedInAMessageBox) {

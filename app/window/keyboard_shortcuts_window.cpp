@@ -1,0 +1,51 @@
+#include "app/window/keyboard_shortcuts_window.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "ui/theme/tide_fonts.h"
+
+namespace quillmar {
+namespace {
+
+// The command as a sentence: no mnemonic marker, no trailing ellipsis.
+QString commandText(const QAction& action) {
+  QString text = action.text();
+  text.remove(QLatin1Char('&'));
+  if (text.endsWith(QChar(0x2026))) text.chop(1);
+  return text;
+}
+
+}  // namespace
+
+KeyboardShortcutsWindow::KeyboardShortcutsWindow(const QList<QAction*>& actions, QWidget* parent)
+    : QWidget(parent, Qt::Window), table_(new QTableWidget(this)) {
+  setWindowTitle(QStringLiteral("Keyboard Shortcuts"));
+  table_->setColumnCount(2);
+  table_->setHorizontalHeaderLabels({QStringLiteral("Command"), QStringLiteral("Keys")});
+  table_->setAccessibleName(QStringLiteral("Keyboard shortcuts"));
+  table_->verticalHeader()->hide();
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionMode(QAbstractItemView::NoSelection);
+  table_->setShowGrid(false);
+  table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  for (const QAction* action : actions) {
+    if (action->shortcut().isEmpty()) continue;
+    const int row = table_->rowCount();
+    table_->insertRow(row);
+    table_->setItem(row, 0, new QTableWidgetItem(commandText(*action)));
+    auto* keys = new QTableWidgetItem(action->shortcut().toString(QKeySequence::NativeText));
+    keys->setFont(Tide::mono(12));
+    table_->setItem(row, 1, keys);
+  }
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(12, 12, 12, 12);
+  layout->addWidget(table_);
+  resize(420, 60 + table_->rowCount() * table_->verticalHeader()->defaultSectionSize() +
+                  table_->horizontalHeader()->sizeHint().height());
+}
+
+}  // namespace quillmar

@@ -1,0 +1,58 @@
+#include "app/window/window_settings.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace quillmar {
+namespace {
+
+const QString geometryKey = QStringLiteral("window/geometry");
+const QString sidebarWidthKey = QStringLiteral("window/sidebarWidth");
+const QString appearanceKey = QStringLiteral("view/appearance");
+
+QVariant read(const QString& file, const QString& key) {
+  if (file.isEmpty()) return {};
+  return QSettings(file, QSettings::IniFormat).value(key);
+}
+
+void write(const QString& file, const QString& key, const QVariant& value) {
+  if (file.isEmpty()) return;
+  QSettings settings(file, QSettings::IniFormat);
+  settings.setValue(key, value);
+}
+
+}  // namespace
+
+QString WindowSettings::defaultFile() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/Quillmar/Quillmar.conf");
+}
+
+QByteArray WindowSettings::geometry() const {
+  return read(file_, geometryKey).toByteArray();
+}
+
+void WindowSettings::setGeometry(const QByteArray& geometry) {
+  write(file_, geometryKey, geometry);
+}
+
+std::optional<int> WindowSettings::sidebarWidth() const {
+  bool isNumber = false;
+  const int width = read(file_, sidebarWidthKey).toInt(&isNumber);
+  if (!isNumber || width <= 0) return std::nullopt;
+  return width;
+}
+
+void WindowSettings::setSidebarWidth(int width) {
+  write(file_, sidebarWidthKey, width);
+}
+
+AppearanceChoice WindowSettings::appearance() const {
+  return appearanceChoiceFromKey(read(file_, appearanceKey).toString());
+}
+
+void WindowSettings::setAppearance(AppearanceChoice choice) {
+  write(file_, appearanceKey, appearanceChoiceKey(choice));
+}
+
+}  // namespace quillmar

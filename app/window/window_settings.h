@@ -1,0 +1,44 @@
+#pragma once
+
+// What the window remembers between starts: the main window's size and position, the width of
+// the sidebar and the appearance chosen in the View menu. Kept in an INI file under the XDG
+// config folder (`defaultFile`), apart from the workspace: it describes this computer's screen,
+// not the numbers. The selection is not remembered; the window always opens at the overview.
+//
+// A value over one file; an empty file name remembers nothing (tests and the picture tool).
+// Main thread only. Reading a missing or damaged file gives the defaults; nothing throws.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+#include "ui/theme/appearance_choice.h"
+
+namespace quillmar {
+
+class WindowSettings {
+ public:
+  explicit WindowSettings(QString file = {}) : file_(std::move(file)) {}
+
+  // `$XDG_CONFIG_HOME/Quillmar/Quillmar.conf`, or under `~/.config` when that is unset.
+  static QString defaultFile();
+
+  const QString& file() const { return file_; }
+
+  // The main window's geometry as QWidget::saveGeometry gives it; empty when none is known.
+  QByteArray geometry() const;
+  void setGeometry(const QByteArray& geometry);
+
+  // Absent when none is known.
+  std::optional<int> sidebarWidth() const;
+  void setSidebarWidth(int width);
+
+  AppearanceChoice appearance() const;
+  void setAppearance(AppearanceChoice choice);
+
+ private:
+  QString file_;
+};
+
+}  // namespace quillmar

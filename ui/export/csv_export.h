@@ -1,0 +1,73 @@
+#pragma once
+
+// The CSV export of one chart, table or bar list: installed on the widget, it adds "Copy as
+// CSV" and "Export CSV…" to the widget's context menu. The table comes from a function the
+// widget's owner gives, called at the moment of the export, so it always holds exactly the
+// numbers the widget draws then. Copying puts the CSV on the clipboard (as text/csv and as
+// plain text); exporting asks for a file and writes it whole (QSaveFile), so a failed export
+// leaves no half file, and tells the user when it fails.
+//
+// `exportScreenCsv` writes every export of a screen (a dashboard, say) into one long-format file
+// (see longCsvTable in csv_table.h).
+//
+// The object is a child of its widget and goes with it. Main thread only.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+#include "ui/export/csv_table.h"
+
+class QMenu;
+class QWidget;
+
+namespace quillmar {
+
+class CsvExport : public QObject {
+  Q_OBJECT
+
+ public:
+  using Table = std::function<CsvTable()>;
+
+  // Adds the export to `widget`'s context menu. `name` titles the export: the suggested file
+  // name and the "widget" column of a screen's export.
+  static CsvExport* install(QWidget& widget, QString name, Table table);
+
+  const QString& name() const { return name_; }
+  void setName(QString name) { name_ = std::move(name); }
+  CsvTable table() const { return table_(); }
+
+  // The context menu's two commands, owned by `parent`.
+  QMenu* makeMenu(QWidget* parent) const;
+  // Puts the table on the clipboard.
+  void copy() const;
+  // Writes the table to `file`; throws std::runtime_error with the user-facing reason.
+  void exportTo(const QString& file) const;
+  // Asks for a file and exports to it, telling the user when that fails.
+  void exportWithDialog() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  CsvExport(QWidget& widget, QString name, Table table);
+
+  QWidget& widget_;
+  QString name_;
+  Table table_;
+};
+
+// Writes `text` to `file` as UTF-8, whole or not at all; throws std::runtime_error with the
+// user-facing reason.
+void writeCsvFile(const QString& file, const std::string& text);
+
+// The tables of every export under `screen`, in the order the widgets were made.
+std::vector<NamedCsvTable> screenCsvTables(const QWidget& screen);
+
+// Asks for a file (suggested from `title`) and writes every export under `screen` to it in the
+// long format. Tells the user when the screen has nothing to export or the write fails.
+void exportScreenCsv(const QWidget& screen, const QString& title, QWidget* dialogParent);
+
+}  // namespace quillmar
