@@ -47,8 +47,10 @@ void appendRecord(std::string& out, const Cells& cells) {
 std::string csvNumber(double value) {
   if (!std::isfinite(value)) return {};
   if (value == 0) return "0";  // also for -0
-  char buffer[32];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  // Fixed notation, never "1e+06": the shortest digits that read back as the same double.
+  char buffer[512];
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   return error == std::errc{} ? std::string(buffer, end) : std::string();
 }
 

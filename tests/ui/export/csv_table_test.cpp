@@ -24,7 +24,9 @@ TEST(CsvTableTest, NumbersAreWrittenUnformatted) {
       {2.5, "2.5"},
       {1.0 / 3, "0.3333333333333333"},
       {12345678901234567.0, "12345678901234568"},
-      {1e21, "1e+21"},
+      {1e21, "1000000000000000000000"},
+      {1e6, "1000000"},
+      {0.00001, "0.00001"},
       {std::numeric_limits<double>::quiet_NaN(), ""},
       {std::numeric_limits<double>::infinity(), ""},
   };

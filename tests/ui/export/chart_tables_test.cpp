@@ -1,0 +1,32 @@
+// The table of each chart kind holds the values the chart draws, row for row.
+
+#include "ui/export/chart_tables.h"
+
+#include <gtest/gtest.h>
+
+namespace quillmar {
+namespace {
+
+TEST(ChartTablesTest, TrendKeepsTheDrawnPrefix) {
+  EXPECT_EQ(csvText(trendCsvTable({"2026-12-01", "2026-12-02", "2026-12-03"}, {5, 1234.5},
+                                  "Visitors")),
+            "day,Visitors\r\n2026-12-01,5\r\n2026-12-02,1234.5\r\n");
+  EXPECT_EQ(csvText(trendCsvTable({"2026-12-01"}, {7, 8}, "")), "day,value\r\n2026-12-01,7\r\n");
+  EXPECT_EQ(csvText(trendCsvTable({}, {}, "Visitors")), "day,Visitors\r\n");
+}
+
+TEST(ChartTablesTest, StackedHasAColumnPerSeries) {
+  EXPECT_EQ(csvText(stackedCsvTable({"2026-12-01", "2026-12-02"},
+                                    {{"iOS", {3, 4}}, {"Mac, Intel", {1}}})),
+            "day,iOS,\"Mac, Intel\"\r\n2026-12-01,3,1\r\n2026-12-02,4,\r\n");
+  EXPECT_EQ(csvText(stackedCsvTable({"2026-12-01"}, {})), "day\r\n2026-12-01\r\n");
+}
+
+TEST(ChartTablesTest, SparklineAndBarList) {
+  EXPECT_EQ(csvText(sparklineCsvTable({0.5, 2})), "point,value\r\n1,0.5\r\n2,2\r\n");
+  EXPECT_EQ(csvText(barListCsvTable({{"google", 55}, {"(direct)", 1e6}})),
+            "label,value\r\ngoogle,55\r\n(direct),1000000\r\n");
+}
+
+}  // namespace
+}  // namespace quillmar

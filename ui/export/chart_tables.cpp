@@ -1,0 +1,47 @@
+#include "ui/export/chart_tables.h"
+
+#include <algorithm>
+
+namespace quillmar {
+
+CsvTable trendCsvTable(const std::vector<std::string>& days, const std::vector<double>& values,
+                       const std::string& label) {
+  CsvTable table{.header = {"day", label.empty() ? "value" : label}};
+  const std::size_t drawn = std::min(days.size(), values.size());
+  for (std::size_t i = 0; i < drawn; ++i) table.rows.push_back({days[i], values[i]});
+  return table;
+}
+
+CsvTable stackedCsvTable(const std::vector<std::string>& days,
+                         const std::vector<CsvSeries>& series) {
+  CsvTable table{.header = {"day"}};
+  for (const CsvSeries& one : series) table.header.push_back(one.name);
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    std::vector<CsvCell> row{days[i]};
+    for (const CsvSeries& one : series) {
+      if (i < one.values.size()) {
+        row.emplace_back(one.values[i]);
+      } else {
+        row.emplace_back(std::string());
+      }
+    }
+    table.rows.push_back(std::move(row));
+  }
+  return table;
+}
+
+CsvTable sparklineCsvTable(const std::vector<double>& values) {
+  CsvTable table{.header = {"point", "value"}};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    table.rows.push_back({double(i + 1), values[i]});
+  }
+  return table;
+}
+
+CsvTable barListCsvTable(const std::vector<std::pair<std::string, double>>& bars) {
+  CsvTable table{.header = {"label", "value"}};
+  for (const auto& [label, value] : bars) table.rows.push_back({label, value});
+  return table;
+}
+
+}  // namespace quillmar

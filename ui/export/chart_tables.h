@@ -1,0 +1,34 @@
+#pragma once
+
+// The CSV table of each kind of chart, from the same arrays the chart draws: a row per day (or
+// per bar, per point) with exactly the values drawn, so an export never shows a number the
+// chart does not. Where a chart draws only a common prefix of two lists, so does its table; a
+// stacked series shorter than the days leaves its later cells empty.
+//
+// Pure functions over plain values; any thread.
+
+#include <string>
+#include <vector>
+
+#include "ui/export/csv_table.h"
+
+namespace quillmar {
+
+// One named column of daily values, parallel to the days.
+struct CsvSeries {
+  std::string name;
+  std::vector<double> values;
+};
+
+// A trend chart: "day" and the series' label ("value" when it has none).
+CsvTable trendCsvTable(const std::vector<std::string>& days, const std::vector<double>& values,
+                       const std::string& label);
+// A stacked chart: "day" and one column per series, bottom of the stack first.
+CsvTable stackedCsvTable(const std::vector<std::string>& days,
+                         const std::vector<CsvSeries>& series);
+// A sparkline: "point" (1 for the oldest) and "value".
+CsvTable sparklineCsvTable(const std::vector<double>& values);
+// A bar list: "label" and "value", top to bottom.
+CsvTable barListCsvTable(const std::vector<std::pair<std::string, double>>& bars);
+
+}  // namespace quillmar
