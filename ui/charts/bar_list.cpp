@@ -7,6 +7,7 @@
 
 #include "ui/charts/bar_list_row_view.h"
 #include "ui/charts/chart_accessibility.h"
+#include "ui/export/chart_csv.h"
 #include "ui/theme/tide_fonts.h"
 #include "ui/theme/tide_formats.h"
 
@@ -15,6 +16,7 @@ namespace quillmar {
 BarList::BarList(std::vector<BarListRow> rows, QWidget* parent)
     : QWidget(parent), layout_(new QVBoxLayout(this)) {
   installChartAccessibility();
+  installChartCsv(*this);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(rowSpacing);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

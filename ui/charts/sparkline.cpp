@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include "ui/charts/chart_accessibility.h"
+#include "ui/export/chart_csv.h"
 #include "ui/charts/value_scale.h"
 
 namespace quillmar {
@@ -21,6 +22,7 @@ constexpr double areaOpacity = 0.18;
 Sparkline::Sparkline(std::vector<double> values, DynamicColor color, QWidget* parent)
     : QWidget(parent), values_(std::move(values)), color_(color) {
   installChartAccessibility();
+  installChartCsv(*this);
   setFixedSize(fixedWidth, fixedHeight);
 }
 

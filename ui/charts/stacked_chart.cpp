@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include "ui/charts/chart_accessibility.h"
+#include "ui/export/chart_csv.h"
 #include "ui/charts/chart_axes.h"
 #include "ui/charts/time_axis.h"
 #include "ui/theme/tide.h"
@@ -58,6 +59,7 @@ StackedChart::StackedChart(std::vector<std::string> days, std::vector<Series> se
                            QWidget* parent)
     : QWidget(parent), days_(std::move(days)), series_(std::move(series)), bars_(bars) {
   installChartAccessibility();
+  installChartCsv(*this);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   dataChanged();
 }

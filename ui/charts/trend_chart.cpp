@@ -10,6 +10,7 @@
 #include <QPainterPath>
 
 #include "ui/charts/chart_accessibility.h"
+#include "ui/export/chart_csv.h"
 #include "ui/charts/chart_axes.h"
 #include "ui/charts/time_axis.h"
 #include "ui/theme/tide.h"
@@ -57,6 +58,7 @@ TrendChart::TrendChart(std::vector<std::string> days, std::vector<double> values
       color_(color),
       label_(std::move(label)) {
   installChartAccessibility();
+  installChartCsv(*this);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);

@@ -14,6 +14,8 @@
 
 #include <stdexcept>
 
+#include "ui/widgets/card.h"
+
 namespace quillmar {
 namespace {
 
@@ -53,6 +55,15 @@ CsvExport* CsvExport::install(QWidget& widget, QString name, Table table) {
   return csv;
 }
 
+QString CsvExport::name() const {
+  if (!name_.isEmpty()) return name_;
+  for (const QWidget* up = widget_.parentWidget(); up; up = up->parentWidget()) {
+    if (const auto* card = qobject_cast<const Card*>(up)) return card->title();
+  }
+  if (!widget_.accessibleName().isEmpty()) return widget_.accessibleName();
+  return QStringLiteral("Chart");
+}
+
 QMenu* CsvExport::makeMenu(QWidget* parent) const {
   auto* menu = new QMenu(parent);
   connect(menu->addAction(QStringLiteral("Copy as CSV")), &QAction::triggered, this,
@@ -75,7 +86,7 @@ void CsvExport::exportTo(const QString& file) const {
 }
 
 void CsvExport::exportWithDialog() const {
-  const QString file = askForFile(&widget_, name_);
+  const QString file = askForFile(&widget_, name());
   if (file.isEmpty()) return;
   try {
     exportTo(file);

@@ -32,10 +32,11 @@ class CsvExport : public QObject {
   using Table = std::function<CsvTable()>;
 
   // Adds the export to `widget`'s context menu. `name` titles the export: the suggested file
-  // name and the "widget" column of a screen's export.
+  // name and the "widget" column of a screen's export. Without one, the title of the card the
+  // widget sits in, else the widget's accessible name, else "Chart".
   static CsvExport* install(QWidget& widget, QString name, Table table);
 
-  const QString& name() const { return name_; }
+  QString name() const;
   void setName(QString name) { name_ = std::move(name); }
   CsvTable table() const { return table_(); }
 

@@ -11,7 +11,7 @@ namespace quillmar {
 
 Card::Card(const QString& title, const std::optional<QString>& subtitle, QWidget* content,
            QWidget* parent)
-    : QWidget(parent), content_(content) {
+    : QWidget(parent), content_(content), title_(title) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(inset, inset, inset, inset);
   layout->setSpacing(spacing);

@@ -26,6 +26,7 @@ class Card : public QWidget {
   std::optional<QString> subtitle() const;
   // Changes the subtitle of a card made with one; does nothing for a card without.
   void setSubtitle(const QString& subtitle);
+  const QString& title() const { return title_; }
 
   static constexpr int inset = 14;
   static constexpr int spacing = 6;
@@ -37,6 +38,7 @@ class Card : public QWidget {
  private:
   QWidget* content_;
   QLabel* subtitle_ = nullptr;
+  QString title_;
 };
 
 }  // namespace quillmar

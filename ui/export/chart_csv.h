@@ -1,0 +1,26 @@
+#pragma once
+
+// The CSV export of every chart kind: its table from the very arrays the chart draws (see
+// chart_tables.h), installed by each chart on itself so every chart, wherever it is shown, has
+// "Copy as CSV" and "Export CSV…". Main thread only.
+
+#include "ui/charts/bar_list.h"
+#include "ui/charts/sparkline.h"
+#include "ui/charts/stacked_chart.h"
+#include "ui/charts/trend_chart.h"
+#include "ui/export/csv_export.h"
+
+namespace quillmar {
+
+CsvTable chartCsvTable(const TrendChart& chart);
+CsvTable chartCsvTable(const StackedChart& chart);
+CsvTable chartCsvTable(const Sparkline& chart);
+CsvTable chartCsvTable(const BarList& chart);
+
+// Adds the export to `chart`'s context menu, titled by the card it sits in.
+template <typename Chart>
+void installChartCsv(Chart& chart) {
+  CsvExport::install(chart, {}, [&chart] { return chartCsvTable(chart); });
+}
+
+}  // namespace quillmar
