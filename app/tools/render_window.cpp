@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/theme/dark_palette.h"
+#include "ui/theme/appearance_choice.h"
 #include "ui/theme/appearance_choice.h"
 #include "ui/theme/tide_fonts.h"
 #include "app/window/window_app.h"

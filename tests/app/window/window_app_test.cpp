@@ -31,7 +31,7 @@
 #include "kit/sources/curl_session.h"
 #include "support/icon_ink.h"
 #include "support/temp_folder.h"
-#include "ui/theme/dark_palette.h"
+#include "ui/theme/appearance_choice.h"
 #include "ui/theme/tide.h"
 
 namespace quillmar {
