@@ -19,7 +19,6 @@ namespace quillmar {
 
 class AppUpdates : public QObject {
   Q_OBJECT
-  Q_PROPERTY(bool canCheck READ canCheck NOTIFY canCheckChanged)
 
  public:
   AppUpdates(const BuildSettings& settings, std::string currentVersion, HttpSession& session,

@@ -19,7 +19,6 @@ namespace quillmar {
 
 class Updater : public QObject {
   Q_OBJECT
-  Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)
 
  public:
   Updater(UpdateSource source, std::string currentVersion, HttpSession& session,

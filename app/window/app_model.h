@@ -46,12 +46,6 @@ struct ModelTiming {
 
 class AppModel : public QObject {
   Q_OBJECT
-  Q_PROPERTY(quillmar::Workspace workspace READ workspace NOTIFY workspaceChanged)
-  Q_PROPERTY(std::vector<quillmar::DataPoint> points READ points NOTIFY pointsChanged)
-  Q_PROPERTY(
-      std::optional<quillmar::RefreshReport> lastReport READ lastReport NOTIFY lastReportChanged)
-  Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
-  Q_PROPERTY(int range READ range WRITE setRange NOTIFY rangeChanged)
 
  public:
   // One complete refresh of every source for the given number of days, returning what
