@@ -12,6 +12,11 @@ class DailyTotals::Builder {
     bySubject_[{metric, subject}][day] += value;
     all_[metric][std::move(day)] += value;
   }
+  // A point with a breakdown: summed apart, by its label.
+  void addLabelled(Metric metric, std::string_view label, std::string_view subject,
+                   std::string day, double value) {
+    byLabel_[{metric, label, subject}][std::move(day)] += value;
+  }
 
   DailyTotals::Days sorted(const std::unordered_map<std::string, double>& sums) const {
     Days days(sums.begin(), sums.end());
@@ -23,20 +28,50 @@ class DailyTotals::Builder {
   friend class DailyTotals;
   std::map<std::pair<Metric, std::string_view>, std::unordered_map<std::string, double>> bySubject_;
   std::map<Metric, std::unordered_map<std::string, double>> all_;
+  std::map<std::tuple<Metric, std::string_view, std::string_view>,
+           std::unordered_map<std::string, double>>
+      byLabel_;
 };
+
+namespace {
+
+// Adds the sums of `sums` (ascending days) to `values`, position by position of `days`
+// (ascending day keys). One walk over both lists.
+template <typename Days>
+void addOnDays(const Days& sums, const std::vector<std::string>& days, std::vector<double>& values) {
+  if (days.empty()) return;
+  auto sum = std::lower_bound(sums.begin(), sums.end(), days.front(),
+                              [](const auto& entry, std::string_view key) { return entry.first < key; });
+  for (std::size_t i = 0; i < days.size() && sum != sums.end(); ++i) {
+    while (sum != sums.end() && sum->first < days[i]) ++sum;
+    if (sum != sums.end() && sum->first == days[i]) values[i] += sum->second;
+  }
+}
+
+}  // namespace
 
 DailyTotals::DailyTotals(Builder&& builder) {
   for (const auto& [key, sums] : builder.bySubject_) {
     bySubject_.emplace(std::pair(key.first, std::string(key.second)), builder.sorted(sums));
   }
   for (const auto& [metric, sums] : builder.all_) all_.emplace(metric, builder.sorted(sums));
+  for (const auto& [key, sums] : builder.byLabel_) {
+    const auto& [metric, label, subject] = key;
+    byLabel_.emplace(std::tuple(metric, std::string(label), std::string(subject)),
+                     builder.sorted(sums));
+  }
 }
 
 DailyTotals::DailyTotals(const std::vector<DataPoint>& points)
     : DailyTotals([&] {
         Builder builder;
         for (const DataPoint& point : points) {
-          if (!point.breakdown) builder.add(point.metric, point.subject, point.day, point.value);
+          if (point.breakdown) {
+            builder.addLabelled(point.metric, *point.breakdown, point.subject, point.day,
+                                point.value);
+          } else {
+            builder.add(point.metric, point.subject, point.day, point.value);
+          }
         }
         return builder;
       }()) {}
@@ -47,6 +82,9 @@ DailyTotals::DailyTotals(const PointTable& points)
         for (const PointTable::Row& row : points.rows()) {
           if (row.breakdown == 0) {
             builder.add(PointTable::metric(row), points.subject(row), points.day(row), row.value);
+          } else {
+            builder.addLabelled(PointTable::metric(row), *points.breakdown(row),
+                                points.subject(row), points.day(row), row.value);
           }
         }
         return builder;
@@ -77,6 +115,70 @@ std::vector<std::string> DailyTotals::subjects(Metric metric) const {
     subjects.push_back(entry->first.second);
   }
   return subjects;
+}
+
+std::vector<double> DailyTotals::daily(Metric metric, const std::set<std::string>& subjects,
+                                       const std::vector<std::string>& days) const {
+  std::vector<double> values(days.size(), 0.0);
+  if (subjects.empty()) {
+    if (const auto found = all_.find(metric); found != all_.end())
+      addOnDays(found->second, days, values);
+    return values;
+  }
+  for (const std::string& subject : subjects) {
+    if (const auto found = bySubject_.find(std::pair(metric, subject)); found != bySubject_.end())
+      addOnDays(found->second, days, values);
+  }
+  return values;
+}
+
+std::vector<std::string> DailyTotals::labels(Metric metric) const {
+  std::vector<std::string> labels;
+  for (auto entry = byLabel_.lower_bound(std::tuple(metric, std::string(), std::string()));
+       entry != byLabel_.end() && std::get<0>(entry->first) == metric; ++entry) {
+    const std::string& label = std::get<1>(entry->first);
+    if (labels.empty() || labels.back() != label) labels.push_back(label);
+  }
+  return labels;
+}
+
+std::vector<std::string> DailyTotals::subjects(Metric metric, std::string_view label) const {
+  std::vector<std::string> subjects;
+  for (auto entry = byLabel_.lower_bound(std::tuple(metric, std::string(label), std::string()));
+       entry != byLabel_.end() && std::get<0>(entry->first) == metric &&
+       std::get<1>(entry->first) == label;
+       ++entry) {
+    subjects.push_back(std::get<2>(entry->first));
+  }
+  return subjects;
+}
+
+std::vector<double> DailyTotals::labelled(Metric metric, const std::set<std::string>& subjects,
+                                          std::string_view prefix,
+                                          const std::vector<std::string>& days, bool exact) const {
+  std::vector<double> values(days.size(), 0.0);
+  for (auto entry = byLabel_.lower_bound(std::tuple(metric, std::string(prefix), std::string()));
+       entry != byLabel_.end(); ++entry) {
+    const auto& [entryMetric, label, subject] = entry->first;
+    if (entryMetric != metric || !label.starts_with(prefix)) break;
+    if (exact && label != prefix) break;
+    if (!subjects.empty() && !subjects.contains(subject)) continue;
+    addOnDays(entry->second, days, values);
+  }
+  return values;
+}
+
+std::optional<double> DailyTotals::labelledOn(Metric metric, std::string_view subject,
+                                              std::string_view label, std::string_view day) const {
+  const auto found =
+      byLabel_.find(std::tuple(metric, std::string(label), std::string(subject)));
+  if (found == byLabel_.end()) return std::nullopt;
+  const Days& days = found->second;
+  const auto entry =
+      std::lower_bound(days.begin(), days.end(), day,
+                       [](const auto& sum, std::string_view key) { return sum.first < key; });
+  if (entry == days.end() || entry->first != day) return std::nullopt;
+  return entry->second;
 }
 
 }  // namespace quillmar

@@ -4,14 +4,17 @@
 // added up. Only the points without a breakdown count (a breakdown is a slice of the day's
 // total); points with an event count like any other. The per-day `series`, the window's period
 // totals and the agent's period comparison all read their sums from here, so a total is the
-// same wherever it is shown.
+// same wherever it is shown. The points with a breakdown are summed apart, by label, for the
+// screens that show a breakdown's slices.
 //
 // A value built once from a point list; const methods are safe from any thread.
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -33,6 +36,25 @@ class DailyTotals {
   // Every subject with a counted point of `metric` on any day, in ascending order.
   std::vector<std::string> subjects(Metric metric) const;
 
+  // What `series` gives: for each of `days` (ascending day keys), the sum of `metric` over the
+  // subjects in `subjects` (every subject when it is empty); 0 for a day without points.
+  std::vector<double> daily(Metric metric, const std::set<std::string>& subjects,
+                            const std::vector<std::string>& days) const;
+
+  // The distinct breakdown labels of `metric`'s points, ascending.
+  std::vector<std::string> labels(Metric metric) const;
+  // The subjects that have points of `metric` labelled `label`, ascending.
+  std::vector<std::string> subjects(Metric metric, std::string_view label) const;
+  // Like `daily`, over the points whose breakdown label starts with `prefix` (a complete label
+  // is a prefix of itself only: pass `exact` to match it alone).
+  std::vector<double> labelled(Metric metric, const std::set<std::string>& subjects,
+                               std::string_view prefix, const std::vector<std::string>& days,
+                               bool exact = false) const;
+  // The sum of `subject`'s points of `metric` labelled exactly `label` on `day`; none when
+  // there is no such point.
+  std::optional<double> labelledOn(Metric metric, std::string_view subject,
+                                   std::string_view label, std::string_view day) const;
+
  private:
   class Builder;
   explicit DailyTotals(Builder&& builder);
@@ -42,6 +64,9 @@ class DailyTotals {
 
   std::map<std::pair<Metric, std::string>, Days> bySubject_;
   std::map<Metric, Days> all_;
+  // By metric, label and subject, so one metric's labels (or those with one prefix) are
+  // neighbours.
+  std::map<std::tuple<Metric, std::string, std::string>, Days, std::less<>> byLabel_;
 };
 
 }  // namespace quillmar

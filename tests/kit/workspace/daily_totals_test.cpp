@@ -1,6 +1,7 @@
 // Period totals from the day sums: the same figures as summing `series`, for one subject or all,
 // with breakdowns left out and both ends of the period included.
 
+#include <cmath>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,59 @@ TEST(DailyTotalsTest, AgreesWithSeriesOnAnyPoints) {
       }
     }
   }
+  // Whole counts: the daily values agree exactly, for no subject, one, or several.
+  for (DataPoint& point : points) point.value = std::round(point.value);
+  const DailyTotals counts(points);
+  for (const std::set<std::string>& set :
+       {std::set<std::string>{}, std::set<std::string>{"b"}, std::set<std::string>{"a", "c", "z"}}) {
+    for (const std::vector<std::string>& period :
+         {days, std::vector<std::string>{}, std::vector<std::string>{"2025-01-31", days[3], days[4]},
+          std::vector<std::string>{days[27], "2025-03-01"}}) {
+      EXPECT_EQ(counts.daily(Metric::users, set, period),
+                series(points, Metric::users, set, period));
+    }
+  }
+}
+
+TEST(DailyTotalsTest, KeepsTheLabelledPointsApart) {
+  const std::vector<DataPoint> points{
+      {.day = "2025-03-01", .subject = "app1", .metric = Metric::appDownloads,
+       .breakdown = "platform:iPhone", .value = 5},
+      {.day = "2025-03-01", .subject = "app2", .metric = Metric::appDownloads,
+       .breakdown = "platform:iPhone", .value = 7},
+      {.day = "2025-03-01", .subject = "app2", .metric = Metric::appDownloads,
+       .breakdown = "platform:iPad", .value = 2},
+      {.day = "2025-03-02", .subject = "app1", .metric = Metric::appDownloads,
+       .breakdown = "platform:iPhoneX", .value = 1},
+      {.day = "2025-03-02", .subject = "app1", .metric = Metric::appDownloads,
+       .breakdown = "other", .value = 100},
+      {.day = "2025-03-02", .subject = "app1", .metric = Metric::appDownloads, .value = 1000},
+      {.day = "2025-03-02", .subject = "app1", .metric = Metric::rating, .breakdown = "average",
+       .value = 4.5},
+  };
+  const DailyTotals totals(points);
+  const std::vector<std::string> days{"2025-03-01", "2025-03-02", "2025-03-03"};
+  EXPECT_EQ(totals.labels(Metric::appDownloads),
+            (std::vector<std::string>{"other", "platform:iPad", "platform:iPhone",
+                                      "platform:iPhoneX"}));
+  EXPECT_EQ(totals.labels(Metric::sessions), std::vector<std::string>{});
+  EXPECT_EQ(totals.subjects(Metric::appDownloads, "platform:iPhone"),
+            (std::vector<std::string>{"app1", "app2"}));
+  EXPECT_EQ(totals.labelled(Metric::appDownloads, {}, "platform:", days),
+            (std::vector<double>{14, 1, 0}));
+  EXPECT_EQ(totals.labelled(Metric::appDownloads, {"app1"}, "platform:", days),
+            (std::vector<double>{5, 1, 0}));
+  EXPECT_EQ(totals.labelled(Metric::appDownloads, {}, "platform:iPhone", days, true),
+            (std::vector<double>{12, 0, 0}));
+  EXPECT_EQ(totals.labelled(Metric::appDownloads, {}, "platform:iPhone", days),
+            (std::vector<double>{12, 1, 0}));
+  EXPECT_EQ(totals.labelled(Metric::appRedownloads, {}, "platform:", days),
+            (std::vector<double>{0, 0, 0}));
+  // The total without a breakdown stays apart.
+  EXPECT_EQ(totals.daily(Metric::appDownloads, {}, days), (std::vector<double>{0, 1000, 0}));
+  EXPECT_EQ(totals.labelledOn(Metric::rating, "app1", "average", "2025-03-02"), 4.5);
+  EXPECT_EQ(totals.labelledOn(Metric::rating, "app1", "average", "2025-03-01"), std::nullopt);
+  EXPECT_EQ(totals.labelledOn(Metric::rating, "app1", "count", "2025-03-02"), std::nullopt);
 }
 
 }  // namespace
