@@ -11,18 +11,19 @@ namespace quillmar {
 
 Card::Card(const QString& title, const std::optional<QString>& subtitle, QWidget* content,
            QWidget* parent)
-    : QWidget(parent), content_(content), title_(title) {
+    : QWidget(parent),
+      title_(new ThemedLabel(title, Tide::textStyle(Tide::TextStyle::headline), Tide::ink, this)),
+      content_(content) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(inset, inset, inset, inset);
   layout->setSpacing(spacing);
-  layout->addWidget(
-      new ThemedLabel(title, Tide::textStyle(Tide::TextStyle::headline), Tide::ink, this));
+  layout->addWidget(title_);
+  setAccessibleName(title);
   if (subtitle) {
-    auto* label =
+    subtitle_ =
         new ThemedLabel(*subtitle, Tide::textStyle(Tide::TextStyle::caption), Tide::muted, this);
-    label->setWordWrap(true);
-    layout->addWidget(label);
-    subtitle_ = label;
+    subtitle_->setWordWrap(true);
+    layout->addWidget(subtitle_);
   }
   layout->addWidget(content_);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
@@ -31,6 +32,15 @@ Card::Card(const QString& title, const std::optional<QString>& subtitle, QWidget
 std::optional<QString> Card::subtitle() const {
   if (!subtitle_) return std::nullopt;
   return subtitle_->text();
+}
+
+QString Card::title() const {
+  return title_->text();
+}
+
+void Card::setTitle(const QString& title) {
+  title_->setText(title);
+  setAccessibleName(title);
 }
 
 void Card::setSubtitle(const QString& subtitle) {

@@ -3,7 +3,7 @@
 // A titled panel that groups one part of a screen: the title in the headline style, an optional
 // muted subtitle, then the content, inset by 14 points and outlined by a rounded line. A card
 // has no fill of its own, so the screen's background shows through. It owns its content.
-// Main thread only.
+// Screen readers know it by its title. Main thread only.
 
 #include <QWidget>
 
@@ -14,6 +14,8 @@ class QVBoxLayout;
 
 namespace quillmar {
 
+class ThemedLabel;
+
 class Card : public QWidget {
   Q_OBJECT
 
@@ -22,11 +24,12 @@ class Card : public QWidget {
        QWidget* parent = nullptr);
 
   QWidget* content() const { return content_; }
+  QString title() const;
+  void setTitle(const QString& title);
   // The subtitle shown, or nothing when the card was made without one.
   std::optional<QString> subtitle() const;
   // Changes the subtitle of a card made with one; does nothing for a card without.
   void setSubtitle(const QString& subtitle);
-  const QString& title() const { return title_; }
 
   static constexpr int inset = 14;
   static constexpr int spacing = 6;
@@ -36,9 +39,9 @@ class Card : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  ThemedLabel* title_;
+  ThemedLabel* subtitle_ = nullptr;
   QWidget* content_;
-  QLabel* subtitle_ = nullptr;
-  QString title_;
 };
 
 }  // namespace quillmar

@@ -15,12 +15,14 @@ DeltaLabel::DeltaLabel(double current, double previous, QWidget* parent)
       previous_(previous),
       label_(changeLabel(current, previous)) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setAccessibleName(QString::fromStdString(label_.text));
 }
 
 void DeltaLabel::setValues(double current, double previous) {
   current_ = current;
   previous_ = previous;
   label_ = changeLabel(current, previous);
+  setAccessibleName(QString::fromStdString(label_.text));
   updateGeometry();
   update();
 }

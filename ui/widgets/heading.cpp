@@ -26,6 +26,10 @@ QString Heading::title() const {
   return title_->text();
 }
 
+void Heading::setTitle(const QString& title) {
+  title_->setText(title);
+}
+
 QString Heading::subtitle() const {
   return subtitle_->text();
 }

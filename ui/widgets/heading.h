@@ -17,6 +17,7 @@ class Heading : public QWidget {
   Heading(const QString& title, const QString& subtitle, QWidget* parent = nullptr);
 
   QString title() const;
+  void setTitle(const QString& title);
   QString subtitle() const;
   void setSubtitle(const QString& subtitle);
 

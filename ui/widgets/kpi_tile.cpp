@@ -41,17 +41,31 @@ int textWidth(const QFont& font, const QString& text) {
 KPITile::KPITile(QString label, double value, double previous, QWidget* parent)
     : QWidget(parent), label_(std::move(label)), value_(value), previous_(previous) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setAccessibleName(spokenText());
 }
 
 void KPITile::setValues(double value, double previous) {
   value_ = value;
   previous_ = previous;
+  setAccessibleName(spokenText());
+  updateGeometry();
+  update();
+}
+
+void KPITile::setLabel(QString label) {
+  label_ = std::move(label);
+  setAccessibleName(spokenText());
   updateGeometry();
   update();
 }
 
 QString KPITile::valueText() const {
   return Tide::compactNumber(value_);
+}
+
+QString KPITile::spokenText() const {
+  return QStringLiteral("%1: %2, %3 %4")
+      .arg(label_, valueText(), QString::fromStdString(change().text), priorPeriod);
 }
 
 QSize KPITile::sizeHint() const {

@@ -3,7 +3,8 @@
 // The number tile of the overview and site screens: a caption, this period's value in large
 // compact figures, and its change against the period before followed by "vs prior period", on
 // a rounded `tile` background. It takes all the width it is offered, so tiles in a row share
-// it equally. Drawn by hand from its three fields. Main thread only.
+// it equally. Drawn by hand from its three fields; screen readers read it as one element named
+// like "Visitors · 30 days: 420K, +7% vs prior period". Main thread only.
 
 #include <QString>
 #include <QWidget>
@@ -19,12 +20,15 @@ class KPITile : public QWidget {
   KPITile(QString label, double value, double previous, QWidget* parent = nullptr);
 
   void setValues(double value, double previous);
+  void setLabel(QString label);
   const QString& label() const { return label_; }
   double value() const { return value_; }
   double previous() const { return previous_; }
   // The value as the tile prints it, in the user's locale.
   QString valueText() const;
   ChangeLabel change() const { return changeLabel(value_, previous_); }
+  // What a screen reader says for the tile: label, value, change, "vs prior period".
+  QString spokenText() const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
