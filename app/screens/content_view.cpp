@@ -14,7 +14,10 @@
 #include "app/window/app_model.h"
 #include "app/screens/agent_connection.h"
 #include "app/screens/agents_view.h"
+#include "app/screens/app_store_view.h"
+#include "app/screens/dashboard_view.h"
 #include "app/screens/overview_view.h"
+#include "app/screens/site_view.h"
 #include "app/screens/sidebar.h"
 #include "app/screens/sources_view.h"
 
@@ -147,11 +150,15 @@ QWidget* ContentView::makeScreen(const SidebarItem& item) {
     case SidebarItem::Kind::overview: return new OverviewView(model_);
     case SidebarItem::Kind::agents: return new AgentsView(model_, agentExecutable_);
     case SidebarItem::Kind::sources: return new SourcesView(model_);
-    case SidebarItem::Kind::apps:
-    case SidebarItem::Kind::dashboard:
-    case SidebarItem::Kind::site: break;
+    case SidebarItem::Kind::apps: return new AppStoreView(model_);
+    case SidebarItem::Kind::dashboard: return new DashboardView(model_, item.id);
+    case SidebarItem::Kind::site: {
+      // Moving from site to site keeps the chosen metric; from elsewhere it starts at visitors.
+      const auto* previous = qobject_cast<const SiteView*>(screen_);
+      return new SiteView(model_, item.id, previous ? previous->metric() : Metric::users);
+    }
   }
-  // The screens still to come show an empty detail area.
+  // Not reached: every kind of item has its screen.
   return new QWidget;
 }
 

@@ -1,18 +1,31 @@
 #pragma once
 
-// The overview screen as it stands for now: the number tiles of the selected range against the
-// period before, over all sites and apps, and how the last refresh went. Follows the model.
+// The Overview screen: the whole portfolio over the selected range. The heading counts the
+// active sites and the apps; a line under it tells when numbers were last stored and which
+// sources failed in the last refresh (the Sources screen has the details); four tiles sum
+// visitors, sessions, page views and App Store downloads over every subject against the
+// period before; "Daily visitors by site" stacks each active site's days; "Every site" lists
+// the sites with the most visitors first, each with its sparkline, total and change.
+//
+// Everything is derived from the model whenever its points, workspace or range change (from
+// its day sums, so a poll with new points costs the main thread little); nothing is changed.
 // Main thread only.
 
 #include <QWidget>
 
 #include <vector>
 
+#include "app/screens/overview_figures.h"
+
+class QVBoxLayout;
+
 namespace quillmar {
 
 class AppModel;
+class Card;
 class Heading;
 class KPITile;
+class StackedChart;
 class ThemedLabel;
 
 class OverviewView : public QWidget {
@@ -21,16 +34,35 @@ class OverviewView : public QWidget {
  public:
   explicit OverviewView(AppModel& model, QWidget* parent = nullptr);
 
+  const OverviewFigures& figures() const { return figures_; }
+  const Heading& heading() const { return *heading_; }
   const std::vector<KPITile*>& tiles() const { return tiles_; }
+  const StackedChart& chart() const { return *chart_; }
+  // The rows of the "Every site" table, in display order; each is named by its cells.
+  const std::vector<QWidget*>& rows() const { return rows_; }
+  // The line about the last refresh: when numbers were stored, and what failed.
+  QString status() const;
+
+  static constexpr int chartHeight = 240;
+  static constexpr int columnSpacing = 16;
+  static constexpr int rowSpacing = 8;
 
  private:
-  void updateTiles();
+  QWidget* makeTable();
+  void redraw();
+  void rebuildRows();
   void updateStatus();
 
   AppModel& model_;
+  OverviewFigures figures_;
   Heading* heading_;
-  ThemedLabel* status_;
+  ThemedLabel* stored_;
+  ThemedLabel* failed_;
   std::vector<KPITile*> tiles_;
+  StackedChart* chart_;
+  Card* table_;
+  QVBoxLayout* rowLayout_ = nullptr;
+  std::vector<QWidget*> rows_;
 };
 
 }  // namespace quillmar

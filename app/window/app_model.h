@@ -65,6 +65,9 @@ class AppModel : public QObject {
 
   const Workspace& workspace() const { return workspace_; }
   const std::vector<DataPoint>& points() const { return *points_; }
+  // The day sums of `points`, made with them off the main thread: what screens read their
+  // series and totals from without walking the points.
+  const DailyTotals& totals() const { return totals_; }
   const std::optional<RefreshReport>& lastReport() const { return lastReport_; }
   bool refreshing() const { return refreshing_; }
   int range() const { return range_; }
@@ -133,7 +136,7 @@ class AppModel : public QObject {
 
   Workspace workspace_;
   PointList points_ = std::make_shared<const std::vector<DataPoint>>();
-  DailyTotals totals_;  // the day sums of points_, for `total`
+  DailyTotals totals_;  // the day sums of points_, for `total` and the screens
   std::optional<RefreshReport> lastReport_;
   bool refreshing_ = false;
   int range_ = 30;

@@ -55,6 +55,18 @@ class ScreenTest : public ::testing::Test {
     store->merge(points, 400);
     reloadNow(model);
   }
+
+  // The day key `count` days before today: 1 is yesterday, 0 today.
+  std::string daysAgo(int count) const {
+    if (count == 0) return DayKey::key(store->clock().now(), store->clock().calendar());
+    return DayKey::lastDays(count, store->clock().now(), store->clock().calendar()).front();
+  }
+
+  // Stores `points` in one merge and lets the model read them.
+  void storePoints(const std::vector<DataPoint>& points) {
+    store->merge(points, 400);
+    model.reload();
+  }
 };
 
 }  // namespace quillmar::testing

@@ -1,0 +1,51 @@
+#include "app/screens/overview_figures.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "app/window/app_model.h"
+
+namespace quillmar {
+
+double appStoreDownloads(const AppModel& model, int days, int offset) {
+  days = std::max(days, 1);
+  offset = std::max(offset, 0);
+  std::vector<std::string> keys = lastDays(model, days + offset);
+  keys.resize(std::size_t(days));
+  const std::vector<double> values =
+      model.totals().labelled(Metric::appDownloads, {}, "platform:", keys);
+  return std::accumulate(values.begin(), values.end(), 0.0);
+}
+
+OverviewFigures OverviewFigures::of(const AppModel& model) {
+  OverviewFigures figures;
+  const int days = figures.days = model.range();
+  const std::vector<Site> active = model.activeSites();
+  figures.subtitle = QStringLiteral("%1 sites and %2 App Store apps")
+                         .arg(active.size())
+                         .arg(model.workspace().apps.size());
+  for (Metric metric : {Metric::users, Metric::sessions, Metric::pageViews}) {
+    figures.tiles.push_back(totalTile(model, metric, std::nullopt, days, metricLabel(metric)));
+  }
+  figures.tiles.push_back({periodLabel(QStringLiteral("App Store downloads"), days),
+                           appStoreDownloads(model, days, 0), appStoreDownloads(model, days, days)});
+
+  figures.dayKeys = lastDays(model, days);
+  for (const Site& site : active) {
+    figures.sites.push_back({.site = site,
+                             .visitors = model.totals().daily(Metric::users, {site.id},
+                                                              figures.dayKeys),
+                             .total = model.total(Metric::users, site.id, days),
+                             .previous = model.total(Metric::users, site.id, days, days)});
+  }
+  figures.ranking.resize(figures.sites.size());
+  std::iota(figures.ranking.begin(), figures.ranking.end(), std::size_t(0));
+  std::stable_sort(figures.ranking.begin(), figures.ranking.end(),
+                   [&](std::size_t a, std::size_t b) {
+                     return figures.sites[a].total > figures.sites[b].total;
+                   });
+  figures.tableSubtitle = QStringLiteral("Last %1 days vs the %1 before").arg(days);
+  return figures;
+}
+
+}  // namespace quillmar

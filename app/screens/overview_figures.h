@@ -1,0 +1,45 @@
+#pragma once
+
+// What the Overview screen shows, as plain numbers: the heading's counts, the four tiles over
+// every subject, each active site's daily visitors (for the stacked chart, in workspace order)
+// and the site table's rows, sorted by this period's visitors (most first; equal totals keep
+// workspace order). The "App Store downloads" tile adds up the per-platform download points of
+// every app, as the App Store screen does. Computed from the model's day sums, never from the
+// points one by one. Main thread (reads the model).
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+#include "app/screens/screen_period.h"
+#include "kit/workspace/site.h"
+
+namespace quillmar {
+
+struct OverviewSiteRow {
+  Site site;
+  std::vector<double> visitors;  // per day of the period
+  double total = 0;              // this period
+  double previous = 0;           // the period before
+
+  bool operator==(const OverviewSiteRow&) const = default;
+};
+
+struct OverviewFigures {
+  int days = 0;                       // the range
+  QString subtitle;                   // "3 sites and 2 App Store apps"
+  std::vector<PeriodTile> tiles;      // Visitors, Sessions, Page views, App Store downloads
+  std::vector<std::string> dayKeys;   // the period, oldest first
+  std::vector<OverviewSiteRow> sites; // active sites, in workspace order (the chart's order)
+  std::vector<std::size_t> ranking;   // indices into `sites`, in table order
+  QString tableSubtitle;              // "Last 30 days vs the 30 before"
+
+  static OverviewFigures of(const AppModel& model);
+};
+
+// The per-platform App Store downloads of every app over `days` days ending `offset` days
+// before yesterday's end.
+double appStoreDownloads(const AppModel& model, int days, int offset);
+
+}  // namespace quillmar

@@ -1,0 +1,138 @@
+#include "app/screens/site_view.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/window/app_model.h"
+#include "ui/charts/bar_list.h"
+#include "ui/charts/trend_chart.h"
+#include "ui/theme/tide.h"
+#include "ui/widgets/card.h"
+#include "ui/widgets/heading.h"
+#include "ui/widgets/kpi_tile.h"
+
+namespace quillmar {
+namespace {
+
+QString trendTitle(Metric metric) {
+  return metricLabel(metric) + QStringLiteral(" per day");
+}
+
+std::vector<BarListRow> barRows(const std::vector<BarRow>& rows) {
+  std::vector<BarListRow> bars;
+  for (const auto& [label, value] : rows) bars.push_back({QString::fromStdString(label), value});
+  return bars;
+}
+
+}  // namespace
+
+SiteView::SiteView(AppModel& model, std::string siteID, Metric metric, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      siteID_(std::move(siteID)),
+      metric_(metric),
+      content_(new QWidget(this)),
+      heading_(new Heading({}, {})),
+      trend_(new TrendChart({}, {}, Tide::accent, metricLabel(metric))),
+      pages_(new BarList({})) {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(content_);
+
+  auto* layout = new QVBoxLayout(content_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(14);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(heading_, 1, Qt::AlignBottom);
+  top->addWidget(makeSwitch(), 0, Qt::AlignBottom);
+  layout->addLayout(top);
+
+  auto* tiles = new QHBoxLayout;
+  tiles->setSpacing(12);
+  for (int i = 0; i < 4; ++i) {
+    tiles_.push_back(new KPITile({}, 0, 0));
+    tiles->addWidget(tiles_.back());
+  }
+  layout->addLayout(tiles);
+
+  auto* cards = new QHBoxLayout;
+  cards->setSpacing(12);
+  trend_->setFixedHeight(chartHeight);
+  trendCard_ = new Card(trendTitle(metric_), std::nullopt, trend_);
+  cards->addWidget(trendCard_, 1, Qt::AlignTop);
+  auto* pagesCard =
+      new Card(QStringLiteral("Top pages"), QStringLiteral("Page views, last 30 days"), pages_);
+  pagesCard->setFixedWidth(pagesWidth);
+  cards->addWidget(pagesCard, 0, Qt::AlignTop);
+  layout->addLayout(cards);
+
+  connect(&model_, &AppModel::pointsChanged, this, &SiteView::redraw);
+  connect(&model_, &AppModel::rangeChanged, this, &SiteView::redraw);
+  connect(&model_, &AppModel::workspaceChanged, this, &SiteView::redraw);
+  redraw();
+}
+
+QWidget* SiteView::makeSwitch() {
+  auto* segments = new QWidget;
+  segments->setAccessibleName(QStringLiteral("Metric"));
+  segments->setToolTip(QStringLiteral("Metric"));
+  segments->setFixedWidth(switchWidth);
+  auto* layout = new QHBoxLayout(segments);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  metrics_ = new QButtonGroup(segments);
+  metrics_->setExclusive(true);
+  for (Metric metric : siteMetrics) {
+    auto* segment = new QToolButton(segments);
+    segment->setText(metricLabel(metric));
+    segment->setCheckable(true);
+    segment->setChecked(metric == metric_);
+    segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    metrics_->addButton(segment, int(metric));
+    layout->addWidget(segment);
+  }
+  connect(metrics_, &QButtonGroup::idClicked, this,
+          [this](int metric) { setMetric(Metric(metric)); });
+  return segments;
+}
+
+QAbstractButton* SiteView::metricButton(Metric metric) const {
+  return metrics_->button(int(metric));
+}
+
+void SiteView::setMetric(Metric metric) {
+  if (QAbstractButton* segment = metricButton(metric)) segment->setChecked(true);
+  if (metric == metric_) return;
+  metric_ = metric;
+  drawTrend();
+}
+
+void SiteView::redraw() {
+  figures_ = SiteFigures::of(model_, siteID_, metric_);
+  content_->setVisible(figures_.site.has_value());
+  if (!figures_.site) return;
+  heading_->setTitle(QString::fromStdString(figures_.site->name));
+  heading_->setSubtitle(figures_.subtitle);
+  for (std::size_t i = 0; i < tiles_.size(); ++i) {
+    tiles_[i]->setLabel(figures_.tiles[i].label);
+    tiles_[i]->setValues(figures_.tiles[i].value, figures_.tiles[i].previous);
+  }
+  trend_->setColor(Tide::siteColor(*figures_.site));
+  trendCard_->setTitle(trendTitle(metric_));
+  trend_->setLabel(metricLabel(metric_));
+  trend_->setData(figures_.dayKeys, figures_.trend);
+  pages_->setData(barRows(figures_.topPages));
+}
+
+void SiteView::drawTrend() {
+  if (!figures_.site) return;
+  figures_.trend = siteTrend(model_, siteID_, metric_, figures_.dayKeys);
+  trendCard_->setTitle(trendTitle(metric_));
+  trend_->setLabel(metricLabel(metric_));
+  trend_->setData(figures_.dayKeys, figures_.trend);
+}
+
+}  // namespace quillmar

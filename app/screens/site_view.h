@@ -1,0 +1,76 @@
+#pragma once
+
+// A site's screen: the site's name and Google Analytics 4 property with the "Metric" switch
+// (Visitors, Sessions, Page views) at the trailing edge; four tiles of the selected range
+// (which do not follow the switch); the chosen metric per day; and the site's top pages. A
+// site that is archived or gone shows nothing at all, and shows again if it comes back.
+//
+// Everything is derived from the model whenever its points, workspace or range change; the
+// only state is the chosen metric, which the window carries from one site to the next.
+// Changes nothing. Main thread only.
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "app/screens/site_figures.h"
+
+class QButtonGroup;
+class QAbstractButton;
+
+namespace quillmar {
+
+class AppModel;
+class BarList;
+class Card;
+class Heading;
+class KPITile;
+class TrendChart;
+
+class SiteView : public QWidget {
+  Q_OBJECT
+
+ public:
+  SiteView(AppModel& model, std::string siteID, Metric metric = Metric::users,
+           QWidget* parent = nullptr);
+
+  const std::string& siteID() const { return siteID_; }
+  Metric metric() const { return metric_; }
+  // Chooses the metric, as its segment of the switch does.
+  void setMetric(Metric metric);
+  // The segment of the metric switch for `metric`; null for metrics it does not offer.
+  QAbstractButton* metricButton(Metric metric) const;
+
+  const SiteFigures& figures() const { return figures_; }
+  // Whether anything is shown (the site is active).
+  bool showsSite() const { return figures_.site.has_value(); }
+  const Heading& heading() const { return *heading_; }
+  const std::vector<KPITile*>& tiles() const { return tiles_; }
+  const Card& trendCard() const { return *trendCard_; }
+  const TrendChart& trend() const { return *trend_; }
+  const BarList& topPages() const { return *pages_; }
+
+  static constexpr int switchWidth = 300;
+  static constexpr int chartHeight = 240;
+  static constexpr int pagesWidth = 320;
+
+ private:
+  QWidget* makeSwitch();
+  void redraw();
+  void drawTrend();
+
+  AppModel& model_;
+  std::string siteID_;
+  Metric metric_;
+  SiteFigures figures_;
+  QWidget* content_;
+  Heading* heading_;
+  QButtonGroup* metrics_ = nullptr;
+  std::vector<KPITile*> tiles_;
+  Card* trendCard_;
+  TrendChart* trend_;
+  BarList* pages_;
+};
+
+}  // namespace quillmar

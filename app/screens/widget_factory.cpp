@@ -1,0 +1,104 @@
+#include "app/screens/widget_factory.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <array>
+#include <utility>
+
+#include "app/screens/widget_figures.h"
+#include "app/window/app_model.h"
+#include "ui/charts/bar_list.h"
+#include "ui/charts/trend_chart.h"
+#include "ui/theme/tide.h"
+#include "ui/theme/tide_fonts.h"
+
+namespace quillmar {
+namespace {
+
+// A body holding one view that fills it.
+template <typename View>
+class SingleViewBody : public WidgetBody {
+ public:
+  explicit SingleViewBody(View* view) : view_(view) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+  }
+
+ protected:
+  View* view_;
+};
+
+// The widget's one figure, large.
+class NumberBody : public SingleViewBody<QLabel> {
+ public:
+  NumberBody() : SingleViewBody(new QLabel) {
+    view_->setFont(Tide::display(34));
+    view_->setTextFormat(Qt::PlainText);
+  }
+
+  void draw(const AppModel& model, const Widget& widget) override {
+    const std::set<std::string> subjects(widget.subjects.begin(), widget.subjects.end());
+    view_->setText(widgetNumberText(
+        widget.metric, widgetNumber(model.totals(), widget.metric, subjects,
+                                    widgetDays(model, widget))));
+  }
+};
+
+// The widget's daily values as one accent-coloured trend.
+class TrendBody : public SingleViewBody<TrendChart> {
+ public:
+  TrendBody() : SingleViewBody(new TrendChart({}, {}, Tide::accent, {})) {
+    view_->setFixedHeight(widgetChartHeight);
+  }
+
+  void draw(const AppModel& model, const Widget& widget) override {
+    const std::set<std::string> subjects(widget.subjects.begin(), widget.subjects.end());
+    std::vector<std::string> days = widgetDays(model, widget);
+    std::vector<double> values = widgetDaily(model.totals(), widget.metric, subjects, days);
+    view_->setLabel(QString::fromStdString(widget.title));
+    view_->setData(std::move(days), std::move(values));
+  }
+};
+
+// The active sites with the largest figures, as bars.
+class RankingBody : public SingleViewBody<BarList> {
+ public:
+  RankingBody() : SingleViewBody(new BarList({})) {}
+
+  void draw(const AppModel& model, const Widget& widget) override {
+    std::vector<BarListRow> rows;
+    for (const auto& [name, value] : widgetRanking(model, widget))
+      rows.push_back({QString::fromStdString(name), value});
+    view_->setData(std::move(rows));
+  }
+};
+
+template <typename Body>
+WidgetBody* make() {
+  return new Body;
+}
+
+// Which view draws each kind.
+constexpr std::array<std::pair<Kind, WidgetBody* (*)()>, 7> bodies{{
+    {Kind::number, make<NumberBody>},
+    {Kind::area, make<TrendBody>},
+    {Kind::line, make<TrendBody>},
+    {Kind::stackedArea, make<TrendBody>},
+    {Kind::stackedBars, make<TrendBody>},
+    {Kind::ranking, make<RankingBody>},
+    {Kind::table, make<RankingBody>},
+}};
+static_assert(bodies.size() == EnumCases<Kind>::table.size(), "every kind needs a view");
+
+}  // namespace
+
+WidgetBody* makeWidgetBody(Kind kind) {
+  for (const auto& [entry, make] : bodies) {
+    if (entry == kind) return make();
+  }
+  return make<NumberBody>();  // unreachable: the table covers every kind
+}
+
+}  // namespace quillmar

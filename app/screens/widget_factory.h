@@ -1,0 +1,33 @@
+#pragma once
+
+// The views that draw a dashboard widget's body, and the one table that chooses a view by the
+// widget's kind: `number` prints one figure, `area`, `line`, `stackedArea` and `stackedBars` all
+// draw one accent-coloured trend 160 points high, `ranking` and `table` both list up to six
+// active sites as bars. A new kind is one entry in that table. What the bodies draw is worked
+// out in widget_figures.h. Main thread only.
+
+#include <QWidget>
+
+#include "kit/workspace/widget.h"
+
+namespace quillmar {
+
+class AppModel;
+
+// The body of one widget's card. It redraws from the model when asked; its kind never changes.
+class WidgetBody : public QWidget {
+  Q_OBJECT
+
+ public:
+  using QWidget::QWidget;
+
+  // Draws `widget`'s numbers as the model holds them now.
+  virtual void draw(const AppModel& model, const Widget& widget) = 0;
+};
+
+// A new body for widgets of `kind`, not yet drawn.
+WidgetBody* makeWidgetBody(Kind kind);
+
+inline constexpr int widgetChartHeight = 160;
+
+}  // namespace quillmar

@@ -1,0 +1,109 @@
+#include "app/screens/widget_figures.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "app/screens/screen_period.h"
+#include "app/window/app_model.h"
+#include "ui/theme/tide_formats.h"
+
+namespace quillmar {
+namespace {
+
+// The rating of each day of `days`, or none on a day when no subject has an average.
+std::vector<std::optional<double>> dailyRatings(const DailyTotals& totals,
+                                                const std::set<std::string>& subjects,
+                                                const std::vector<std::string>& days) {
+  std::vector<std::string> rated;
+  if (subjects.empty()) {
+    rated = totals.subjects(Metric::rating, "average");
+  } else {
+    rated.assign(subjects.begin(), subjects.end());
+  }
+  std::vector<std::optional<double>> ratings;
+  ratings.reserve(days.size());
+  for (const std::string& day : days) {
+    double sum = 0, weighted = 0, weight = 0;
+    int averages = 0;
+    bool counted = true;
+    for (const std::string& subject : rated) {
+      const auto average = totals.labelledOn(Metric::rating, subject, "average", day);
+      if (!average) continue;
+      ++averages;
+      sum += *average;
+      const auto count = totals.labelledOn(Metric::rating, subject, "count", day);
+      if (!count) {
+        counted = false;
+        continue;
+      }
+      weighted += *average * *count;
+      weight += *count;
+    }
+    if (averages == 0) {
+      ratings.emplace_back();
+    } else if (counted && weight > 0) {
+      ratings.emplace_back(weighted / weight);
+    } else {
+      ratings.emplace_back(sum / averages);
+    }
+  }
+  return ratings;
+}
+
+}  // namespace
+
+std::vector<std::string> widgetDays(const AppModel& model, const Widget& widget) {
+  return lastDays(model, widget.days);
+}
+
+std::vector<double> widgetDaily(const DailyTotals& totals, Metric metric,
+                                const std::set<std::string>& subjects,
+                                const std::vector<std::string>& days) {
+  switch (metric) {
+    case Metric::appDownloads:
+    case Metric::appRedownloads: return totals.labelled(metric, subjects, "platform:", days);
+    case Metric::rating: {
+      std::vector<double> values;
+      for (const auto& rating : dailyRatings(totals, subjects, days))
+        values.push_back(rating.value_or(0));
+      return values;
+    }
+    default: return totals.daily(metric, subjects, days);
+  }
+}
+
+std::optional<double> widgetNumber(const DailyTotals& totals, Metric metric,
+                                   const std::set<std::string>& subjects,
+                                   const std::vector<std::string>& days) {
+  if (metric == Metric::rating) {
+    const auto ratings = dailyRatings(totals, subjects, days);
+    const auto latest = std::find_if(ratings.rbegin(), ratings.rend(),
+                                     [](const auto& rating) { return rating.has_value(); });
+    return latest == ratings.rend() ? std::nullopt : *latest;
+  }
+  const std::vector<double> values = widgetDaily(totals, metric, subjects, days);
+  return std::accumulate(values.begin(), values.end(), 0.0);
+}
+
+QString widgetNumberText(Metric metric, const std::optional<double>& number) {
+  if (!number) return QStringLiteral("\u2013");
+  if (metric == Metric::rating) return QLocale().toString(*number, 'f', 1);
+  return Tide::plainNumber(*number);
+}
+
+std::vector<BarRow> widgetRanking(const AppModel& model, const Widget& widget) {
+  const std::vector<std::string> days = widgetDays(model, widget);
+  const std::set<std::string> subjects(widget.subjects.begin(), widget.subjects.end());
+  std::vector<BarRow> rows;
+  for (const Site& site : model.activeSites()) {
+    if (!subjects.empty() && !subjects.contains(site.id)) continue;
+    rows.emplace_back(site.name,
+                      widgetNumber(model.totals(), widget.metric, {site.id}, days).value_or(0));
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const BarRow& a, const BarRow& b) { return a.second > b.second; });
+  if (rows.size() > rankingRows) rows.resize(rankingRows);
+  return rows;
+}
+
+}  // namespace quillmar

@@ -1,0 +1,54 @@
+#pragma once
+
+// The numbers a dashboard widget draws, from its metric, subjects and days (its breakdown and
+// event are not used). Over the widget's days D (the whole days before today, at least one)
+// and subjects S (empty: every subject):
+//
+// - most metrics read the daily totals of S (the points without a breakdown);
+// - `appDownloads` and `appRedownloads` read the per-platform points of S ("platform:…"), summed
+//   per day, which is how the App Store sources store them;
+// - `rating` reads the "average" points: per day the mean of the subjects' averages weighted
+//   by the same day's "count" points (a plain mean when a subject's count is missing, or all
+//   counts are 0); a day without any average is 0 in a chart and skipped by the number, which
+//   shows the latest day of D that has one.
+//
+// Main thread (reads the model).
+
+#include <QString>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/screens/site_figures.h"
+#include "kit/workspace/daily_totals.h"
+#include "kit/workspace/widget.h"
+
+namespace quillmar {
+
+class AppModel;
+
+// The widget's days D.
+std::vector<std::string> widgetDays(const AppModel& model, const Widget& widget);
+
+// The daily values of `metric` for `subjects`, one per day of `days`.
+std::vector<double> widgetDaily(const DailyTotals& totals, Metric metric,
+                                const std::set<std::string>& subjects,
+                                const std::vector<std::string>& days);
+// The widget's one number over `days`: the sum of the daily values, or for `rating` the latest
+// day's rating (none when no day has one).
+std::optional<double> widgetNumber(const DailyTotals& totals, Metric metric,
+                                   const std::set<std::string>& subjects,
+                                   const std::vector<std::string>& days);
+// How a number widget prints it: the plain number format, a rating with one decimal, "–" when
+// there is no rating.
+QString widgetNumberText(Metric metric, const std::optional<double>& number);
+
+inline constexpr std::size_t rankingRows = 6;
+
+// The active sites among the widget's subjects (every active site when it has none), each with
+// its number, the largest first (equal numbers in workspace order), at most six.
+std::vector<BarRow> widgetRanking(const AppModel& model, const Widget& widget);
+
+}  // namespace quillmar

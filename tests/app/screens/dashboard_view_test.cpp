@@ -1,0 +1,89 @@
+// A dashboard's screen: nothing for a dashboard that is gone, the hint under the name, cards
+// filled row by row, each kind drawn by its view, and an agent's changes shown in place.
+
+#include <QLabel>
+
+#include "app/screens/dashboard_view.h"
+#include "app/screens/widget_factory.h"
+#include "ui/charts/bar_list.h"
+#include "ui/charts/trend_chart.h"
+#include "ui/theme/tide.h"
+#include "ui/widgets/card.h"
+#include "ui/widgets/heading.h"
+#include "screen_fixture.h"
+
+namespace quillmar {
+namespace {
+
+class DashboardViewTest : public testing::ScreenTest {
+ protected:
+  DashboardViewTest() {
+    change([](Workspace& workspace) {
+      workspace.sites = {{.id = "blog", .name = "Blog"}};
+      workspace.dashboards.push_back(
+          {.id = "launch",
+           .name = "Launch",
+           .widgets = {{.id = "n", .title = "Visitors", .kind = Kind::number, .days = 0},
+                       {.id = "t", .title = "Trend", .kind = Kind::stackedBars, .days = 7},
+                       {.id = "r", .title = "Top", .kind = Kind::table, .days = 30}}});
+    });
+    storeVisitors("blog", 10, 1500);
+  }
+};
+
+TEST_F(DashboardViewTest, EveryKindHasItsView) {
+  const Widget widget{.title = "W", .days = 3};
+  for (Kind kind : allCases<Kind>()) {
+    std::unique_ptr<WidgetBody> body(makeWidgetBody(kind));
+    ASSERT_NE(body, nullptr);
+    Widget shown = widget;
+    shown.kind = kind;
+    body->draw(model, shown);
+    const bool trend = body->findChild<TrendChart*>() != nullptr;
+    const bool bars = body->findChild<BarList*>() != nullptr;
+    const bool number = body->findChild<QLabel*>() != nullptr;
+    EXPECT_EQ(int(trend) + int(bars) + int(number), 1) << enumName(kind);
+    EXPECT_EQ(number, kind == Kind::number) << enumName(kind);
+    EXPECT_EQ(bars, kind == Kind::ranking || kind == Kind::table) << enumName(kind);
+  }
+}
+
+TEST_F(DashboardViewTest, CardsFillTheGridRowByRow) {
+  DashboardView view(model, "launch");
+  EXPECT_EQ(view.heading().title(), "Launch");
+  EXPECT_EQ(view.heading().subtitle(), dashboardHint);
+  ASSERT_EQ(view.cards().size(), 3u);
+  EXPECT_EQ(view.cell(0), std::pair(0, 0));
+  EXPECT_EQ(view.cell(1), std::pair(0, 1));
+  EXPECT_EQ(view.cell(2), std::pair(1, 0));
+  EXPECT_EQ(view.cards()[0]->accessibleName(), "Visitors");
+  EXPECT_EQ(view.cards()[0]->content()->findChild<QLabel*>()->text(), "1,500");  // yesterday
+  const auto* trend = view.cards()[1]->content()->findChild<TrendChart*>();
+  EXPECT_EQ(trend->values(), std::vector<double>(7, 1500));
+  EXPECT_EQ(trend->color(), Tide::accent);
+  EXPECT_EQ(view.cards()[2]->content()->findChild<BarList*>()->rows(),
+            (std::vector<BarListRow>{{"Blog", 15000}}));
+}
+
+TEST_F(DashboardViewTest, FollowsAnAgentsChanges) {
+  DashboardView view(model, "launch");
+  Card* first = view.cards()[0];
+  change([](Workspace& workspace) { workspace.dashboards[1].widgets[0].title = "Renamed"; });
+  EXPECT_EQ(view.cards()[0], first);  // the same card, retitled
+  EXPECT_EQ(first->title(), "Renamed");
+
+  storeVisitors("blog", 1, 2000);
+  EXPECT_EQ(view.cards()[0]->content()->findChild<QLabel*>()->text(), "2,000");
+
+  change([](Workspace& workspace) { workspace.dashboards[1].widgets.pop_back(); });
+  EXPECT_EQ(view.cards().size(), 2u);
+  change([](Workspace& workspace) { workspace.dashboards[1].widgets.clear(); });
+  EXPECT_TRUE(view.cards().empty());
+  EXPECT_TRUE(view.showsDashboard());
+
+  change([](Workspace& workspace) { workspace.dashboards.pop_back(); });
+  EXPECT_FALSE(view.showsDashboard());
+}
+
+}  // namespace
+}  // namespace quillmar

@@ -1,0 +1,117 @@
+// The Overview's numbers: the heading's counts, the tiles over every subject (archived sites
+// included, App Store downloads from the per-platform points), the chart's sites in workspace
+// order and the table's ranking, for the selected range and never counting today.
+
+#include "app/screens/overview_figures.h"
+#include "screen_fixture.h"
+
+namespace quillmar {
+namespace {
+
+class OverviewFiguresTest : public testing::ScreenTest {
+ protected:
+  DataPoint visitors(const std::string& site, int daysAgo, double value) {
+    return {.day = this->daysAgo(daysAgo), .subject = site, .metric = Metric::users, .value = value};
+  }
+};
+
+std::vector<std::string> rankedIDs(const OverviewFigures& figures) {
+  std::vector<std::string> ids;
+  for (std::size_t index : figures.ranking) ids.push_back(figures.sites[index].site.id);
+  return ids;
+}
+
+TEST_F(OverviewFiguresTest, AnEmptyWorkspaceShowsZeros) {
+  const OverviewFigures figures = OverviewFigures::of(model);
+  EXPECT_EQ(figures.subtitle, "0 sites and 0 App Store apps");
+  const std::vector<PeriodTile> tiles{{"Visitors · 30 days", 0, 0},
+                                      {"Sessions · 30 days", 0, 0},
+                                      {"Page views · 30 days", 0, 0},
+                                      {"App Store downloads · 30 days", 0, 0}};
+  EXPECT_EQ(figures.tiles, tiles);
+  EXPECT_EQ(figures.dayKeys.size(), 30u);
+  EXPECT_EQ(figures.dayKeys.back(), "2025-06-14");
+  EXPECT_TRUE(figures.sites.empty());
+  EXPECT_TRUE(figures.ranking.empty());
+  EXPECT_EQ(figures.tableSubtitle, "Last 30 days vs the 30 before");
+}
+
+TEST_F(OverviewFiguresTest, ArchivedSitesCountInTheTilesButAreNotListed) {
+  change([](Workspace& workspace) {
+    workspace.sites = {{.id = "blog", .name = "Blog"},
+                       {.id = "old", .name = "Old", .archived = true},
+                       {.id = "docs", .name = "Docs"}};
+    workspace.apps = {{.id = "1", .name = "App"}};
+  });
+  storePoints({visitors("blog", 1, 10), visitors("old", 2, 100), visitors("docs", 40, 7),
+               visitors("blog", 0, 1000)});  // today's never counts
+  const OverviewFigures figures = OverviewFigures::of(model);
+  EXPECT_EQ(figures.subtitle, "2 sites and 1 App Store apps");
+  EXPECT_EQ(figures.tiles[0], (PeriodTile{"Visitors · 30 days", 110, 7}));
+  ASSERT_EQ(figures.sites.size(), 2u);
+  EXPECT_EQ(figures.sites[0].site.id, "blog");
+  EXPECT_EQ(figures.sites[0].visitors.back(), 10);
+  EXPECT_EQ(figures.sites[0].total, 10);
+  EXPECT_EQ(figures.sites[1].site.id, "docs");
+  EXPECT_EQ(figures.sites[1].previous, 7);
+}
+
+TEST_F(OverviewFiguresTest, TheTableRanksSitesByThisPeriodsVisitors) {
+  change([](Workspace& workspace) {
+    workspace.sites = {{.id = "a", .name = "A"}, {.id = "b", .name = "B"}, {.id = "c", .name = "C"}};
+  });
+  struct Case {
+    const char* what;
+    std::vector<DataPoint> points;
+    int range;
+    std::vector<std::string> order;
+  };
+  const std::vector<Case> cases{
+      {"no points: stored order", {}, 30, {"a", "b", "c"}},
+      {"most first", {visitors("a", 1, 1), visitors("b", 1, 3), visitors("c", 1, 2)}, 30,
+       {"b", "c", "a"}},
+      {"equal totals keep stored order",
+       {visitors("c", 1, 5), visitors("a", 2, 5), visitors("b", 3, 1)}, 30, {"a", "c", "b"}},
+      {"the range decides: 7 days",
+       {visitors("a", 20, 100), visitors("b", 3, 10), visitors("c", 1, 1)}, 7, {"b", "c", "a"}},
+      {"the range decides: 30 days",
+       {visitors("a", 20, 100), visitors("b", 3, 10), visitors("c", 1, 1)}, 30, {"a", "b", "c"}},
+      {"today never counts", {visitors("c", 0, 100), visitors("b", 1, 1)}, 7, {"b", "a", "c"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    std::filesystem::remove(store->dataFile());
+    storePoints(test.points);
+    model.setRange(test.range);
+    EXPECT_EQ(rankedIDs(OverviewFigures::of(model)), test.order);
+  }
+}
+
+TEST_F(OverviewFiguresTest, TheRangeRelabelsEverything) {
+  model.setRange(7);
+  const OverviewFigures figures = OverviewFigures::of(model);
+  EXPECT_EQ(figures.tiles[3].label, "App Store downloads · 7 days");
+  EXPECT_EQ(figures.tableSubtitle, "Last 7 days vs the 7 before");
+  EXPECT_EQ(figures.dayKeys,
+            (std::vector<std::string>{"2025-06-08", "2025-06-09", "2025-06-10", "2025-06-11",
+                                      "2025-06-12", "2025-06-13", "2025-06-14"}));
+}
+
+TEST_F(OverviewFiguresTest, AppStoreDownloadsAddUpThePlatformsOfEveryApp) {
+  auto downloads = [&](const std::string& app, int daysAgo, std::optional<std::string> breakdown,
+                       double value) {
+    return DataPoint{.day = this->daysAgo(daysAgo),
+                     .subject = app,
+                     .metric = Metric::appDownloads,
+                     .breakdown = std::move(breakdown),
+                     .value = value};
+  };
+  storePoints({downloads("1", 1, "platform:iPhone", 5), downloads("1", 1, "platform:iPad", 2),
+               downloads("2", 7, "platform:iPhone", 10), downloads("2", 8, "platform:iPhone", 100),
+               downloads("2", 8, "other", 1000), downloads("2", 0, "platform:iPhone", 1000)});
+  model.setRange(7);
+  EXPECT_EQ(OverviewFigures::of(model).tiles[3], (PeriodTile{"App Store downloads · 7 days", 17, 100}));
+}
+
+}  // namespace
+}  // namespace quillmar

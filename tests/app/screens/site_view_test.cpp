@@ -1,0 +1,86 @@
+// A site's screen: its heading and switch, the trend that follows the metric while the tiles
+// stay, nothing for an archived site, and the metric kept from site to site in the window.
+
+#include <QAbstractButton>
+#include <QAccessible>
+
+#include "app/screens/content_view.h"
+#include "app/screens/site_view.h"
+#include "ui/charts/bar_list.h"
+#include "ui/charts/trend_chart.h"
+#include "ui/widgets/card.h"
+#include "ui/widgets/heading.h"
+#include "ui/widgets/kpi_tile.h"
+#include "screen_fixture.h"
+
+namespace quillmar {
+namespace {
+
+class SiteViewTest : public testing::ScreenTest {
+ protected:
+  SiteViewTest() {
+    change([](Workspace& workspace) {
+      workspace.sites = {{.id = "blog", .name = "Blog", .ga4PropertyID = "42"},
+                         {.id = "docs", .name = "Docs"}};
+    });
+    storePoints({{.day = daysAgo(1), .subject = "blog", .metric = Metric::users, .value = 3},
+                 {.day = daysAgo(1), .subject = "blog", .metric = Metric::pageViews, .value = 9},
+                 {.day = daysAgo(1),
+                  .subject = "blog",
+                  .metric = Metric::pageViews,
+                  .breakdown = "page:/about",
+                  .value = 4}});
+  }
+};
+
+TEST_F(SiteViewTest, TheMetricSwitchRedrawsOnlyTheTrend) {
+  SiteView view(model, "blog");
+  EXPECT_TRUE(view.showsSite());
+  EXPECT_EQ(view.heading().title(), "Blog");
+  EXPECT_EQ(view.heading().subtitle(), "Google Analytics 4 · property 42");
+  EXPECT_EQ(view.trendCard().title(), "Visitors per day");
+  EXPECT_EQ(view.trend().values().back(), 3);
+  EXPECT_EQ(view.topPages().rows(), (std::vector<BarListRow>{{"/about", 4}}));
+  const QString firstTile = view.tiles()[0]->accessibleName();
+
+  view.metricButton(Metric::pageViews)->click();
+  EXPECT_EQ(view.metric(), Metric::pageViews);
+  EXPECT_EQ(view.trendCard().title(), "Page views per day");
+  EXPECT_EQ(view.trend().values().back(), 9);
+  EXPECT_EQ(view.tiles()[0]->accessibleName(), firstTile);
+  EXPECT_EQ(view.metricButton(Metric::newUsers), nullptr);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&const_cast<Card&>(view.trendCard()))
+                ->text(QAccessible::Name),
+            "Page views per day");
+}
+
+TEST_F(SiteViewTest, AnArchivedSiteShowsNothingUntilItReturns) {
+  SiteView view(model, "blog", Metric::sessions);
+  view.resize(900, 600);
+  view.show();
+  change([](Workspace& workspace) { workspace.sites[0].archived = true; });
+  EXPECT_FALSE(view.showsSite());
+  EXPECT_FALSE(view.heading().isVisible());
+  change([](Workspace& workspace) { workspace.sites[0].archived = false; });
+  EXPECT_TRUE(view.heading().isVisible());
+  EXPECT_EQ(view.metric(), Metric::sessions);  // an agent's change keeps the metric
+  EXPECT_FALSE(SiteView(model, "gone").showsSite());
+}
+
+TEST_F(SiteViewTest, TheWindowKeepsTheMetricFromSiteToSiteOnly) {
+  ContentView window(model);
+  window.select(SidebarItem::site("blog"));
+  qobject_cast<SiteView*>(window.screen())->setMetric(Metric::sessions);
+  window.select(SidebarItem::site("docs"));
+  auto* docs = qobject_cast<SiteView*>(window.screen());
+  ASSERT_NE(docs, nullptr);
+  EXPECT_EQ(docs->metric(), Metric::sessions);
+  EXPECT_TRUE(docs->metricButton(Metric::sessions)->isChecked());
+
+  window.select(SidebarItem::overview());
+  window.select(SidebarItem::site("blog"));
+  EXPECT_EQ(qobject_cast<SiteView*>(window.screen())->metric(), Metric::users);
+}
+
+}  // namespace
+}  // namespace quillmar
