@@ -13,7 +13,8 @@ SiteLabel::SiteLabel(Site site, QWidget* parent) : QWidget(parent), site_(std::m
 
 QSize SiteLabel::sizeHint() const {
   const QFontMetrics metrics(font());
-  return {dotSize + spacing + metrics.horizontalAdvance(QString::fromStdString(site_.name)),
+  // A pixel or two more than the advance, so the name is never cut by rounding.
+  return {dotSize + spacing + metrics.horizontalAdvance(QString::fromStdString(site_.name)) + 2,
           std::max(dotSize, metrics.height())};
 }
 
