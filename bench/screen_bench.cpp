@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
       workspace.dashboards.push_back(twelveWidgets(sample.workspace.sites));
     });
     AppModel model(store, [](int) { return RefreshReport{}; });
-    model.reload();
+    reloadNow(model);
     ContentView window(model, QStringLiteral("quillmar"));
     window.resize(1100, 700);
     window.show();

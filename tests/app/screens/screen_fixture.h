@@ -65,7 +65,7 @@ class ScreenTest : public ::testing::Test {
   // Stores `points` in one merge and lets the model read them.
   void storePoints(const std::vector<DataPoint>& points) {
     store->merge(points, 400);
-    model.reload();
+    reloadNow(model);
   }
 };
 
