@@ -1,5 +1,6 @@
 #include "app/signin/loopback_listener.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -96,8 +97,8 @@ void LoopbackListener::answer(QTcpSocket* socket) {
   // reset the connection and could cost the browser the page.
   // An answered connection no longer belongs to the listener: closing the listener must not
   // reset it before the browser has read its page. It goes when the peer closes, or at the
-  // latest when its time is up.
-  socket->setParent(nullptr);
+  // latest when its time is up; until then the application holds it, so none outlives it.
+  socket->setParent(QCoreApplication::instance());
   socket->disconnect(this);
   connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
   socket->setReadBufferSize(0);
