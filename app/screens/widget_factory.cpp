@@ -4,12 +4,15 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <limits>
+#include <optional>
 #include <utility>
 
 #include "app/screens/widget_figures.h"
 #include "app/window/app_model.h"
 #include "ui/charts/bar_list.h"
 #include "ui/charts/trend_chart.h"
+#include "ui/export/csv_export.h"
 #include "ui/theme/tide.h"
 #include "ui/theme/tide_fonts.h"
 
@@ -30,20 +33,30 @@ class SingleViewBody : public WidgetBody {
   View* view_;
 };
 
-// The widget's one figure, large.
+// The widget's one figure, large. Its export is that figure under the metric's name (an empty
+// value when there is none to show).
 class NumberBody : public SingleViewBody<QLabel> {
  public:
   NumberBody() : SingleViewBody(new QLabel) {
     view_->setFont(Tide::display(34));
     view_->setTextFormat(Qt::PlainText);
+    CsvExport::install(*view_, {}, [this] {
+      return CsvTable{{"metric", "value"},
+                      {{std::string(label(metric_)),
+                        number_.value_or(std::numeric_limits<double>::quiet_NaN())}}};
+    });
   }
 
   void draw(const AppModel& model, const Widget& widget) override {
     const std::set<std::string> subjects(widget.subjects.begin(), widget.subjects.end());
-    view_->setText(widgetNumberText(
-        widget.metric, widgetNumber(model.totals(), widget.metric, subjects,
-                                    widgetDays(model, widget))));
+    metric_ = widget.metric;
+    number_ = widgetNumber(model.totals(), widget.metric, subjects, widgetDays(model, widget));
+    view_->setText(widgetNumberText(metric_, number_));
   }
+
+ private:
+  Metric metric_ = Metric::users;
+  std::optional<double> number_;
 };
 
 // The widget's daily values as one accent-coloured trend.

@@ -7,6 +7,7 @@
 #include "app/screens/widget_factory.h"
 #include "ui/charts/bar_list.h"
 #include "ui/charts/trend_chart.h"
+#include "ui/export/csv_export.h"
 #include "ui/theme/tide.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/heading.h"
@@ -63,6 +64,16 @@ TEST_F(DashboardViewTest, CardsFillTheGridRowByRow) {
   EXPECT_EQ(trend->color(), Tide::accent);
   EXPECT_EQ(view.cards()[2]->content()->findChild<BarList*>()->rows(),
             (std::vector<BarListRow>{{"Blog", 15000}}));
+}
+
+TEST_F(DashboardViewTest, EveryWidgetExportsTheNumbersItShows) {
+  DashboardView view(model, "launch");
+  const std::vector<NamedCsvTable> tables = screenCsvTables(view);
+  ASSERT_EQ(tables.size(), 3u);
+  EXPECT_EQ(tables[0], (NamedCsvTable{"Visitors", {{"metric", "value"}, {{"Visitors", 1500.0}}}}));
+  EXPECT_EQ(tables[1].name, "Trend");
+  EXPECT_EQ(tables[1].table.rows.size(), 7u);
+  EXPECT_EQ(tables[2], (NamedCsvTable{"Top", {{"label", "value"}, {{"Blog", 15000.0}}}}));
 }
 
 TEST_F(DashboardViewTest, FollowsAnAgentsChanges) {
