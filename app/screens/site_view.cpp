@@ -1,8 +1,8 @@
 #include "app/screens/site_view.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/window/app_model.h"
@@ -12,6 +12,7 @@
 #include "ui/widgets/card.h"
 #include "ui/widgets/heading.h"
 #include "ui/widgets/kpi_tile.h"
+#include "ui/widgets/segmented_control.h"
 
 namespace quillmar {
 namespace {
@@ -76,24 +77,11 @@ SiteView::SiteView(AppModel& model, std::string siteID, Metric metric, QWidget* 
 }
 
 QWidget* SiteView::makeSwitch() {
-  auto* segments = new QWidget;
-  segments->setAccessibleName(QStringLiteral("Metric"));
-  segments->setToolTip(QStringLiteral("Metric"));
+  auto* segments = new SegmentedControl(QStringLiteral("Metric"));
   segments->setFixedWidth(switchWidth);
-  auto* layout = new QHBoxLayout(segments);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  metrics_ = new QButtonGroup(segments);
-  metrics_->setExclusive(true);
-  for (Metric metric : siteMetrics) {
-    auto* segment = new QToolButton(segments);
-    segment->setText(metricLabel(metric));
-    segment->setCheckable(true);
-    segment->setChecked(metric == metric_);
-    segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    metrics_->addButton(segment, int(metric));
-    layout->addWidget(segment);
-  }
+  for (Metric metric : siteMetrics) segments->addSegment(metricLabel(metric), int(metric));
+  metrics_ = &segments->group();
+  if (QAbstractButton* on = metricButton(metric_)) on->setChecked(true);
   connect(metrics_, &QButtonGroup::idClicked, this,
           [this](int metric) { setMetric(Metric(metric)); });
   return segments;
