@@ -37,7 +37,7 @@
 namespace quillmar {
 namespace {
 
-class AnalyticsMacAppTest : public ::testing::Test {
+class WindowAppTest : public ::testing::Test {
  protected:
   testing::TempFolder temp;
   CurlSession session;
@@ -68,7 +68,7 @@ class AnalyticsMacAppTest : public ::testing::Test {
   }
 };
 
-TEST_F(AnalyticsMacAppTest, MainWindowAndCommands) {
+TEST_F(WindowAppTest, MainWindowAndCommands) {
   WindowApp scene(options());
   EXPECT_EQ(scene.mainWindow().windowTitle(), "Quillmar");
   EXPECT_EQ(scene.contentView().minimumSize(), QSize(900, 600));
@@ -81,7 +81,7 @@ TEST_F(AnalyticsMacAppTest, MainWindowAndCommands) {
   EXPECT_EQ(scene.checkForUpdatesAction(), nullptr);
 }
 
-TEST_F(AnalyticsMacAppTest, TheContentGetsTheMinimumSizeAndTheMenuBarComesOnTop) {
+TEST_F(WindowAppTest, TheContentGetsTheMinimumSizeAndTheMenuBarComesOnTop) {
   WindowApp scene(options());
   scene.show();
   scene.mainWindow().resize(100, 100);  // as small as the window can go
@@ -93,7 +93,7 @@ TEST_F(AnalyticsMacAppTest, TheContentGetsTheMinimumSizeAndTheMenuBarComesOnTop)
   EXPECT_TRUE(QTest::qWaitFor([&] { return !scene.busy(); }, 10'000));
 }
 
-TEST_F(AnalyticsMacAppTest, EveryIconIsRedrawnWhenTheAppearanceChanges) {
+TEST_F(WindowAppTest, EveryIconIsRedrawnWhenTheAppearanceChanges) {
   WindowApp scene(options());
   scene.show();
   scene.contentView().select(SidebarItem::agents());
@@ -127,7 +127,7 @@ TEST_F(AnalyticsMacAppTest, EveryIconIsRedrawnWhenTheAppearanceChanges) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !scene.busy(); }, 10'000));
 }
 
-TEST_F(AnalyticsMacAppTest, ShowingTheWindowStartsTheModel) {
+TEST_F(WindowAppTest, ShowingTheWindowStartsTheModel) {
   WindowApp scene(options());
   EXPECT_FALSE(scene.model().started());
   scene.show();
@@ -137,7 +137,7 @@ TEST_F(AnalyticsMacAppTest, ShowingTheWindowStartsTheModel) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !scene.busy(); }, 10'000));
 }
 
-TEST_F(AnalyticsMacAppTest, RefreshNowDuringARefreshChangesNothing) {
+TEST_F(WindowAppTest, RefreshNowDuringARefreshChangesNothing) {
   WindowApp scene(options());
   QSignalSpy finished(&scene.model(), &AppModel::refreshFinished);
   QSignalSpy reports(&scene.model(), &AppModel::lastReportChanged);
@@ -153,7 +153,7 @@ TEST_F(AnalyticsMacAppTest, RefreshNowDuringARefreshChangesNothing) {
   EXPECT_FALSE(scene.model().refreshing());
 }
 
-TEST_F(AnalyticsMacAppTest, TheUpdateCommandNeedsBothSettings) {
+TEST_F(WindowAppTest, TheUpdateCommandNeedsBothSettings) {
   {
     WindowApp scene(options(BuildSettings::fromJSON(
         R"({"updateFeedURL":"https://updates.example/feed.json","updatePublicKey":""})")));
@@ -166,12 +166,12 @@ TEST_F(AnalyticsMacAppTest, TheUpdateCommandNeedsBothSettings) {
   EXPECT_TRUE(scene.checkForUpdatesAction()->isEnabled());
 }
 
-TEST_F(AnalyticsMacAppTest, KeysSwitchTheRangeAndWalkTheSidebar) {
+TEST_F(WindowAppTest, KeysSwitchTheRangeAndWalkTheSidebar) {
   WindowApp scene(options());
   scene.model().store().update([](Workspace& workspace) {
     workspace.sites.push_back({.id = "blog", .name = "Blog"});
   });
-  scene.model().reload();
+  reloadNow(scene.model());
   scene.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.mainWindow()));
   scene.mainWindow().activateWindow();
@@ -205,9 +205,12 @@ TEST_F(AnalyticsMacAppTest, KeysSwitchTheRangeAndWalkTheSidebar) {
   scene.contentView().select(SidebarItem::site("gone"));
   scene.nextRowAction()->trigger();
   EXPECT_EQ(scene.contentView().selection(), SidebarItem::overview());
+  // Showing the window started the first refresh.
+  release.release();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !scene.busy(); }, 10'000));
 }
 
-TEST_F(AnalyticsMacAppTest, KeyboardShortcutsWindowListsTheKeys) {
+TEST_F(WindowAppTest, KeyboardShortcutsWindowListsTheKeys) {
   WindowApp scene(options());
   EXPECT_EQ(scene.keyboardShortcutsWindow(), nullptr);
   scene.keyboardShortcutsAction()->trigger();
@@ -234,7 +237,7 @@ TEST_F(AnalyticsMacAppTest, KeyboardShortcutsWindowListsTheKeys) {
   EXPECT_FALSE(rows.join(' ').contains("About"));
 }
 
-TEST_F(AnalyticsMacAppTest, WindowSizeSidebarWidthAndAppearanceAreRemembered) {
+TEST_F(WindowAppTest, WindowSizeSidebarWidthAndAppearanceAreRemembered) {
   const QString file = QString::fromStdString((temp / "config/Quillmar.conf").string());
   {
     WindowApp::Options first = options();
@@ -274,7 +277,7 @@ TEST_F(AnalyticsMacAppTest, WindowSizeSidebarWidthAndAppearanceAreRemembered) {
   EXPECT_EQ(WindowSettings(file).appearance(), AppearanceChoice::system);
 }
 
-TEST_F(AnalyticsMacAppTest, WithoutASettingsFileNothingIsWritten) {
+TEST_F(WindowAppTest, WithoutASettingsFileNothingIsWritten) {
   // Only inside scripts/test-env, whose config folder is a temporary one.
   if (qEnvironmentVariableIsEmpty("QUILLMAR_TEST_KEYRING_BUS")) GTEST_SKIP();
   const std::filesystem::path remembered = WindowSettings::defaultFile().toStdString();
