@@ -58,9 +58,10 @@ QWidget* activityRows(const std::vector<AgentAction>& entries, QWidget* parent) 
   const QFont textFont = Tide::textStyle(Tide::TextStyle::body);
   const int baselineShift =
       std::max(0, QFontMetrics(textFont).ascent() - QFontMetrics(timeFont).ascent());
+  const Tide::DateFormat activityTime = Tide::DateFormat::activityTime();
   int row = 0;
   for (const AgentAction& entry : entries) {
-    auto* time = new ThemedLabel(Tide::activityTime(entry.at), timeFont, Tide::muted, rows);
+    auto* time = new ThemedLabel(activityTime(entry.at), timeFont, Tide::muted, rows);
     time->setFixedWidth(AgentsView::timeColumnWidth);
     time->setContentsMargins(0, baselineShift, 0, 0);
     auto* text =

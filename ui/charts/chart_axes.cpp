@@ -12,7 +12,7 @@ namespace quillmar {
 ChartFormats ChartFormats::current(const Calendar& calendar) {
   return {.compact = Tide::NumberFormat::compact(),
           .plain = Tide::NumberFormat::plain(),
-          .shortDay = Tide::ShortDayFormat(QLocale(), calendar)};
+          .shortDay = Tide::DateFormat::shortDay(QLocale(), calendar)};
 }
 
 AxisFonts AxisFonts::current() {

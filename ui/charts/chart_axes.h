@@ -23,7 +23,7 @@ namespace quillmar {
 struct ChartFormats {
   Tide::NumberFormat compact;
   Tide::NumberFormat plain;
-  Tide::ShortDayFormat shortDay;
+  Tide::DateFormat shortDay;
 
   static ChartFormats current(const Calendar& calendar);
 };

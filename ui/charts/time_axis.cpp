@@ -120,7 +120,7 @@ std::string TimeAxis::dayAt(double x, double left, double right) const {
   return DayKey::key(sys_seconds{seconds{static_cast<long long>(time)}}, calendar_);
 }
 
-QString TimeAxis::labelText(sys_days day, const Tide::ShortDayFormat& format) const {
+QString TimeAxis::labelText(sys_days day, const Tide::DateFormat& format) const {
   const long long index = day.time_since_epoch().count();
   auto found = labelTexts_.find(index);
   if (found == labelTexts_.end()) {
@@ -134,7 +134,7 @@ QString TimeAxis::labelText(sys_days day, const Tide::ShortDayFormat& format) co
 std::vector<TimeAxis::Label> TimeAxis::labels(double left, double right, double minimum,
                                               double maximum, const QFontMetricsF& metrics,
                                               double gap, bool centred,
-                                              const Tide::ShortDayFormat& format) const {
+                                              const Tide::DateFormat& format) const {
   std::vector<Label> labels;
   if (starts_.empty() || right <= left || !(last_ > first_)) return labels;
   const auto toSeconds = [](double time) { return sys_seconds{seconds{llround(time)}}; };

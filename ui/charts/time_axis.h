@@ -54,12 +54,12 @@ class TimeAxis {
   // none closer than `gap` to the next. Empty when the axis has no days.
   std::vector<Label> labels(double left, double right, double minimum, double maximum,
                             const QFontMetricsF& metrics, double gap, bool centred,
-                            const Tide::ShortDayFormat& format) const;
+                            const Tide::DateFormat& format) const;
 
   const Calendar& calendar() const { return calendar_; }
 
  private:
-  QString labelText(std::chrono::sys_days day, const Tide::ShortDayFormat& format) const;
+  QString labelText(std::chrono::sys_days day, const Tide::DateFormat& format) const;
 
   Calendar calendar_;
   std::vector<double> starts_;

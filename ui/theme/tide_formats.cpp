@@ -73,15 +73,22 @@ QString NumberFormat::operator()(double value) const {
   return formatNumber(formatter_->formatter, value);
 }
 
-struct ShortDayFormat::Formatter {
+struct DateFormat::Formatter {
   std::unique_ptr<icu::SimpleDateFormat> format;
 };
 
-ShortDayFormat::ShortDayFormat(const QLocale& locale, const Calendar& calendar)
-    : formatter_(std::make_shared<const Formatter>(
-          Formatter{dateFormat(locale, calendar, "MMMd")})) {}
+DateFormat DateFormat::shortDay(const QLocale& locale, const Calendar& calendar) {
+  return DateFormat(std::make_shared<const Formatter>(
+      Formatter{dateFormat(locale, calendar, "MMMd")}));
+}
 
-QString ShortDayFormat::operator()(Timestamp time) const {
+DateFormat DateFormat::activityTime(const QLocale& locale, const Calendar& calendar) {
+  // "j" is the locale's own hour cycle: 3:07 PM in English, 15:07 in German.
+  return DateFormat(std::make_shared<const Formatter>(
+      Formatter{dateFormat(locale, calendar, "MMMdjmm")}));
+}
+
+QString DateFormat::operator()(Timestamp time) const {
   return formatDate(formatter_->format.get(), time);
 }
 
@@ -94,12 +101,11 @@ QString compactNumber(double value, const QLocale& locale) {
 }
 
 QString shortDay(Timestamp time, const QLocale& locale, const Calendar& calendar) {
-  return ShortDayFormat(locale, calendar)(time);
+  return DateFormat::shortDay(locale, calendar)(time);
 }
 
 QString activityTime(Timestamp time, const QLocale& locale, const Calendar& calendar) {
-  // "j" is the locale's own hour cycle: 3:07 PM in English, 15:07 in German.
-  return formatDate(dateFormat(locale, calendar, "MMMdjmm").get(), time);
+  return DateFormat::activityTime(locale, calendar)(time);
 }
 
 }  // namespace quillmar::Tide

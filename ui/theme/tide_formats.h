@@ -43,17 +43,22 @@ class NumberFormat {
   std::shared_ptr<const Formatter> formatter_;
 };
 
-// The short-day format, made once for many days: building it takes milliseconds (the locale's
-// pattern is looked up), formatting with it microseconds. Use from one thread at a time.
-class ShortDayFormat {
+// The two date formats above, made once for many dates: building one takes milliseconds (the
+// locale's pattern is looked up), formatting with it microseconds. Use from one thread at a
+// time.
+class DateFormat {
  public:
-  explicit ShortDayFormat(const QLocale& locale = QLocale(),
-                          const Calendar& calendar = Calendar::current());
+  static DateFormat shortDay(const QLocale& locale = QLocale(),
+                             const Calendar& calendar = Calendar::current());
+  static DateFormat activityTime(const QLocale& locale = QLocale(),
+                                 const Calendar& calendar = Calendar::current());
 
   QString operator()(Timestamp time) const;
 
  private:
   struct Formatter;
+  explicit DateFormat(std::shared_ptr<const Formatter> formatter)
+      : formatter_(std::move(formatter)) {}
   std::shared_ptr<const Formatter> formatter_;
 };
 

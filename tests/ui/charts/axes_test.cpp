@@ -91,7 +91,7 @@ TEST(DayDateTest, KeysThatAreNotDatesSitAtTheCurrentMoment) {
 TEST(TimeAxisTest, DateLabelsNeverOverlapAndThinOutOnNarrowCharts) {
   QLocale::setDefault(QLocale("en_US"));
   const Calendar calendar = Calendar::withZone("UTC");
-  const Tide::ShortDayFormat format(QLocale("en_US"), calendar);
+  const Tide::DateFormat format = Tide::DateFormat::shortDay(QLocale("en_US"), calendar);
   const QFontMetricsF metrics(Tide::textStyle(Tide::TextStyle::caption));
   const TimeAxis axis(testing::juneDays(90), calendar, sys_days{2025y / December / 1});
   std::size_t previousCount = 1000;

@@ -58,7 +58,7 @@ TEST(TideFormatsTest, ReusableFormatsPrintTheSameTexts) {
   const Calendar utc = Calendar::withZone("UTC");
   const Tide::NumberFormat compact = Tide::NumberFormat::compact(german);
   const Tide::NumberFormat plain = Tide::NumberFormat::plain(english);
-  const Tide::ShortDayFormat day(english, utc);
+  const Tide::DateFormat day = Tide::DateFormat::shortDay(english, utc);
   for (const double value : {0.0, 7.38, 999.0, 1234.5, 1234567.0}) {
     EXPECT_EQ(compact(value), Tide::compactNumber(value, german)) << value;
     EXPECT_EQ(plain(value), Tide::plainNumber(value, english)) << value;
