@@ -30,12 +30,12 @@ std::optional<std::int32_t> PointTable::dayNumber(std::string_view day) {
 
 PointTable PointTable::read(const JsonText& text, JsonReader& reader) {
   PointTable table;
-  readPoints(
-      text, reader, [&](std::size_t count) { table.rows_.reserve(count); },
-      [&](const PointFields& point) {
-        table.add(point.metric, point.day, point.subject, point.breakdown, point.event,
-                  point.value);
-      });
+  // Growing the rows and trimming them once costs less than counting the points first, which
+  // takes a second pass over the document.
+  readPoints(text, reader, nullptr, [&](const PointFields& point) {
+    table.add(point.metric, point.day, point.subject, point.breakdown, point.event, point.value);
+  });
+  table.rows_.shrink_to_fit();
   // The views of the last texts point into the parser's buffers, which outlive no read.
   table.lastSubject_ = table.lastBreakdown_ = table.lastEvent_ = {};
   return table;

@@ -272,9 +272,21 @@ PointFields readPointFields(od::value& value) {
   PointFields point;
   bool hasDay = false, hasSubject = false, hasMetric = false, hasValue = false;
   std::string_view key;
+  // The six keys are compared as they stand in the file, which saves unescaping them; a key
+  // that matches none of them (written with escapes, or unknown) is unescaped and looked at again.
+  static constexpr std::string_view knownKeys[] = {"value", "day",       "subject",
+                                                   "metric", "breakdown", "event"};
   try {
     for (auto field : object) {
-      check(field.unescaped_key().get(key), "an object");
+      od::raw_json_string raw;
+      check(field.key().get(raw), "an object");
+      const auto known = std::find_if(std::begin(knownKeys), std::end(knownKeys),
+                                      [&](std::string_view name) { return raw == name; });
+      if (known != std::end(knownKeys)) {
+        key = *known;
+      } else {
+        check(field.unescaped_key().get(key), "an object");
+      }
       od::value fieldValue = field.value();
       if (key == "value") {
         point.value = readDouble(fieldValue), hasValue = true;

@@ -96,6 +96,11 @@ TEST(RecordJSON, DataPointsWriteKeysInOrderAndShortestNumbers) {
       R"({"breakdown":"page:/a\"b","day":"2025-03-13","event":"e","metric":"pageViews","subject":"my-blog","value":0.1},)"
       R"({"breakdown":"average","day":"2025-03-13","metric":"rating","subject":"app","value":4.625}])");
   EXPECT_EQ(decodePoints(JsonText::copy(text)), points);
+  // Keys written with escapes, or with a prefix of a known key, are read as JSON reads them.
+  EXPECT_EQ(decodePoints(JsonText::copy(
+                R"([{"d\u0061y":"2025-03-13","metric":"users","subject":"my-blog","val":1,)"
+                R"("valu\u0065":412,"day2":"x"}])")),
+            std::vector<DataPoint>{points[0]});
   EXPECT_THROW(encodeJSON(DataPoint{.value = std::nan("")}), EncodeError);
   EXPECT_THROW(encodeJSON(DataPoint{.value = INFINITY}), EncodeError);
 }
