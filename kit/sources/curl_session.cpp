@@ -2,18 +2,19 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
+#include <stdexcept>
 
-#include <curl/curl.h>
+#include "kit/sources/ascii_case.h"
+#include "kit/sources/curl_library.h"
 
 namespace quillmar {
 namespace {
 
 struct EasyCleanup {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  void operator()(CURL* handle) const { curl().easy_cleanup(handle); }
 };
 struct ListFree {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { curl().slist_free_all(list); }
 };
 
 // Where the answer's body goes, and how large it may grow.
@@ -35,7 +36,7 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
 }
 
 HttpError failure(CURLcode code) {
-  return HttpError(int(code), curl_easy_strerror(code), code == CURLE_OPERATION_TIMEDOUT);
+  return HttpError(int(code), curl().easy_strerror(code), code == CURLE_OPERATION_TIMEDOUT);
 }
 
 HttpError tooLarge(std::size_t limit) {
@@ -49,17 +50,23 @@ HttpError redirectRefused() {
                    "The server redirected the request to an address that is not https.", false);
 }
 
+// The library, or the reason it is missing as the failure of the request.
+const CurlLibrary& loadedLibrary() {
+  try {
+    return curl();
+  } catch (const std::runtime_error& error) {
+    throw HttpError(int(CURLE_FAILED_INIT), error.what(), false);
+  }
+}
+
 bool isWebAddress(std::string_view url) {
-  auto startsWith = [&](std::string_view scheme) {
-    return url.size() >= scheme.size() && curl_strnequal(url.data(), scheme.data(), scheme.size());
-  };
-  return startsWith("http://") || startsWith("https://");
+  return startsWithIgnoringAsciiCase(url, "http://") || startsWithIgnoringAsciiCase(url, "https://");
 }
 
 bool carriesCredential(const HttpRequest& request) {
   if (request.sendsSecret) return true;
   return std::any_of(request.headers.begin(), request.headers.end(),
-                     [](const auto& header) { return curl_strequal(header.first.c_str(), "Authorization"); });
+                     [](const auto& header) { return equalsIgnoringAsciiCase(header.first, "Authorization"); });
 }
 
 }  // namespace
@@ -69,20 +76,17 @@ HttpSession& HttpSession::shared() {
   return session;
 }
 
-CurlSession::CurlSession() {
-  // curl_global_init is not thread-safe; do it once before any handle exists.
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+CurlSession::CurlSession() = default;
 
 HttpResponse CurlSession::send(const HttpRequest& request) {
-  std::unique_ptr<CURL, EasyCleanup> handle(curl_easy_init());
+  const CurlLibrary& library = loadedLibrary();
+  std::unique_ptr<CURL, EasyCleanup> handle(library.easy_init());
   if (!handle) throw failure(CURLE_FAILED_INIT);
-  CURL* curl = handle.get();
+  CURL* easy = handle.get();
 
   std::unique_ptr<curl_slist, ListFree> headers;
   auto addHeader = [&](const std::string& line) {
-    curl_slist* list = curl_slist_append(headers.get(), line.c_str());
+    curl_slist* list = library.slist_append(headers.get(), line.c_str());
     if (!list) throw failure(CURLE_OUT_OF_MEMORY);
     (void)headers.release();
     headers.reset(list);
@@ -91,43 +95,43 @@ HttpResponse CurlSession::send(const HttpRequest& request) {
   addHeader("Expect:");  // no 100-continue round trip before a body
 
   HttpResponse response;
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  library.easy_setopt(easy, CURLOPT_URL, request.url.c_str());
   if (!request.body.empty() || request.method == "POST") {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+    library.easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+    library.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
   }
   if (request.method == "HEAD") {
-    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    library.easy_setopt(easy, CURLOPT_NOBODY, 1L);
   } else if (request.method != "POST" && (request.method != "GET" || !request.body.empty())) {
     // A custom method stays the same across redirects; GET and POST keep curl's usual rules.
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    library.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   }
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(request.timeout.count()));
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  library.easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
+  library.easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(request.timeout.count()));
+  library.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   // Plain http stays possible for addresses on this computer (the service address overrides
   // allow nothing else); file, ftp and the other schemes curl knows are never spoken.
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, carriesCredential(request) ? 0L : 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+  library.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  library.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  library.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, carriesCredential(request) ? 0L : 1L);
+  library.easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   // No transparent decompression: a small compressed body must not become a large one behind
   // the size limit's back. Reports arrive as gzip files and are inflated, with a limit, by
   // gunzip.
-  curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxBodySize));
+  library.easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  library.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxBodySize));
   BodySink sink{.body = response.body, .limit = request.maxBodySize};
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  library.easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
+  library.easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
 
-  if (const CURLcode code = curl_easy_perform(curl); code != CURLE_OK) {
+  if (const CURLcode code = library.easy_perform(easy); code != CURLE_OK) {
     if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) throw tooLarge(request.maxBodySize);
     // The first address is http or https, so a refused protocol can only be a redirect's.
     if (code == CURLE_UNSUPPORTED_PROTOCOL && isWebAddress(request.url)) throw redirectRefused();
     throw failure(code);
   }
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  library.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
   response.status = int(status);
   return response;
 }

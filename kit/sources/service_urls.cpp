@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
-#include <curl/curl.h>
-
 #include "kit/sources/analytics_error.h"
+#include "kit/sources/ascii_case.h"
+#include "kit/sources/curl_library.h"
 
 namespace quillmar {
 namespace {
@@ -38,21 +38,21 @@ const Address& addressOf(Service service) {
 
 
 struct UrlFree {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  void operator()(CURLU* url) const { curl().url_cleanup(url); }
 };
 struct TextFree {
-  void operator()(char* text) const { curl_free(text); }
+  void operator()(char* text) const { curl().free(text); }
 };
 
 std::optional<std::string> urlPart(CURLU* url, CURLUPart part) {
   char* text = nullptr;
-  if (curl_url_get(url, part, &text, 0) != CURLUE_OK || !text) return std::nullopt;
+  if (curl().url_get(url, part, &text, 0) != CURLUE_OK || !text) return std::nullopt;
   const std::unique_ptr<char, TextFree> owned(text);
   return std::string(text);
 }
 
 bool isLoopbackHost(const std::string& host) {
-  if (curl_strequal(host.c_str(), "localhost") || host == "[::1]") return true;
+  if (equalsIgnoringAsciiCase(host, "localhost") || host == "[::1]") return true;
   in_addr address{};
   return ::inet_pton(AF_INET, host.c_str(), &address) == 1 &&
          (ntohl(address.s_addr) >> 24) == 127;
@@ -62,8 +62,8 @@ bool isLoopbackHost(const std::string& host) {
 // append theirs.
 bool isUsableOverride(const std::string& text) {
   if (text.find_first_of("?#") != std::string::npos) return false;
-  const std::unique_ptr<CURLU, UrlFree> url(curl_url());
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return false;
+  const std::unique_ptr<CURLU, UrlFree> url(curl().url());
+  if (!url || curl().url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return false;
   const auto scheme = urlPart(url.get(), CURLUPART_SCHEME);
   const auto host = urlPart(url.get(), CURLUPART_HOST);
   if (!scheme || !host) return false;

@@ -71,9 +71,10 @@ TEST_F(EntryTest, LookalikeArgumentsStartTheWindowApplication) {
   }
 }
 
-TEST_F(EntryTest, TheAgentServerMapsNoQtLibrary) {
+TEST_F(EntryTest, TheAgentServerStartsWithoutQtOrTheNetworkLibrary) {
   // The window application lives in a module of its own: the agent server must map neither it
-  // nor any Qt library. Its mappings are read from /proc while it runs, after its first answer.
+  // nor any Qt library. libcurl waits for the first request. Its mappings are read from /proc
+  // while it runs, after its first answer.
   int toChild[2], fromChild[2];
   ASSERT_EQ(::pipe(toChild), 0);
   ASSERT_EQ(::pipe(fromChild), 0);
@@ -105,6 +106,7 @@ TEST_F(EntryTest, TheAgentServerMapsNoQtLibrary) {
   ASSERT_NE(mapped.find("libc.so"), std::string::npos) << "no mappings read";
   EXPECT_EQ(mapped.find("libQt6"), std::string::npos) << mapped;
   EXPECT_EQ(mapped.find("quillmar_window"), std::string::npos) << mapped;
+  EXPECT_EQ(mapped.find("libcurl"), std::string::npos) << mapped;
 }
 #else
 TEST_F(EntryTest, WithoutAWindowTheDefaultModeSaysHowToStartTheAgentServer) {
