@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (read) std::abort();
   }
   try {
-    if (!read || PointTable::read(text, reader).points() != points) std::abort();
+    const std::vector<DataPoint> table = PointTable::read(text, reader).points();
+    if (!read || table != points) std::abort();
   } catch (const DecodeError&) {
     if (read) std::abort();
   }

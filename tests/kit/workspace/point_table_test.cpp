@@ -52,6 +52,15 @@ TEST(PointTableTest, AFailedReadIsTheRecordsError) {
   EXPECT_THROW(PointTable::read(JsonText::copy(R"([{"day":"2025-01-01","subject":"a"}])"), reader),
                DecodeError);
   EXPECT_TRUE(PointTable::read(JsonText::copy("[]"), reader).empty());
+  // Documents that are no list of points fail as the records do.
+  for (const char* broken : {"", " ", "[", "{}", "[1]", "[{}", "[]]", "[] x", "nul"}) {
+    EXPECT_THROW(decodePoints(JsonText::copy(broken)), DecodeError) << '"' << broken << '"';
+    EXPECT_THROW(readPoints(JsonText::copy(broken), reader, nullptr, [](const PointFields&) {}),
+                 DecodeError)
+        << '"' << broken << '"';
+    EXPECT_THROW(PointTable::read(JsonText::copy(broken), reader), DecodeError)
+        << '"' << broken << '"';
+  }
 }
 
 }  // namespace
