@@ -153,6 +153,7 @@ SourcesView::SourcesView(AppModel& model, Services services, QWidget* parent)
   connect(&model_, &AppModel::lastReportChanged, this, &SourcesView::showProblems);
   showProblems();
   showSignInStage();
+  followRunningSignIn();
   recheck();
 }
 
@@ -346,9 +347,28 @@ void SourcesView::showProblems() {
 
 void SourcesView::startSignIn() {
   if (signingIn_) return;
-  signingIn_ = true;
-  // Parented to the application, not the screen: leaving the screen does not stop the attempt.
+  // Parented to the application, not the screen: leaving the screen does not stop the attempt,
+  // and the screen opened next finds it (see follow).
   auto* signIn = new GoogleSignIn(services_.signIn, QCoreApplication::instance());
+  connect(signIn, &GoogleSignIn::signedIn, signIn, &QObject::deleteLater);
+  connect(signIn, &GoogleSignIn::failed, signIn, &QObject::deleteLater);
+  follow(signIn);
+  signIn->signIn();
+}
+
+void SourcesView::followRunningSignIn() {
+  const auto running = QCoreApplication::instance()->findChildren<GoogleSignIn*>(
+      QString(), Qt::FindDirectChildrenOnly);
+  for (GoogleSignIn* signIn : running) {
+    if (signIn->stage() != GoogleSignIn::Stage::idle) {
+      follow(signIn);
+      return;
+    }
+  }
+}
+
+void SourcesView::follow(GoogleSignIn* signIn) {
+  signingIn_ = true;
   signIn_ = signIn;
   auto ended = [this] {
     signingIn_ = false;
@@ -366,10 +386,7 @@ void SourcesView::startSignIn() {
     errorLine_->show();
     ended();
   });
-  connect(signIn, &GoogleSignIn::signedIn, signIn, &QObject::deleteLater);
-  connect(signIn, &GoogleSignIn::failed, signIn, &QObject::deleteLater);
   showSignInStage();
-  signIn->signIn();
 }
 
 void SourcesView::showSignInStage() {

@@ -114,6 +114,10 @@ class SourcesView : public QWidget {
   QWidget* makeClientContent();
   QWidget* makeKeyContent();
   void startSignIn();
+  // Takes up a sign-in that a screen opened earlier started and that still runs.
+  void followRunningSignIn();
+  // Shows `signIn`'s progress and outcome on this screen.
+  void follow(GoogleSignIn* signIn);
   void showSignInStage();
   void showStored(const Stored& stored);
   void showProblems();

@@ -154,6 +154,26 @@ TEST_F(SourcesViewTest, ASignInCanBeCancelledWhileItWaitsAndALaterOneSucceeds) {
   EXPECT_EQ(view->error(), "Sign in to Google in Settings → Sources & keys.");
 }
 
+TEST_F(SourcesViewTest, AScreenOpenedWhileASignInWaitsCanCancelIt) {
+  open();
+  view->signInButton()->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opened.isValid(); }));
+  const quint16 port =
+      QUrl(QUrlQuery(opened).queryItemValue("redirect_uri", QUrl::FullyDecoded)).port();
+  // The person leaves the screen and comes back: the attempt still waits, and shows.
+  close();
+  open();
+  EXPECT_TRUE(view->signingIn());
+  EXPECT_FALSE(view->signInButton()->isEnabled());
+  EXPECT_FALSE(view->cancelButton()->isHidden());
+  view->cancelButton()->click();
+  EXPECT_FALSE(view->signingIn());
+  EXPECT_TRUE(view->signInButton()->isEnabled());
+  EXPECT_EQ(view->error(), "Sign in to Google in Settings → Sources & keys.");
+  // Its listener is closed.
+  EXPECT_FALSE(testing::sendToListener(port, testing::getRequest("/")).connected);
+}
+
 TEST_F(SourcesViewTest, SavesTheOAuthClientAndNeverShowsTheSecret) {
   open();
   EXPECT_EQ(view->clientMissingShown(), GoogleAuth::defaultClientIsPlaceholder);
