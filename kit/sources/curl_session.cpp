@@ -60,13 +60,16 @@ const CurlLibrary& loadedLibrary() {
 }
 
 bool isWebAddress(std::string_view url) {
-  return startsWithIgnoringAsciiCase(url, "http://") || startsWithIgnoringAsciiCase(url, "https://");
+  return startsWithIgnoringAsciiCase(url, "http://") ||
+         startsWithIgnoringAsciiCase(url, "https://");
 }
 
 bool carriesCredential(const HttpRequest& request) {
   if (request.sendsSecret) return true;
   return std::any_of(request.headers.begin(), request.headers.end(),
-                     [](const auto& header) { return equalsIgnoringAsciiCase(header.first, "Authorization"); });
+                     [](const auto& header) {
+                       return equalsIgnoringAsciiCase(header.first, "Authorization");
+                     });
 }
 
 }  // namespace
@@ -75,8 +78,6 @@ HttpSession& HttpSession::shared() {
   static CurlSession session;
   return session;
 }
-
-CurlSession::CurlSession() = default;
 
 HttpResponse CurlSession::send(const HttpRequest& request) {
   const CurlLibrary& library = loadedLibrary();

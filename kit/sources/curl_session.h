@@ -10,7 +10,6 @@ namespace quillmar {
 
 class CurlSession : public HttpSession {
  public:
-  CurlSession();
   HttpResponse send(const HttpRequest& request) override;
 };
 
