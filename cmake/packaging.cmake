@@ -1,6 +1,6 @@
 # `make deb`: the Debian package of what `cmake --install` puts under /usr, named
 # quillmar_VERSION_ARCH.deb, its dependencies read by dpkg-shlibdeps from the libraries the
-# installed programs actually link, plus the one they load.
+# installed programs actually link, plus the two they load.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillmar)
 set(CPACK_PACKAGE_VENDOR "The Quillmar developers")
@@ -16,8 +16,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Quillmar developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libcurl is loaded at run time rather than linked, so dpkg-shlibdeps cannot see it; 7.85 is the
-# first release with the protocol allow-lists every request sets.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0)")
+# libcurl and libsecret are loaded at run time rather than linked, so dpkg-shlibdeps cannot see
+# them; libcurl 7.85 is the first release with the protocol allow-lists every request sets.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), libsecret-1-0")
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 include(CPack)

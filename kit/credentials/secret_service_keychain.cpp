@@ -3,13 +3,14 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <mutex>
 #include <thread>
 
-#include <libsecret/secret.h>
 #include <unicode/ustring.h>
 
 #include "kit/credentials/keychain_error.h"
+#include "kit/credentials/secret_library.h"
 
 namespace quillmar {
 namespace {
@@ -18,37 +19,27 @@ namespace {
 // to finish on its own.
 constexpr std::chrono::milliseconds kCancelGrace{250};
 
-// Drops every GLib-based log message except fatal errors. GLib writes warnings to standard
-// error and debug output to standard output, where the agent protocol runs.
-GLogWriterOutput dropMessages(GLogLevelFlags level, const GLogField* fields, gsize count,
-                              gpointer) {
-  if (level & G_LOG_LEVEL_ERROR) return g_log_writer_default(level, fields, count, nullptr);
-  return G_LOG_WRITER_HANDLED;
-}
-
-void silenceGLibMessages() {
-  static std::once_flag once;
-  std::call_once(once, [] { g_log_set_writer_func(dropMessages, nullptr, nullptr); });
-}
-
 struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
+  void operator()(gpointer object) const { secretLibrary().object_unref(object); }
 };
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
 struct ItemListFree {
-  void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
+  void operator()(GList* list) const {
+    const SecretLibrary& glib = secretLibrary();
+    glib.list_free_full(list, glib.object_unref);
+  }
 };
 using ItemList = std::unique_ptr<GList, ItemListFree>;
 
 struct SecretValueUnref {
-  void operator()(SecretValue* value) const { secret_value_unref(value); }
+  void operator()(SecretValue* value) const { secretLibrary().value_unref(value); }
 };
 using SecretValuePtr = std::unique_ptr<SecretValue, SecretValueUnref>;
 
 struct HashTableUnref {
-  void operator()(GHashTable* table) const { g_hash_table_unref(table); }
+  void operator()(GHashTable* table) const { secretLibrary().hash_table_unref(table); }
 };
 using Attributes = std::unique_ptr<GHashTable, HashTableUnref>;
 
@@ -60,9 +51,10 @@ KeychainError timedOut(std::chrono::milliseconds limit) {
 // Throws the keyring's error when a call set one. Remote errors lose their D-Bus name prefix.
 void check(GError* error) {
   if (!error) return;
-  g_dbus_error_strip_remote_error(error);
+  const SecretLibrary& glib = secretLibrary();
+  glib.dbus_error_strip_remote_error(error);
   KeychainError failure(error->code, error->message ? error->message : "");
-  g_error_free(error);
+  glib.error_free(error);
   throw failure;
 }
 
@@ -72,9 +64,9 @@ void check(GError* error) {
 template <typename T>
 T withinTimeLimit(std::chrono::milliseconds limit, std::function<T(GCancellable*)> work) {
   struct Shared {
-    GCancellable* cancellable = g_cancellable_new();
+    GCancellable* cancellable = secretLibrary().cancellable_new();
     std::promise<T> result;
-    ~Shared() { g_object_unref(cancellable); }
+    ~Shared() { secretLibrary().object_unref(cancellable); }
   };
   auto shared = std::make_shared<Shared>();
   std::future<T> future = shared->result.get_future();
@@ -86,7 +78,7 @@ T withinTimeLimit(std::chrono::milliseconds limit, std::function<T(GCancellable*
     }
   }).detach();
   if (future.wait_for(limit) == std::future_status::ready) return future.get();
-  g_cancellable_cancel(shared->cancellable);
+  secretLibrary().cancellable_cancel(shared->cancellable);
   if (future.wait_for(kCancelGrace) == std::future_status::ready) {
     try {
       return future.get();
@@ -98,16 +90,19 @@ T withinTimeLimit(std::chrono::milliseconds limit, std::function<T(GCancellable*
 }
 
 Attributes attributesOf(const std::string& service, Keychain::Item item) {
-  GHashTable* table = g_hash_table_new_full(g_str_hash, g_str_equal, nullptr, g_free);
-  g_hash_table_insert(table, const_cast<char*>("service"), g_strdup(service.c_str()));
-  g_hash_table_insert(table, const_cast<char*>("account"),
-                      g_strndup(Keychain::rawValue(item).data(), Keychain::rawValue(item).size()));
+  const SecretLibrary& glib = secretLibrary();
+  GHashTable* table = glib.hash_table_new_full(glib.str_hash, glib.str_equal, nullptr, glib.free);
+  glib.hash_table_insert(table, const_cast<char*>("service"), glib.str_dup(service.c_str()));
+  glib.hash_table_insert(
+      table, const_cast<char*>("account"),
+      glib.strn_dup(Keychain::rawValue(item).data(), Keychain::rawValue(item).size()));
   return Attributes(table);
 }
 
 GObjectPtr<SecretService> openService(GCancellable* cancellable) {
   GError* error = nullptr;
-  SecretService* service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr,
+  const SecretLibrary& secret = secretLibrary();
+  SecretService* service = secret.service_open_sync(secret.service_get_type(), nullptr,
                                                     SECRET_SERVICE_NONE, cancellable, &error);
   check(error);
   return GObjectPtr<SecretService>(service);
@@ -121,7 +116,7 @@ ItemList findItems(SecretService* service, GHashTable* attributes, bool loadSecr
       SecretSearchFlags(SECRET_SEARCH_ALL | (loadSecrets ? SECRET_SEARCH_LOAD_SECRETS : 0));
   GError* error = nullptr;
   GList* items =
-      secret_service_search_sync(service, nullptr, attributes, flags, cancellable, &error);
+      secretLibrary().service_search_sync(service, nullptr, attributes, flags, cancellable, &error);
   check(error);
   return ItemList(items);
 }
@@ -136,16 +131,17 @@ bool isUTF8(const char* bytes, gsize length) {
 
 std::optional<std::string> readValue(const std::string& service, Keychain::Item item,
                                      GCancellable* cancellable) {
+  const SecretLibrary& secret = secretLibrary();
   auto connection = openService(cancellable);
   auto attributes = attributesOf(service, item);
   auto items = findItems(connection.get(), attributes.get(), true, cancellable);
   for (GList* entry = items.get(); entry; entry = entry->next) {
-    auto* stored = SECRET_ITEM(entry->data);
-    if (secret_item_get_locked(stored)) continue;
-    SecretValuePtr value(secret_item_get_secret(stored));
+    auto* stored = static_cast<SecretItem*>(entry->data);
+    if (secret.item_get_locked(stored)) continue;
+    SecretValuePtr value(secret.item_get_secret(stored));
     if (!value) continue;
     gsize length = 0;
-    const gchar* bytes = secret_value_get(value.get(), &length);
+    const gchar* bytes = secret.value_get(value.get(), &length);
     if (length > gsize(INT32_MAX) || !isUTF8(bytes, length)) return std::nullopt;
     return std::string(bytes, length);
   }
@@ -154,36 +150,38 @@ std::optional<std::string> readValue(const std::string& service, Keychain::Item 
 
 void saveValue(const std::string& service, Keychain::Item item, const std::string& text,
                GCancellable* cancellable) {
+  const SecretLibrary& secret = secretLibrary();
   auto connection = openService(cancellable);
   auto attributes = attributesOf(service, item);
-  SecretValuePtr value(secret_value_new(text.data(), gssize(text.size()), "text/plain"));
+  SecretValuePtr value(secret.value_new(text.data(), gssize(text.size()), "text/plain"));
   GError* error = nullptr;
 
   auto items = findItems(connection.get(), attributes.get(), false, cancellable);
   if (items) {
     for (GList* entry = items.get(); entry; entry = entry->next) {
-      if (secret_item_get_locked(SECRET_ITEM(entry->data))) {
+      if (secret.item_get_locked(static_cast<SecretItem*>(entry->data))) {
         throw KeychainError(SECRET_ERROR_IS_LOCKED, "The keyring is locked");
       }
     }
     for (GList* entry = items.get(); entry; entry = entry->next) {
-      secret_item_set_secret_sync(SECRET_ITEM(entry->data), value.get(), cancellable, &error);
+      secret.item_set_secret_sync(static_cast<SecretItem*>(entry->data), value.get(),
+                                  cancellable, &error);
       check(error);
     }
     return;
   }
 
-  GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
+  GObjectPtr<SecretCollection> collection(secret.collection_for_alias_sync(
       connection.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, cancellable, &error));
   check(error);
   if (!collection) throw KeychainError(SECRET_ERROR_NO_SUCH_OBJECT, "There is no default keyring");
-  if (secret_collection_get_locked(collection.get())) {
+  if (secret.collection_get_locked(collection.get())) {
     throw KeychainError(SECRET_ERROR_IS_LOCKED, "The keyring is locked");
   }
   const std::string label = "Quillmar " + std::string(Keychain::rawValue(item));
   // Replacing makes two concurrent first saves end with one item, not two.
   GObjectPtr<SecretItem> created(
-      secret_item_create_sync(collection.get(), nullptr, attributes.get(), label.c_str(),
+      secret.item_create_sync(collection.get(), nullptr, attributes.get(), label.c_str(),
                               value.get(), SECRET_ITEM_CREATE_REPLACE, cancellable, &error));
   check(error);
 }
@@ -192,9 +190,7 @@ void saveValue(const std::string& service, Keychain::Item item, const std::strin
 
 SecretServiceKeychain::SecretServiceKeychain(std::string service,
                                              std::chrono::milliseconds timeLimit)
-    : service_(std::move(service)), timeLimit_(timeLimit) {
-  silenceGLibMessages();
-}
+    : service_(std::move(service)), timeLimit_(timeLimit) {}
 
 std::optional<std::string> SecretServiceKeychain::read(Item item) const {
   try {
@@ -208,6 +204,11 @@ std::optional<std::string> SecretServiceKeychain::read(Item item) const {
 }
 
 void SecretServiceKeychain::save(std::string_view text, Item item) {
+  try {
+    secretLibrary();
+  } catch (const std::runtime_error& error) {
+    throw KeychainError(G_IO_ERROR_NOT_SUPPORTED, error.what());
+  }
   withinTimeLimit<bool>(
       timeLimit_, [service = service_, item, text = std::string(text)](GCancellable* cancellable) {
         saveValue(service, item, text, cancellable);

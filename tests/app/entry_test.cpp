@@ -71,10 +71,10 @@ TEST_F(EntryTest, LookalikeArgumentsStartTheWindowApplication) {
   }
 }
 
-TEST_F(EntryTest, TheAgentServerStartsWithoutQtOrTheNetworkLibrary) {
+TEST_F(EntryTest, TheAgentServerStartsWithoutQtNetworkOrKeyringLibraries) {
   // The window application lives in a module of its own: the agent server must map neither it
-  // nor any Qt library. libcurl waits for the first request. Its mappings are read from /proc
-  // while it runs, after its first answer.
+  // nor any Qt library. libcurl and libsecret wait for the first request and the first use of
+  // the keyring. Its mappings are read from /proc while it runs, after its first answer.
   int toChild[2], fromChild[2];
   ASSERT_EQ(::pipe(toChild), 0);
   ASSERT_EQ(::pipe(fromChild), 0);
@@ -107,6 +107,7 @@ TEST_F(EntryTest, TheAgentServerStartsWithoutQtOrTheNetworkLibrary) {
   EXPECT_EQ(mapped.find("libQt6"), std::string::npos) << mapped;
   EXPECT_EQ(mapped.find("quillmar_window"), std::string::npos) << mapped;
   EXPECT_EQ(mapped.find("libcurl"), std::string::npos) << mapped;
+  EXPECT_EQ(mapped.find("libsecret"), std::string::npos) << mapped;
 }
 #else
 TEST_F(EntryTest, WithoutAWindowTheDefaultModeSaysHowToStartTheAgentServer) {
