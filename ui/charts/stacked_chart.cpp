@@ -57,7 +57,7 @@ std::pair<double, double> stackedRange(const std::vector<std::string>& days,
 
 StackedChart::StackedChart(std::vector<std::string> days, std::vector<Series> series, bool bars,
                            QWidget* parent)
-    : QWidget(parent), days_(std::move(days)), series_(std::move(series)), bars_(bars) {
+    : DatedChart(std::move(days), parent), series_(std::move(series)), bars_(bars) {
   installChartAccessibility();
   installChartCsv(*this);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -67,7 +67,7 @@ StackedChart::StackedChart(std::vector<std::string> days, std::vector<Series> se
 StackedChart::~StackedChart() = default;
 
 void StackedChart::setData(std::vector<std::string> days, std::vector<Series> series) {
-  days_ = std::move(days);
+  setDays(std::move(days));
   series_ = std::move(series);
   dataChanged();
 }
@@ -80,16 +80,8 @@ void StackedChart::setBars(bool bars) {
   update();
 }
 
-void StackedChart::dataChanged() {
-  axis_ = std::make_unique<TimeAxis>(days_, Calendar::current(), currentTime());
+void StackedChart::forgetLayout() {
   layout_.reset();
-  describe();
-  update();
-}
-
-const ChartFormats& StackedChart::formats() const {
-  if (!formats_) formats_ = std::make_unique<ChartFormats>(ChartFormats::current(axis_->calendar()));
-  return *formats_;
 }
 
 void StackedChart::describe() {
@@ -97,14 +89,14 @@ void StackedChart::describe() {
   for (const Series& one : series_) names << one.name;
   setAccessibleName(names.isEmpty() ? QStringLiteral("No series") : names.join(QStringLiteral(", ")));
   QString description = bars_ ? QStringLiteral("Stacked bars") : QStringLiteral("Stacked areas");
-  if (days_.empty() || series_.empty()) {
+  if (days().empty() || series_.empty()) {
     description += QStringLiteral(", no data");
   } else {
     description += QStringLiteral(", %1 %2")
-                       .arg(days_.size())
-                       .arg(days_.size() == 1 ? QStringLiteral("day") : QStringLiteral("days"));
+                       .arg(days().size())
+                       .arg(days().size() == 1 ? QStringLiteral("day") : QStringLiteral("days"));
     QStringList last;
-    const std::size_t day = days_.size() - 1;
+    const std::size_t day = days().size() - 1;
     for (const Series& one : series_) {
       if (day < one.values.size()) last << one.name + ' ' + formats().plain(one.values[day]);
     }
@@ -150,13 +142,13 @@ const StackedChart::Layout& StackedChart::layout() const {
       legendTop - (series_.empty() ? 0 : legendTopSpacing) - std::ceil(dateMetrics.height());
   const double top = std::ceil(valueMetrics.height() / 2) + 1;
   const double bottom = std::max(top + 1, layout->datesTop - dateLabelsSpacing);
-  const auto [minimum, maximum] = stackedRange(days_, series_);
+  const auto [minimum, maximum] = stackedRange(days(), series_);
   layout->values =
       ValueAxis::covering(minimum, maximum, bottom - top, valueMetrics, formats().compact);
   const double right =
       std::max(1.0, width() - std::ceil(layout->values.labelWidth + axisLabelGap));
   layout->plot = QRectF(QPointF(0, top), QPointF(right, bottom));
-  layout->dates = axis_->labels(0, right, 0, right, dateMetrics, dateLabelGap, bars_,
+  layout->dates = axis().labels(0, right, 0, right, dateMetrics, dateLabelGap, bars_,
                                 formats().shortDay);
   layout_ = std::move(layout);
   return *layout_;
@@ -184,18 +176,18 @@ void StackedChart::drawBars(QPainter& painter, const Layout& layout) const {
   const QPalette& colors = palette();
   // Whole pixels, so neighbouring bars and stacked pieces meet without seams.
   painter.setRenderHint(QPainter::Antialiasing, false);
-  std::vector<double> up(days_.size(), 0), down(days_.size(), 0);
-  std::vector<std::pair<int, int>> spans(days_.size());
-  for (std::size_t i = 0; i < days_.size(); ++i) {
-    const double start = axis_->x(axis_->start(i), plot.left(), plot.right());
-    const double end = axis_->x(axis_->end(i), plot.left(), plot.right());
+  std::vector<double> up(days().size(), 0), down(days().size(), 0);
+  std::vector<std::pair<int, int>> spans(days().size());
+  for (std::size_t i = 0; i < days().size(); ++i) {
+    const double start = axis().x(axis().start(i), plot.left(), plot.right());
+    const double end = axis().x(axis().end(i), plot.left(), plot.right());
     const double inset = std::clamp((end - start) * 0.12, 0.0, 3.0);
     const int left = int(std::lround(start + inset));
     spans[i] = {left, std::max(left + 1, int(std::lround(end - inset)))};
   }
   for (const Series& one : series_) {
     const QColor color = one.color.resolve(colors);
-    for (std::size_t i = 0; i < rowCount(days_, one); ++i) {
+    for (std::size_t i = 0; i < rowCount(days(), one); ++i) {
       const double value = one.values[i];
       if (!(value != 0) || !std::isfinite(value)) continue;
       double& base = value > 0 ? up[i] : down[i];
@@ -215,9 +207,9 @@ void StackedChart::drawAreas(QPainter& painter, const Layout& layout) const {
   const QRectF& plot = layout.plot;
   const ValueScale& scale = layout.values.scale;
   const QPalette& colors = palette();
-  std::vector<double> up(days_.size(), 0), down(days_.size(), 0);
+  std::vector<double> up(days().size(), 0), down(days().size(), 0);
   for (const Series& one : series_) {
-    const std::size_t rows = rowCount(days_, one);
+    const std::size_t rows = rowCount(days(), one);
     if (rows == 0) continue;
     QPolygonF band;
     band.reserve(int(2 * rows));
@@ -227,7 +219,7 @@ void StackedChart::drawAreas(QPainter& painter, const Layout& layout) const {
       double& base = value >= 0 ? up[i] : down[i];
       bases[i] = base;
       base += value;
-      band << QPointF(axis_->x(axis_->start(i), plot.left(), plot.right()),
+      band << QPointF(axis().x(axis().start(i), plot.left(), plot.right()),
                       scale.position(base, plot.bottom(), plot.top()));
     }
     for (std::size_t i = rows; i-- > 0;) {
@@ -273,23 +265,6 @@ void StackedChart::paintEvent(QPaintEvent*) {
     painter.drawText(entry.adjusted(swatchSize + swatchGap, 0, 1, 0),
                      Qt::AlignLeft | Qt::AlignVCenter, layout.legendNames[i]);
   }
-}
-
-void StackedChart::changeEvent(QEvent* event) {
-  switch (event->type()) {
-    case QEvent::LocaleChange:
-      formats_.reset();
-      dataChanged();
-      break;
-    case QEvent::FontChange:
-    case QEvent::StyleChange:
-      layout_.reset();
-      update();
-      break;
-    case QEvent::PaletteChange: update(); break;
-    default: break;
-  }
-  QWidget::changeEvent(event);
 }
 
 }  // namespace quillmar

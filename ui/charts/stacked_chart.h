@@ -14,16 +14,13 @@
 #include <vector>
 
 #include <QString>
-#include <QWidget>
 
 class QPainter;
 
+#include "ui/charts/dated_chart.h"
 #include "ui/theme/dynamic_color.h"
 
 namespace quillmar {
-
-class TimeAxis;
-struct ChartFormats;
 
 // One stacked series: `values` run parallel to the chart's days (the shorter list decides).
 struct Series {
@@ -35,7 +32,7 @@ struct Series {
   bool operator==(const Series&) const = default;
 };
 
-class StackedChart : public QWidget {
+class StackedChart : public DatedChart {
   Q_OBJECT
 
  public:
@@ -47,7 +44,6 @@ class StackedChart : public QWidget {
   void setData(std::vector<std::string> days, std::vector<Series> series);
   void setBars(bool bars);
 
-  const std::vector<std::string>& days() const { return days_; }
   const std::vector<Series>& series() const { return series_; }
   bool bars() const { return bars_; }
 
@@ -64,23 +60,18 @@ class StackedChart : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
   struct Layout;
 
-  void dataChanged();
-  void describe();
+  void forgetLayout() override;
+  void describe() override;
   const Layout& layout() const;
-  const ChartFormats& formats() const;
   void drawBars(QPainter& painter, const Layout& layout) const;
   void drawAreas(QPainter& painter, const Layout& layout) const;
 
-  std::vector<std::string> days_;
   std::vector<Series> series_;
   bool bars_;
-  std::unique_ptr<TimeAxis> axis_;
-  mutable std::unique_ptr<ChartFormats> formats_;
   mutable std::unique_ptr<Layout> layout_;
 };
 

@@ -52,8 +52,7 @@ std::size_t rowCount(const std::vector<std::string>& days, const std::vector<dou
 
 TrendChart::TrendChart(std::vector<std::string> days, std::vector<double> values,
                        DynamicColor color, QString label, QWidget* parent)
-    : QWidget(parent),
-      days_(std::move(days)),
+    : DatedChart(std::move(days), parent),
       values_(std::move(values)),
       color_(color),
       label_(std::move(label)) {
@@ -68,7 +67,7 @@ TrendChart::TrendChart(std::vector<std::string> days, std::vector<double> values
 TrendChart::~TrendChart() = default;
 
 void TrendChart::setData(std::vector<std::string> days, std::vector<double> values) {
-  days_ = std::move(days);
+  setDays(std::move(days));
   values_ = std::move(values);
   dataChanged();
 }
@@ -102,29 +101,20 @@ QRect TrendChart::readoutArea() const {
   return readout->box.united(rule).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
-void TrendChart::dataChanged() {
-  const Calendar calendar = Calendar::current();
-  axis_ = std::make_unique<TimeAxis>(days_, calendar, currentTime());
+void TrendChart::forgetLayout() {
   layout_.reset();
-  describe();
-  update();
-}
-
-const ChartFormats& TrendChart::formats() const {
-  if (!formats_) formats_ = std::make_unique<ChartFormats>(ChartFormats::current(axis_->calendar()));
-  return *formats_;
 }
 
 void TrendChart::describe() {
   setAccessibleName(label_);
   QString description;
-  if (days_.empty() || values_.empty()) {
+  if (days().empty() || values_.empty()) {
     description = QStringLiteral("%1, no data").arg(label_);
   } else {
     description = QStringLiteral("%1, %2 %3, last day %4")
                       .arg(label_)
-                      .arg(days_.size())
-                      .arg(days_.size() == 1 ? QStringLiteral("day") : QStringLiteral("days"))
+                      .arg(days().size())
+                      .arg(days().size() == 1 ? QStringLiteral("day") : QStringLiteral("days"))
                       .arg(formats().plain(values_.back()));
   }
   setAccessibleDescription(description);
@@ -146,13 +136,13 @@ const TrendChart::Layout& TrendChart::layout() const {
   layout->datesTop = height() - std::ceil(dateMetrics.height());
   const double bottom = std::max(top + 1, layout->datesTop - dateLabelsSpacing);
 
-  const std::size_t rows = rowCount(days_, values_);
+  const std::size_t rows = rowCount(days(), values_);
   double minimum = 0, maximum = 0;
   for (std::size_t i = 0; i < rows; ++i) {
     minimum = std::min(minimum, values_[i]);
     maximum = std::max(maximum, values_[i]);
   }
-  if (!days_.empty() && !values_.empty()) {
+  if (!days().empty() && !values_.empty()) {
     minimum = std::min(minimum, values_.back());
     maximum = std::max(maximum, values_.back());
   }
@@ -163,12 +153,12 @@ const TrendChart::Layout& TrendChart::layout() const {
   layout->plot = QRectF(QPointF(left, top), QPointF(right, bottom));
   const QRectF& plot = layout->plot;
 
-  layout->dates = axis_->labels(plot.left(), plot.right(), plot.left(), width(), dateMetrics,
+  layout->dates = axis().labels(plot.left(), plot.right(), plot.left(), width(), dateMetrics,
                                 dateLabelGap, false, formats().shortDay);
   layout->zero = layout->values.scale.position(0, plot.bottom(), plot.top());
   layout->line.reserve(int(rows));
   for (std::size_t i = 0; i < rows; ++i) {
-    layout->line << QPointF(axis_->x(axis_->start(i), plot.left(), plot.right()),
+    layout->line << QPointF(axis().x(axis().start(i), plot.left(), plot.right()),
                             layout->values.scale.position(values_[i], plot.bottom(), plot.top()));
   }
   layout_ = std::move(layout);
@@ -181,9 +171,9 @@ QRectF TrendChart::plotRect() const {
 
 std::optional<std::size_t> TrendChart::selectedIndex() const {
   if (!selected_) return std::nullopt;
-  const auto found = std::find(days_.begin(), days_.end(), *selected_);
-  if (found == days_.end()) return std::nullopt;
-  return std::size_t(found - days_.begin());
+  const auto found = std::find(days().begin(), days().end(), *selected_);
+  if (found == days().end()) return std::nullopt;
+  return std::size_t(found - days().begin());
 }
 
 std::optional<TrendChart::Readout> TrendChart::readout() const {
@@ -192,9 +182,9 @@ std::optional<TrendChart::Readout> TrendChart::readout() const {
   const Layout& layout = this->layout();
   const QRectF& plot = layout.plot;
   Readout readout;
-  readout.x = axis_->x(axis_->start(*index), plot.left(), plot.right());
+  readout.x = axis().x(axis().start(*index), plot.left(), plot.right());
   readout.day = formats().shortDay(
-      Timestamp{std::chrono::seconds{std::llround(axis_->start(*index))}});
+      Timestamp{std::chrono::seconds{std::llround(axis().start(*index))}});
   // A day past the end of a shorter list of values has no value to show.
   readout.value = *index < values_.size() ? formats().plain(values_[*index]) : QStringLiteral("–");
   const double textWidth = std::max(QFontMetricsF(layout.caption).horizontalAdvance(readout.day),
@@ -249,10 +239,10 @@ void TrendChart::paintEvent(QPaintEvent*) {
     painter.drawPolyline(layout.line);
   }
 
-  if (!days_.empty() && !values_.empty()) {
+  if (!days().empty() && !values_.empty()) {
     // The last day of `days` with the last of `values`, even when the lists differ in length.
     const double radius = std::sqrt(pointArea / std::numbers::pi);
-    const QPointF center(axis_->x(axis_->start(days_.size() - 1), plot.left(), plot.right()),
+    const QPointF center(axis().x(axis().start(days().size() - 1), plot.left(), plot.right()),
                          layout.values.scale.position(values_.back(), plot.bottom(), plot.top()));
     painter.setPen(Qt::NoPen);
     painter.setBrush(color_.resolve(colors));
@@ -297,7 +287,7 @@ void TrendChart::selectAt(QPointF position) {
     setSelected(std::nullopt);
     return;
   }
-  setSelected(axis_->dayAt(position.x(), plot.left(), plot.right()));
+  setSelected(axis().dayAt(position.x(), plot.left(), plot.right()));
 }
 
 void TrendChart::mouseMoveEvent(QMouseEvent* event) {
@@ -317,7 +307,7 @@ void TrendChart::leaveEvent(QEvent* event) {
 
 void TrendChart::keyPressEvent(QKeyEvent* event) {
   const auto index = selectedIndex();
-  const std::size_t count = days_.size();
+  const std::size_t count = days().size();
   std::optional<std::size_t> next;
   switch (event->key()) {
     case Qt::Key_Left:
@@ -345,7 +335,7 @@ void TrendChart::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
     return;
   }
-  setSelected(days_[*next]);
+  setSelected(days()[*next]);
   event->accept();
 }
 
@@ -361,23 +351,6 @@ void TrendChart::focusOutEvent(QFocusEvent* event) {
   keyboardFocus_ = false;
   update();
   QWidget::focusOutEvent(event);
-}
-
-void TrendChart::changeEvent(QEvent* event) {
-  switch (event->type()) {
-    case QEvent::LocaleChange:
-      formats_.reset();
-      dataChanged();
-      break;
-    case QEvent::FontChange:
-    case QEvent::StyleChange:
-      layout_.reset();
-      update();
-      break;
-    case QEvent::PaletteChange: update(); break;
-    default: break;
-  }
-  QWidget::changeEvent(event);
 }
 
 }  // namespace quillmar

@@ -17,16 +17,13 @@
 #include <vector>
 
 #include <QString>
-#include <QWidget>
 
+#include "ui/charts/dated_chart.h"
 #include "ui/theme/dynamic_color.h"
 
 namespace quillmar {
 
-class TimeAxis;
-struct ChartFormats;
-
-class TrendChart : public QWidget {
+class TrendChart : public DatedChart {
   Q_OBJECT
 
  public:
@@ -41,7 +38,6 @@ class TrendChart : public QWidget {
   void setColor(DynamicColor color);
   void setLabel(QString label);
 
-  const std::vector<std::string>& days() const { return days_; }
   const std::vector<double>& values() const { return values_; }
   const DynamicColor& color() const { return color_; }
   const QString& label() const { return label_; }
@@ -75,32 +71,27 @@ class TrendChart : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
   struct Layout;
   struct Readout;
 
-  void dataChanged();
+  void forgetLayout() override;
+  void describe() override;
   void selectAt(QPointF position);
-  void describe();
   // The sizes, texts and marks of the current size and data, made on first use after a change.
   const Layout& layout() const;
-  const ChartFormats& formats() const;
   // The index in `days` of the selected day (the first match), if it is one of them.
   std::optional<std::size_t> selectedIndex() const;
   std::optional<Readout> readout() const;
   // Where the rule and the bubble of the selected day are drawn; empty when they are not.
   QRect readoutArea() const;
 
-  std::vector<std::string> days_;
   std::vector<double> values_;
   DynamicColor color_;
   QString label_;
   std::optional<std::string> selected_;
   bool keyboardFocus_ = false;
-  std::unique_ptr<TimeAxis> axis_;
-  mutable std::unique_ptr<ChartFormats> formats_;
   mutable std::unique_ptr<Layout> layout_;
 };
 
