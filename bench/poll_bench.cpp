@@ -38,6 +38,7 @@
 #include "app/screens/content_view.h"
 #include "app/window/window_app.h"
 #include "ui/theme/tide_fonts.h"
+#include "bench/hold_up_watch.h"
 #include "bench/measure.h"
 #include "bench/recording_reporter.h"
 #include "bench/sample_folder.h"
@@ -84,32 +85,21 @@ double threadCPUMilliseconds() {
   return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
 }
 
-// What taking in one changed poll costs the main thread. A 1-ms precise timer ticks throughout;
-// the longest gap between two ticks, less the millisecond, is the longest the event loop (and
-// so the window) was held up, by the poll or by anything else competing for the processors.
-// The thread's CPU time tells the poll's own share.
+// What taking in one changed poll costs the main thread: the longest hold-up of the event loop
+// while the poll is taken in (see HoldUpWatch), and the thread's CPU time for the poll's own
+// share.
 PollCost costOfOnePoll(AppModel& model) {
   QEventLoop loop;
   QObject::connect(&model, &AppModel::pointsChanged, &loop, &QEventLoop::quit);
-  QTimer ticker;
-  ticker.setTimerType(Qt::PreciseTimer);
-  QElapsedTimer sinceTick;
-  qint64 longest = 0;
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    longest = std::max(longest, sinceTick.nsecsElapsed() - 1'000'000);
-    sinceTick.restart();
-  });
   const double cpuBefore = threadCPUMilliseconds();
-  ticker.start(1);
-  sinceTick.start();
+  bench::HoldUpWatch watch;
   QElapsedTimer inPoll;
   inPoll.start();
   model.poll();
-  longest = std::max(longest, inPoll.nsecsElapsed());
+  watch.count(inPoll.nsecsElapsed());
   loop.exec();
   // The apply itself ends the loop before the next tick could notice it.
-  longest = std::max(longest, sinceTick.nsecsElapsed() - 1'000'000);
-  return {double(longest) / 1e6, threadCPUMilliseconds() - cpuBefore};
+  return {watch.longestMilliseconds(), threadCPUMilliseconds() - cpuBefore};
 }
 
 // Reports the first paint of a widget.

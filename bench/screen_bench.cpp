@@ -24,6 +24,7 @@
 
 #include "app/screens/content_view.h"
 #include "app/window/app_model.h"
+#include "bench/hold_up_watch.h"
 #include "bench/measure.h"
 #include "bench/recording_reporter.h"
 #include "bench/sample_folder.h"
@@ -64,24 +65,15 @@ double holdUpOfNewPoints(AppModel& model, const std::filesystem::path& dataFile,
   std::filesystem::rename(dataFile.string() + ".spare", dataFile);
   QEventLoop loop;
   QObject::connect(&model, &AppModel::pointsChanged, &loop, &QEventLoop::quit);
-  QTimer ticker;
-  ticker.setTimerType(Qt::PreciseTimer);
-  QElapsedTimer sinceTick;
-  qint64 longest = 0;
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    longest = std::max(longest, sinceTick.nsecsElapsed() - 1'000'000);
-    sinceTick.restart();
-  });
-  ticker.start(1);
-  sinceTick.start();
+  bench::HoldUpWatch watch;
   model.poll();
   loop.exec();
-  longest = std::max(longest, sinceTick.nsecsElapsed() - 1'000'000);
+  const double held = watch.longestMilliseconds();
   // The screens redraw on the change signal, inside the stretch measured; paint as well.
   QElapsedTimer painting;
   painting.start();
   QCoreApplication::processEvents();
-  return double(std::max(longest, painting.nsecsElapsed())) / 1e6;
+  return std::max(held, double(painting.nsecsElapsed()) / 1e6);
 }
 
 }  // namespace
