@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/agent_server_mode.h"
-#include "app/window_mode.h"
+#include "app/window_module_loader.h"
 
 int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {

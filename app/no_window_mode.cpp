@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/window_mode.h"
+#include "app/window_module_loader.h"
 
 namespace quillmar {
 

@@ -28,8 +28,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/screens/agents_view.h"
-#include "app/screens/sidebar.h"
-#include "app/window/window_app.h"
+#include "app/window/sidebar.h"
+#include "app/window/main_window.h"
 #include "bench/measure.h"
 #include "bench/recording_reporter.h"
 #include "kit/agent/input_limits.h"
@@ -183,11 +183,11 @@ int main(int argc, char** argv) {
 
     using bench::measure;
     measure("OpenWindow", [&] {
-      WindowApp app({.store = store, .refresh = [](int) { return RefreshReport{}; }});
+      MainWindow mainWindow({.store = store, .refresh = [](int) { return RefreshReport{}; }});
       app.show();
       QCoreApplication::processEvents();  // the first read, queued by the window's showing
       while (!app.model().started()) QCoreApplication::processEvents();
-      benchmark::DoNotOptimize(app.mainWindow().grab());
+      benchmark::DoNotOptimize(app.qMainWindow().grab());
       while (app.busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     })->Iterations(10);
     measure("BuildAgentsScreen", [&] {

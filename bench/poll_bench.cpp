@@ -34,9 +34,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/window/app_model.h"
-#include "app/screens/content_view.h"
-#include "app/window/window_app.h"
+#include "app/model/app_model.h"
+#include "app/window/content_view.h"
+#include "app/window/main_window.h"
 #include "ui/theme/tide_fonts.h"
 #include "bench/hold_up_watch.h"
 #include "bench/measure.h"
@@ -125,19 +125,19 @@ struct StartCost {
 StartCost costOfStart(std::shared_ptr<WorkspaceStore> store, double setup) {
   QElapsedTimer clock;
   clock.start();
-  WindowApp scene({.store = std::move(store),
+  MainWindow mainWindow({.store = std::move(store),
                    .refresh = [](int) { return RefreshReport{}; },
                    .timing = {.poll = std::chrono::hours(1), .schedule = std::chrono::hours(1)}});
-  FirstPaint paint(scene.contentView());
-  scene.show();
+  FirstPaint paint(mainWindow.contentView());
+  mainWindow.show();
   while (!paint.painted) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   StartCost cost{.firstPaint = setup + double(clock.nsecsElapsed()) / 1e6};
-  while (scene.model().points().empty()) {
+  while (mainWindow.model().points().empty()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
   }
   QCoreApplication::processEvents();
   cost.filledIn = setup + double(clock.nsecsElapsed()) / 1e6;
-  while (scene.busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (mainWindow.busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   return cost;
 }
 

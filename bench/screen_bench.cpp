@@ -22,8 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/screens/content_view.h"
-#include "app/window/app_model.h"
+#include "app/window/content_view.h"
+#include "app/model/app_model.h"
 #include "bench/hold_up_watch.h"
 #include "bench/measure.h"
 #include "bench/recording_reporter.h"

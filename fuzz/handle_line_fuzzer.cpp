@@ -21,7 +21,7 @@
 
 #include "fakes/memory_keychain.h"
 #include "kit/agent/mcp_server.h"
-#include "kit/sources/analytics_error.h"
+#include "kit/network/analytics_error.h"
 #include "kit/workspace/atomic_file.h"
 #include "kit/workspace/day_key.h"
 #include "kit/workspace/workspace_store.h"

@@ -15,7 +15,7 @@
 #include "ui/theme/tide.h"
 #include "ui/theme/tide_fonts.h"
 #include "ui/theme/tide_formats.h"
-#include "app/window/app_model.h"
+#include "app/model/app_model.h"
 #include "app/screens/agent_connection.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/code_box.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/screens/screen_period.h"
-#include "app/window/app_model.h"
+#include "app/model/app_model.h"
 #include "ui/theme/tide.h"
 
 namespace quillmar {

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "app/window/app_model.h"
+#include "app/model/app_model.h"
 #include "ui/charts/stacked_chart.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/heading.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "app/screens/widget_factory.h"
-#include "app/window/app_model.h"
+#include "app/model/app_model.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/heading.h"
 

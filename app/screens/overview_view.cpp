@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "app/screens/site_label.h"
-#include "app/window/app_model.h"
+#include "app/model/app_model.h"
 #include "kit/workspace/file_stamp.h"
 #include "ui/charts/sparkline.h"
 #include "ui/charts/stacked_chart.h"

@@ -1,6 +1,6 @@
 #include "app/screens/screen_period.h"
 
-#include "app/window/app_model.h"
+#include "app/model/app_model.h"
 #include "kit/workspace/day_key.h"
 
 namespace quillmar {

@@ -8,7 +8,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/window/app_model.h"
+#include "app/model/app_model.h"
 #include "ui/theme/tide.h"
 #include "ui/theme/tide_fonts.h"
 #include "ui/widgets/themed_label.h"

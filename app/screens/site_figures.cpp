@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "app/window/app_model.h"
+#include "app/model/app_model.h"
 
 namespace quillmar {
 

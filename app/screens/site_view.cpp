@@ -5,7 +5,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/window/app_model.h"
+#include "app/model/app_model.h"
 #include "ui/charts/bar_list.h"
 #include "ui/charts/trend_chart.h"
 #include "ui/theme/tide.h"

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/window/app_model.h"
+#include "app/model/app_model.h"
 #include "kit/sources/app_store_connect.h"
 #include "kit/sources/app_store_key.h"
 #include "kit/sources/google_auth.h"

@@ -19,9 +19,9 @@
 #include <optional>
 
 #include "app/signin/google_sign_in.h"
-#include "app/window/background_work.h"
+#include "app/model/background_work.h"
 #include "kit/credentials/keychain.h"
-#include "kit/sources/http_session.h"
+#include "kit/network/http_session.h"
 
 class QLineEdit;
 class QPushButton;

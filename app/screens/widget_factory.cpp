@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "app/screens/widget_figures.h"
-#include "app/window/app_model.h"
+#include "app/model/app_model.h"
 #include "ui/charts/bar_list.h"
 #include "ui/charts/trend_chart.h"
 #include "ui/export/csv_export.h"

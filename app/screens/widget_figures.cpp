@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "app/screens/screen_period.h"
-#include "app/window/app_model.h"
+#include "app/model/app_model.h"
 #include "ui/theme/tide_formats.h"
 
 namespace quillmar {

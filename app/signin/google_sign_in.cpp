@@ -2,9 +2,9 @@
 
 #include <QDesktopServices>
 
-#include "kit/sources/analytics_error.h"
+#include "kit/network/analytics_error.h"
 #include "kit/sources/google_authorization.h"
-#include "kit/sources/service_urls.h"
+#include "kit/network/service_urls.h"
 
 namespace quillmar {
 

@@ -24,10 +24,10 @@
 #include <string>
 
 #include "app/signin/loopback_listener.h"
-#include "app/window/background_work.h"
+#include "app/model/background_work.h"
 #include "kit/credentials/keychain.h"
 #include "kit/sources/google_client.h"
-#include "kit/sources/http_session.h"
+#include "kit/network/http_session.h"
 #include "kit/sources/pkce_codes.h"
 
 namespace quillmar {

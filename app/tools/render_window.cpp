@@ -22,8 +22,8 @@
 #include "ui/theme/appearance_choice.h"
 #include "ui/theme/appearance_choice.h"
 #include "ui/theme/tide_fonts.h"
-#include "app/window/window_app.h"
-#include "app/screens/content_view.h"
+#include "app/window/main_window.h"
+#include "app/window/content_view.h"
 #include "app/screens/sources_view.h"
 
 namespace {
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
 
   try {
     auto store = std::make_shared<quillmar::WorkspaceStore>(options->workspace);
-    quillmar::WindowApp scene(
+    quillmar::MainWindow mainWindow(
         {.store = store,
          .refresh = [](int) { return quillmar::RefreshReport{}; },
          .startOnShow = false,
@@ -104,17 +104,17 @@ int main(int argc, char** argv) {
          .agentExecutable = QApplication::applicationDirPath() + QStringLiteral("/quillmar"),
          // The appearance asked for, whatever the desktop prefers.
          .followDesktopAppearance = false});
-    quillmar::reloadNow(scene.model());
-    QWidget* window = &scene.settingsWindow();
+    quillmar::reloadNow(mainWindow.model());
+    QWidget* window = &mainWindow.settingsWindow();
     if (options->screen) {
-      scene.contentView().select(*options->screen);
-      window = &scene.mainWindow();
+      mainWindow.contentView().select(*options->screen);
+      window = &mainWindow.qMainWindow();
       window->resize(options->size);
     }
     window->show();
     QApplication::processEvents();
     // The Sources & keys screen asks the keyring off the main thread; draw it with the answer.
-    if (auto* sources = qobject_cast<quillmar::SourcesView*>(scene.contentView().screen())) {
+    if (auto* sources = qobject_cast<quillmar::SourcesView*>(mainWindow.contentView().screen())) {
       QDeadlineTimer deadline(5000);
       while (!sources->credentialsKnown() && !deadline.hasExpired()) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/updates/update_feed.h"
-#include "kit/sources/http_session.h"
+#include "kit/network/http_session.h"
 
 namespace quillmar {
 

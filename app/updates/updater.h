@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "app/window/background_work.h"
+#include "app/model/background_work.h"
 #include "app/updates/update_check.h"
 
 namespace quillmar {

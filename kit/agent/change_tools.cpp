@@ -10,7 +10,7 @@
 #include "kit/agent/input_limits.h"
 #include "kit/agent/mcp_server.h"
 #include "kit/agent/tool_arguments.h"
-#include "kit/sources/analytics_error.h"
+#include "kit/network/analytics_error.h"
 #include "kit/sources/app_store_connect.h"
 #include "kit/sources/app_store_key.h"
 #include "kit/workspace/make_id.h"

@@ -12,7 +12,7 @@
 #include "kit/agent/line_framer.h"
 #include "kit/agent/tool.h"
 #include "kit/agent/tool_arguments.h"
-#include "kit/sources/analytics_error.h"
+#include "kit/network/analytics_error.h"
 #include "kit/workspace/history_days.h"
 
 namespace quillmar {

@@ -9,7 +9,7 @@
 #include "kit/agent/mcp_server.h"
 #include "kit/agent/tool_arguments.h"
 #include "kit/credentials/keychain.h"
-#include "kit/sources/analytics_error.h"
+#include "kit/network/analytics_error.h"
 #include "kit/sources/app_store_connect.h"
 #include "kit/workspace/daily_totals.h"
 #include "kit/workspace/day_key.h"

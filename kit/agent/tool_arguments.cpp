@@ -6,7 +6,7 @@
 #include <unicode/utf8.h>
 
 #include "kit/agent/input_limits.h"
-#include "kit/sources/analytics_error.h"
+#include "kit/network/analytics_error.h"
 
 namespace quillmar {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "kit/sources/analytics_error.h"
+#include "kit/network/analytics_error.h"
 #include "kit/workspace/file_error.h"
 #include "kit/workspace/json_text.h"
 #include "kit/workspace/record_json.h"

@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "kit/credentials/keychain.h"
-#include "kit/sources/http_session.h"
-#include "kit/sources/service_urls.h"
+#include "kit/network/http_session.h"
+#include "kit/network/service_urls.h"
 #include "kit/workspace/clock.h"
 #include "kit/workspace/data_point.h"
 #include "kit/workspace/store_app.h"

@@ -1,6 +1,6 @@
 #include "kit/sources/app_store_key.h"
 
-#include "kit/sources/analytics_error.h"
+#include "kit/network/analytics_error.h"
 #include "kit/sources/p256_signing_key.h"
 
 namespace quillmar {

@@ -3,8 +3,8 @@
 #include <tuple>
 
 #include "kit/sources/answer_fields.h"
-#include "kit/sources/form_encoded.h"
-#include "kit/sources/service_urls.h"
+#include "kit/network/form_encoded.h"
+#include "kit/network/service_urls.h"
 #include "kit/workspace/day_key.h"
 
 namespace quillmar {

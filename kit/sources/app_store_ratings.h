@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/sources/fetch_json.h"
-#include "kit/sources/http_session.h"
-#include "kit/sources/service_urls.h"
+#include "kit/network/fetch_json.h"
+#include "kit/network/http_session.h"
+#include "kit/network/service_urls.h"
 #include "kit/workspace/clock.h"
 #include "kit/workspace/data_point.h"
 #include "kit/workspace/store_app.h"

@@ -5,12 +5,12 @@
 #include <set>
 #include <utility>
 
-#include "kit/sources/analytics_error.h"
+#include "kit/network/analytics_error.h"
 #include "kit/sources/answer_fields.h"
-#include "kit/sources/form_encoded.h"
-#include "kit/sources/network_limits.h"
+#include "kit/network/form_encoded.h"
+#include "kit/network/network_limits.h"
 #include "kit/sources/report_rows.h"
-#include "kit/sources/service_urls.h"
+#include "kit/network/service_urls.h"
 #include "kit/workspace/day_key.h"
 
 namespace quillmar {

@@ -1,10 +1,10 @@
 #include "kit/sources/google_auth.h"
 
-#include "kit/sources/analytics_error.h"
-#include "kit/sources/fetch_json.h"
-#include "kit/sources/form_encoded.h"
+#include "kit/network/analytics_error.h"
+#include "kit/network/fetch_json.h"
+#include "kit/network/form_encoded.h"
 #include "kit/sources/google_client.h"
-#include "kit/sources/service_urls.h"
+#include "kit/network/service_urls.h"
 
 namespace quillmar {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "kit/credentials/keychain.h"
-#include "kit/sources/http_session.h"
-#include "kit/sources/service_urls.h"
+#include "kit/network/http_session.h"
+#include "kit/network/service_urls.h"
 
 namespace quillmar {
 

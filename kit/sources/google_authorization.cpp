@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "kit/sources/analytics_error.h"
-#include "kit/sources/form_encoded.h"
+#include "kit/network/analytics_error.h"
+#include "kit/network/form_encoded.h"
 
 namespace quillmar {
 

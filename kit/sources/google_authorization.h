@@ -10,7 +10,7 @@
 
 #include "kit/credentials/keychain.h"
 #include "kit/sources/google_client.h"
-#include "kit/sources/http_session.h"
+#include "kit/network/http_session.h"
 #include "kit/sources/pkce_codes.h"
 
 namespace quillmar {

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/sources/network_limits.h"
+#include "kit/network/network_limits.h"
 
 namespace quillmar {
 

@@ -7,7 +7,7 @@
 
 #include "ui/charts/bar_list_row_view.h"
 #include "ui/charts/chart_accessibility.h"
-#include "ui/export/chart_csv.h"
+#include "ui/charts/chart_csv.h"
 #include "ui/theme/tide_fonts.h"
 #include "ui/theme/tide_formats.h"
 

@@ -8,7 +8,7 @@
 #include <QPainterPath>
 
 #include "ui/charts/chart_accessibility.h"
-#include "ui/export/chart_csv.h"
+#include "ui/charts/chart_csv.h"
 #include "ui/charts/chart_axes.h"
 #include "ui/charts/time_axis.h"
 #include "ui/theme/tide.h"

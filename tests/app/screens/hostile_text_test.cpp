@@ -7,7 +7,7 @@
 #include <QListWidgetItem>
 
 #include "app/screens/agents_view.h"
-#include "app/screens/sidebar.h"
+#include "app/window/sidebar.h"
 #include "screen_fixture.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/heading.h"

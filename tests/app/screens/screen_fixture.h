@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/window/app_model.h"
+#include "app/model/app_model.h"
 #include "kit/workspace/day_key.h"
 #include "support/temp_folder.h"
 

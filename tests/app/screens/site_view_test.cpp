@@ -4,7 +4,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 
-#include "app/screens/content_view.h"
+#include "app/window/content_view.h"
 #include "app/screens/site_view.h"
 #include "ui/charts/bar_list.h"
 #include "ui/charts/trend_chart.h"

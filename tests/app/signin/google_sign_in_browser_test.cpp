@@ -22,7 +22,7 @@
 #include <unistd.h>
 
 #include "app/screens/sources_view.h"
-#include "app/window/app_model.h"
+#include "app/model/app_model.h"
 #include "fakes/fake_http_server.h"
 #include "kit/credentials/secret_service_keychain.h"
 #include "support/temp_folder.h"

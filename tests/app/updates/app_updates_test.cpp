@@ -10,7 +10,7 @@
 #include "app/updates/app_updates.h"
 #include "app/updates/check_for_updates_action.h"
 #include "fakes/fake_http_server.h"
-#include "kit/sources/curl_session.h"
+#include "kit/network/curl_session.h"
 #include "signing_key.h"
 
 namespace quillmar {

@@ -6,7 +6,7 @@
 #include "fakes/memory_keychain.h"
 #include "kit/agent/input_limits.h"
 #include "kit/agent/mcp_server.h"
-#include "kit/sources/analytics_error.h"
+#include "kit/network/analytics_error.h"
 #include "support/failure_text.h"
 #include "support/temp_folder.h"
 

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fakes/memory_cloud_database.h"
-#include "kit/sources/analytics_error.h"
+#include "kit/network/analytics_error.h"
 #include "kit/workspace/record_json.h"
 #include "support/temp_folder.h"
 

@@ -5,9 +5,9 @@
 
 #include "fakes/fake_http_server.h"
 #include "fakes/memory_keychain.h"
-#include "kit/sources/analytics_error.h"
+#include "kit/network/analytics_error.h"
 #include "kit/sources/gzip.h"
-#include "kit/sources/network_limits.h"
+#include "kit/network/network_limits.h"
 #include "kit/sources/p256_signing_key.h"
 #include "support/run_tool.h"
 #include "support/sales_report_text.h"

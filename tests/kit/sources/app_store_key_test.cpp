@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/memory_keychain.h"
-#include "kit/sources/analytics_error.h"
+#include "kit/network/analytics_error.h"
 #include "support/token_check.h"
 
 namespace quillmar {

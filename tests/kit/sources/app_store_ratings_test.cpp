@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/fake_http_server.h"
-#include "kit/sources/analytics_error.h"
+#include "kit/network/analytics_error.h"
 
 namespace quillmar {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "fakes/fake_http_server.h"
 #include "fakes/memory_keychain.h"
-#include "kit/sources/analytics_error.h"
-#include "kit/sources/network_limits.h"
+#include "kit/network/analytics_error.h"
+#include "kit/network/network_limits.h"
 
 namespace quillmar {
 namespace {

@@ -6,7 +6,7 @@
 #include "fakes/fake_http_server.h"
 #include "fakes/memory_keychain.h"
 #include "kit/credentials/keychain_error.h"
-#include "kit/sources/analytics_error.h"
+#include "kit/network/analytics_error.h"
 
 namespace quillmar {
 namespace {

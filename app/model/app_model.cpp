@@ -1,0 +1,202 @@
+#include "app/model/app_model.h"
+
+#include <QEventLoop>
+
+#include <algorithm>
+#include <utility>
+
+#include "kit/workspace/day_key.h"
+
+namespace quillmar {
+namespace {
+
+RefreshReport runGuarded(const AppModel::Refresh& refresh, int days) {
+  try {
+    return refresh(days);
+  } catch (const std::exception& error) {
+    return {.failed = {{"Refresh", error.what()}}};
+  } catch (...) {
+    return {.failed = {{"Refresh", "The refresh stopped with an unknown error."}}};
+  }
+}
+
+}  // namespace
+
+AppModel::AppModel(std::shared_ptr<WorkspaceStore> store, Refresh refresh, Timing timing,
+                   QObject* parent)
+    : QObject(parent), store_(std::move(store)), refresh_(std::move(refresh)), timing_(timing) {
+  pollTimer_.setTimerType(Qt::CoarseTimer);
+  connect(&pollTimer_, &QTimer::timeout, this, &AppModel::poll);
+  scheduleTimer_.setSingleShot(true);
+  connect(&scheduleTimer_, &QTimer::timeout, this, &AppModel::scheduleTick);
+}
+
+AppModel::~AppModel() = default;
+
+void AppModel::setRange(int days) {
+  if (days < 1 || days == range_) return;
+  range_ = days;
+  emit rangeChanged();
+}
+
+AppModel::Read AppModel::read(const WorkspaceStore& store,
+                              const std::optional<FolderStamps>& seen, const PointList& shown,
+                              std::atomic<std::uint64_t>& tickets) {
+  Read result{.ticket = ++tickets, .reading = readWorkspace(store, seen)};
+  WorkspaceReading& reading = result.reading;
+  // A data file written anew with the same points (a refresh that found nothing new) changes
+  // nothing on screen; the copy is freed here rather than on the main thread.
+  if (reading.points && shown && *reading.points == *shown) {
+    result.sameAs = shown;
+    reading.points.reset();
+    reading.totals.reset();
+  }
+  return result;
+}
+
+void AppModel::readInBackground(std::function<void(Read)> done) {
+  work_.run(
+      [store = store_, seen = seen_, shown = points_, tickets = tickets_] {
+        return read(*store, seen, shown, *tickets);
+      },
+      std::move(done));
+}
+
+void AppModel::apply(Read read) {
+  if (read.ticket <= applied_) return;
+  applied_ = read.ticket;
+  WorkspaceReading& reading = read.reading;
+  seen_ = reading.stamps;
+  if (reading.workspace && *reading.workspace != workspace_) {
+    workspace_ = std::move(*reading.workspace);
+    emit workspaceChanged();
+  }
+  if (reading.points) {
+    replacePoints(std::move(*reading.points), std::move(reading.totals));
+  } else if (read.sameAs && read.sameAs != points_) {
+    // Equal to a list that another read has replaced since: read the file again next time.
+    seen_.data = {};
+  }
+}
+
+void AppModel::replacePoints(std::vector<DataPoint> points, std::optional<DailyTotals> totals) {
+  PointList replaced = std::exchange(
+      points_, std::make_shared<const std::vector<DataPoint>>(std::move(points)));
+  DailyTotals replacedTotals =
+      std::exchange(totals_, totals ? std::move(*totals) : DailyTotals(*points_));
+  // Freeing a large list takes tens of milliseconds; the main thread has better things to do.
+  work_.run(
+      [replaced = std::move(replaced), replacedTotals = std::move(replacedTotals)]() mutable {
+        replaced.reset();
+        replacedTotals = {};
+        return true;
+      },
+      [](bool) {});
+  emit pointsChanged();
+}
+
+void AppModel::reload(std::function<void()> done) {
+  if (FolderStamps::of(*store_) == seen_) {
+    if (done) done();
+    return;
+  }
+  readInBackground([this, done = std::move(done)](Read read) {
+    apply(std::move(read));
+    if (done) done();
+  });
+}
+
+void AppModel::poll() {
+  if (pollReading_ || FolderStamps::of(*store_) == seen_) return;
+  pollReading_ = true;
+  readInBackground([this](Read read) {
+    pollReading_ = false;
+    apply(std::move(read));
+  });
+}
+
+void AppModel::refresh(std::function<void()> finished) {
+  if (refreshing_) {
+    if (finished) finished();
+    return;
+  }
+  refreshing_ = true;
+  emit refreshingChanged();
+  work_.run(
+      [store = store_, refresh = refresh_, seen = seen_, shown = points_, tickets = tickets_] {
+        RefreshReport report = runGuarded(refresh, refreshDays);
+        return std::pair(std::move(report), read(*store, seen, shown, *tickets));
+      },
+      [this, finished = std::move(finished)](auto outcome) {
+        finishRefresh(std::move(outcome.first), std::move(outcome.second));
+        if (finished) finished();
+      });
+}
+
+void AppModel::finishRefresh(RefreshReport report, Read read) {
+  // The data first, then the report and the end of the refresh: whoever waits for
+  // `refreshing` to turn false sees everything the refresh stored. A read applied meanwhile
+  // that started later knows at least as much, and then this one is dropped.
+  apply(std::move(read));
+  lastReport_ = std::move(report);
+  emit lastReportChanged();
+  refreshing_ = false;
+  emit refreshingChanged();
+  emit refreshFinished();
+}
+
+void AppModel::start() {
+  if (started_) return;
+  started_ = true;
+  reload();
+  pollTimer_.start(timing_.poll);
+  scheduleTick();
+}
+
+void AppModel::scheduleTick() {
+  if (!refreshDue()) {
+    scheduleTimer_.start(timing_.schedule);
+    return;
+  }
+  refresh([this] { scheduleTimer_.start(timing_.schedule); });
+}
+
+bool AppModel::refreshDue() const {
+  const Clock& clock = store_->clock();
+  const auto now = clock.now();
+  const Calendar calendar = clock.calendar();
+  std::string_view latest;
+  for (const DataPoint& point : *points_) latest = std::max<std::string_view>(latest, point.day);
+  const std::string yesterday = DayKey::lastDays(1, now, calendar).back();
+  if (latest >= yesterday) return false;
+  return calendar.localHour(now) >= workspace_.settings.refreshHour;
+}
+
+std::vector<Site> AppModel::activeSites() const {
+  std::vector<Site> sites;
+  std::copy_if(workspace_.sites.begin(), workspace_.sites.end(), std::back_inserter(sites),
+               [](const Site& site) { return !site.archived; });
+  return sites;
+}
+
+double AppModel::total(Metric metric, const std::optional<std::string>& subject, int days,
+                       int offset) const {
+  if (days < 1) return 0;
+  offset = std::max(offset, 0);
+  const Clock& clock = store_->clock();
+  std::vector<std::string> keys = DayKey::lastDays(days + offset, clock.now(), clock.calendar());
+  keys.resize(std::size_t(days));
+  return totals_.sum(metric, subject, keys.front(), keys.back());
+}
+
+void reloadNow(AppModel& model) {
+  QEventLoop loop;
+  bool applied = false;
+  model.reload([&] {
+    applied = true;
+    loop.quit();
+  });
+  if (!applied) loop.exec();
+}
+
+}  // namespace quillmar

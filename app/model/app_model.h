@@ -1,0 +1,162 @@
+#pragma once
+
+// The one observable state of the window application: the workspace and data points last read
+// from the store, the outcome of the last refresh, whether a refresh is running and the
+// selected number of days. Every screen reads it and redraws on its change signals, which come
+// only when a value really changed.
+//
+// The model keeps in step with the workspace folder by polling it (every 3 seconds, cheap when
+// nothing changed: a file that was not replaced is not read again), and runs the daily automatic
+// refresh (tested at once, then every 10 minutes). No file is read on the main thread: every
+// read, the first one included, is decoded on a thread of its own and applied when done, so the
+// window shows at once and fills in. A replaced data file replaces the points whenever its
+// content differs in any point (the source revises earlier days without adding any), compared
+// off the main thread too. A refresh runs on a thread of its own; its report and the data it
+// stored come back to the main thread, the data first.
+//
+// Created, used and destroyed on the main thread only. Nothing here throws: a file that cannot
+// be read leaves the last values in place.
+
+#include <QObject>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/model/background_work.h"
+#include "app/model/workspace_reading.h"
+#include "kit/refresh/refresh_report.h"
+#include "kit/workspace/daily_totals.h"
+#include "kit/workspace/data_point.h"
+#include "kit/workspace/workspace.h"
+#include "kit/workspace/workspace_store.h"
+
+namespace quillmar {
+
+// How often the model looks at the folder and asks whether the daily refresh is due.
+struct ModelTiming {
+  std::chrono::milliseconds poll = std::chrono::seconds(3);
+  std::chrono::milliseconds schedule = std::chrono::minutes(10);
+};
+
+class AppModel : public QObject {
+  Q_OBJECT
+
+ public:
+  // One complete refresh of every source for the given number of days, returning what
+  // happened. Called on a background thread; must not throw (an exception is recorded in the
+  // report under "Refresh").
+  using Refresh = std::function<RefreshReport(int days)>;
+
+  using Timing = ModelTiming;
+
+  static constexpr int refreshDays = 90;
+
+  AppModel(std::shared_ptr<WorkspaceStore> store, Refresh refresh, Timing timing = {},
+           QObject* parent = nullptr);
+  ~AppModel() override;
+
+  WorkspaceStore& store() const { return *store_; }
+
+  const Workspace& workspace() const { return workspace_; }
+  const std::vector<DataPoint>& points() const { return *points_; }
+  // The day sums of `points`, made with them off the main thread: what screens read their
+  // series and totals from without walking the points.
+  const DailyTotals& totals() const { return totals_; }
+  const std::optional<RefreshReport>& lastReport() const { return lastReport_; }
+  bool refreshing() const { return refreshing_; }
+  int range() const { return range_; }
+  // Days below 1 are ignored.
+  void setRange(int days);
+
+  // Reads the files that changed since the last read, off the main thread, and applies them;
+  // `done` runs on the main thread once they are applied (at once when no file changed).
+  // Screens call it after changing the workspace through the store.
+  void reload(std::function<void()> done = {});
+  // What the polling loop does: notices changed files at once and reads them off the main
+  // thread; a read still under way makes this wait for the next poll.
+  void poll();
+  // Starts one refresh of all sources unless one is running (then it does nothing but call
+  // `finished`). Returns at once; `finished` runs on the main thread once the stored data has
+  // been applied, `lastReport` holds the outcome and `refreshing` is false again.
+  void refresh(std::function<void()> finished = {});
+  // The first reload and the two loops; later calls do nothing.
+  void start();
+  bool started() const { return started_; }
+
+  // Whether the automatic refresh should run now: no points up to yesterday, and the hour of
+  // the day has reached the workspace's refresh hour.
+  bool refreshDue() const;
+  // The sites not archived, in workspace order.
+  std::vector<Site> activeSites() const;
+  // The sum of `metric` over `days` days ending `offset` days before yesterday's end, for one
+  // subject or (when none is given) all of them.
+  double total(Metric metric, const std::optional<std::string>& subject, int days,
+               int offset = 0) const;
+
+  // Whether a background thread of the model (a refresh or a read) may still be running.
+  bool busy() const { return work_.running() > 0; }
+
+ signals:
+  void workspaceChanged();
+  void pointsChanged();
+  void lastReportChanged();
+  void refreshingChanged();
+  void rangeChanged();
+  void refreshFinished();
+
+ private:
+  using PointList = std::shared_ptr<const std::vector<DataPoint>>;
+  // One background read: which one it was, what it found, and whether the points it found
+  // equal the list that was shown when it started (then they are dropped where they were read).
+  struct Read {
+    std::uint64_t ticket = 0;
+    WorkspaceReading reading;
+    PointList sameAs;
+  };
+  // Reads the files that differ from `seen` on the calling thread, comparing new points with
+  // `shown`. Tickets are taken as reads start, so a higher ticket read the newer files.
+  static Read read(const WorkspaceStore& store, const std::optional<FolderStamps>& seen,
+                   const PointList& shown, std::atomic<std::uint64_t>& tickets);
+  // Starts a read off the main thread; `done` gets it on the main thread.
+  void readInBackground(std::function<void(Read)> done);
+  void apply(Read read);
+  void replacePoints(std::vector<DataPoint> points, std::optional<DailyTotals> totals);
+  void scheduleTick();
+  void finishRefresh(RefreshReport report, Read read);
+
+  std::shared_ptr<WorkspaceStore> store_;
+  Refresh refresh_;
+  Timing timing_;
+
+  Workspace workspace_;
+  PointList points_ = std::make_shared<const std::vector<DataPoint>>();
+  DailyTotals totals_;  // the day sums of points_, for `total` and the screens
+  std::optional<RefreshReport> lastReport_;
+  bool refreshing_ = false;
+  int range_ = 30;
+
+  // What the last applied read saw; files with other stamps are read again.
+  FolderStamps seen_;
+  // Read tickets handed out, and the ticket of the read applied last. A read that started before
+  // the applied one is stale and dropped: it cannot know more than what is shown.
+  std::shared_ptr<std::atomic<std::uint64_t>> tickets_ =
+      std::make_shared<std::atomic<std::uint64_t>>(0);
+  std::uint64_t applied_ = 0;
+  bool pollReading_ = false;
+  bool started_ = false;
+  QTimer pollTimer_;
+  QTimer scheduleTimer_;
+  BackgroundWork work_{this};
+};
+
+// Reloads `model` and runs the event loop until the read is applied: for tools and tests that
+// show a folder as it is now. The window itself never waits like this.
+void reloadNow(AppModel& model);
+
+}  // namespace quillmar

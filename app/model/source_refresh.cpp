@@ -1,0 +1,15 @@
+#include "app/model/source_refresh.h"
+
+#include "kit/refresh/refresher.h"
+#include "kit/refresh/snapshot_sync.h"
+
+namespace quillmar {
+
+AppModel::Refresh sourceRefresh(std::shared_ptr<WorkspaceStore> store) {
+  auto cloud = std::make_shared<SnapshotSync>();
+  return [store = std::move(store), cloud](int days) {
+    return Refresher(*store, cloud.get()).run(days);
+  };
+}
+
+}  // namespace quillmar

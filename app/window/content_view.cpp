@@ -1,0 +1,177 @@
+#include "app/window/content_view.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ui/theme/icon.h"
+#include "ui/theme/tide.h"
+#include "ui/widgets/segmented_control.h"
+#include "app/model/app_model.h"
+#include "app/screens/agent_connection.h"
+#include "app/screens/agents_view.h"
+#include "app/screens/app_store_view.h"
+#include "app/screens/dashboard_view.h"
+#include "app/screens/overview_view.h"
+#include "app/screens/site_view.h"
+#include "app/window/sidebar.h"
+#include "app/screens/sources_view.h"
+
+namespace quillmar {
+namespace {
+
+// Between the sidebar and the detail column: a hairline in the theme's line colour, no grip.
+class Seam : public QSplitterHandle {
+ public:
+  using QSplitterHandle::QSplitterHandle;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter(this).fillRect(rect(), Tide::line.resolve(palette()));
+  }
+};
+
+class SeamSplitter : public QSplitter {
+ public:
+  using QSplitter::QSplitter;
+
+ protected:
+  QSplitterHandle* createHandle() override { return new Seam(orientation(), this); }
+};
+
+// The detail column: toolbar and screen on the theme's surface colour.
+class Surface : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter(this).fillRect(rect(), Tide::surface.resolve(palette()));
+  }
+};
+
+}  // namespace
+
+ContentView::ContentView(AppModel& model, QString agentExecutable, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      agentExecutable_(agentExecutable.isEmpty() ? quillmar::agentExecutable()
+                                                 : std::move(agentExecutable)),
+      sidebar_(new Sidebar(model)) {
+  auto* split = new SeamSplitter(Qt::Horizontal, this);
+  split->setHandleWidth(1);
+  split_ = split;
+  split->setChildrenCollapsible(false);
+  split->addWidget(sidebar_);
+
+  auto* detail = new Surface;
+  auto* detailLayout = new QVBoxLayout(detail);
+  detailLayout->setContentsMargins(0, 0, 0, 0);
+  detailLayout->setSpacing(0);
+  detailLayout->addWidget(makeToolbar());
+  scroll_ = new QScrollArea(detail);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->viewport()->setAutoFillBackground(false);
+  detailLayout->addWidget(scroll_, 1);
+  split->addWidget(detail);
+  split->setStretchFactor(1, 1);
+  split->setSizes({sidebar_->sizeHint().width(), 1000});
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(split);
+
+  connect(sidebar_, &Sidebar::picked, this, &ContentView::select);
+  sidebar_->highlight(selection_);
+  showScreen();
+}
+
+QWidget* ContentView::makeToolbar() {
+  auto* bar = new QWidget;
+  auto* layout = new QHBoxLayout(bar);
+  layout->setContentsMargins(12, 8, 12, 8);
+  layout->setSpacing(12);
+  layout->addStretch(1);
+
+  // The "Range" switch: three segments in one frame, exactly one of them on.
+  auto* segments = new SegmentedControl(QStringLiteral("Range"), bar);
+  for (int days : rangeDays) segments->addSegment(QStringLiteral("%1 days").arg(days), days);
+  range_ = &segments->group();
+  connect(range_, &QButtonGroup::idClicked, &model_, &AppModel::setRange);
+  auto showRange = [this] {
+    if (QAbstractButton* segment = range_->button(model_.range())) {
+      segment->setChecked(true);
+    } else if (QAbstractButton* on = range_->checkedButton()) {
+      // A range the switch has no segment for: none is on.
+      range_->setExclusive(false);
+      on->setChecked(false);
+      range_->setExclusive(true);
+    }
+  };
+  connect(&model_, &AppModel::rangeChanged, this, showRange);
+  showRange();
+
+  auto* refresh = new QToolButton(bar);
+  refresh->setText(QStringLiteral("Refresh"));
+  Tide::keepIcon(refresh, QStringLiteral("rotate-cw"), Tide::ink);
+  refresh->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  refresh->setAutoRaise(true);
+  connect(refresh, &QToolButton::clicked, &model_, [this] { model_.refresh(); });
+  auto showRefreshing = [this, refresh] { refresh->setEnabled(!model_.refreshing()); };
+  connect(&model_, &AppModel::refreshingChanged, refresh, showRefreshing);
+  showRefreshing();
+  refresh_ = refresh;
+  // The switch stands as tall as the button beside it.
+  segments->setFixedHeight(refresh->sizeHint().height());
+  layout->addWidget(segments);
+  layout->addWidget(refresh);
+  return bar;
+}
+
+QAbstractButton* ContentView::rangeButton(int days) const {
+  return range_->button(days);
+}
+
+void ContentView::select(const SidebarItem& item) {
+  if (selection_ == item) return;
+  selection_ = item;
+  sidebar_->highlight(selection_);
+  showScreen();
+  emit selectionChanged();
+}
+
+QWidget* ContentView::makeScreen(const SidebarItem& item) {
+  switch (item.kind) {
+    case SidebarItem::Kind::overview: return new OverviewView(model_);
+    case SidebarItem::Kind::agents: return new AgentsView(model_, agentExecutable_);
+    case SidebarItem::Kind::sources: return new SourcesView(model_);
+    case SidebarItem::Kind::apps: return new AppStoreView(model_);
+    case SidebarItem::Kind::dashboard: return new DashboardView(model_, item.id);
+    case SidebarItem::Kind::site: {
+      // Moving from site to site keeps the chosen metric; from elsewhere it starts at visitors.
+      const auto* previous = qobject_cast<const SiteView*>(screen_);
+      return new SiteView(model_, item.id, previous ? previous->metric() : Metric::users);
+    }
+  }
+  // Not reached: every kind of item has its screen.
+  return new QWidget;
+}
+
+void ContentView::showScreen() {
+  screen_ = makeScreen(selection_.value_or(SidebarItem::overview()));
+  // The screen, inset on every side, at the top of the scroll area.
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(screenInset, screenInset, screenInset, screenInset);
+  layout->addWidget(screen_);
+  layout->addStretch(1);
+  scroll_->setWidget(page);  // deletes the page before
+  page->setAutoFillBackground(false);
+}
+
+}  // namespace quillmar

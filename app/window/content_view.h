@@ -1,0 +1,69 @@
+#pragma once
+
+// The content of the main window: the sidebar on the left, and on the right the toolbar (the
+// "Range" switch of 7, 30 or 90 days and the Refresh button, disabled while a refresh runs)
+// above the screen of the selected sidebar row. The screen is inset by 24 points in a scroll
+// area, all of it on the theme's `surface`. The selection starts at the overview each time the
+// content is created and is not saved. A selected dashboard or site that leaves the workspace
+// stays selected (its screen then says so); its sidebar row is simply gone. Main thread only.
+
+#include <QWidget>
+
+#include <optional>
+
+#include "app/window/sidebar_item.h"
+
+class QAbstractButton;
+class QButtonGroup;
+class QScrollArea;
+class QSplitter;
+
+namespace quillmar {
+
+class AppModel;
+class Sidebar;
+
+class ContentView : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `agentExecutable` is the program the Agents screen tells MCP clients to start; empty for
+  // the running one.
+  explicit ContentView(AppModel& model, QString agentExecutable = {}, QWidget* parent = nullptr);
+
+  const std::optional<SidebarItem>& selection() const { return selection_; }
+  // Shows the screen of `item`, as picking its sidebar row does.
+  void select(const SidebarItem& item);
+
+  Sidebar& sidebar() const { return *sidebar_; }
+  // Sidebar and detail area side by side; the window remembers the sidebar's width.
+  QSplitter& splitter() const { return *split_; }
+  // The screen shown in the detail area.
+  QWidget* screen() const { return screen_; }
+  // The segment of the range switch for 7, 30 or 90 days; null for other values.
+  QAbstractButton* rangeButton(int days) const;
+  QAbstractButton* refreshButton() const { return refresh_; }
+
+  static constexpr int rangeDays[] = {7, 30, 90};
+  static constexpr int screenInset = 24;
+
+ signals:
+  void selectionChanged();
+
+ private:
+  QWidget* makeToolbar();
+  QWidget* makeScreen(const SidebarItem& item);
+  void showScreen();
+
+  AppModel& model_;
+  QString agentExecutable_;
+  std::optional<SidebarItem> selection_ = SidebarItem::overview();
+  Sidebar* sidebar_;
+  QSplitter* split_ = nullptr;
+  QButtonGroup* range_ = nullptr;
+  QAbstractButton* refresh_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* screen_ = nullptr;
+};
+
+}  // namespace quillmar

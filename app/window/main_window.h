@@ -1,0 +1,119 @@
+#pragma once
+
+// The window application's main window titled "Quillmar" and what hangs off it: the content
+// view (at least 900 x 600, the menu bar coming on top), its menu commands ("Refresh Now" on
+// Ctrl+R, "Settings…", "Check for Updates…" only when updates are configured, "About
+// Quillmar", "Quit"; the View menu's ranges
+// on Ctrl+1/2/3, sidebar rows on Ctrl+Up/Down and the appearance; Help's "Keyboard
+// Shortcuts"), the settings window and the keyboard shortcuts window. It owns the application
+// model and the update checks for the life of the application; the model starts its polling
+// and daily refresh when the main window is first shown. The window's size and position, the
+// sidebar width and the appearance are remembered in `Options::settingsFile`.
+//
+// Main thread only, after the QApplication exists.
+
+#include <QObject>
+#include <QSize>
+
+#include <memory>
+
+#include "app/model/app_model.h"
+#include "app/window/window_settings.h"
+#include "app/updates/app_updates.h"
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QMainWindow;
+class QWidget;
+
+namespace quillmar {
+
+class ContentView;
+class DesktopColorScheme;
+
+class MainWindow : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Options {
+    std::shared_ptr<WorkspaceStore> store;
+    AppModel::Refresh refresh;
+    BuildSettings buildSettings;
+    AppModel::Timing timing = {};
+    HttpSession* session = nullptr;  // for update checks; the shared session when null
+    // Whether showing the main window starts the model's polling and daily refresh; off for
+    // pictures of a workspace as it is.
+    bool startOnShow = true;
+    // The program the Agents screen tells MCP clients to start; empty for this one.
+    QString agentExecutable;
+    // Where the window's size, sidebar width and appearance are remembered
+    // (WindowSettings::defaultFile() in the application); empty: nothing is remembered.
+    QString settingsFile;
+    // Whether the System appearance follows the light or dark preference the desktop states.
+    bool followDesktopAppearance = true;
+  };
+
+  static constexpr QSize minimumContentSize{900, 600};
+
+  explicit MainWindow(Options options, QObject* parent = nullptr);
+  ~MainWindow() override;
+
+  AppModel& model() const { return *model_; }
+  AppUpdates& updates() const { return *updates_; }
+  QMainWindow& qMainWindow() const { return *mainWindow_; }
+  ContentView& contentView() const { return *contentView_; }
+  QWidget& settingsWindow() const { return *settingsWindow_; }
+
+  QAction* refreshNowAction() const { return refreshNow_; }
+  // Null when updates are not configured.
+  QAction* checkForUpdatesAction() const { return checkForUpdates_; }
+  // The View menu's range command for 7, 30 or 90 days; null for other values.
+  QAction* rangeAction(int days) const;
+  QAction* previousRowAction() const { return previousRow_; }
+  QAction* nextRowAction() const { return nextRow_; }
+  QAction* appearanceAction(AppearanceChoice choice) const;
+  QAction* keyboardShortcutsAction() const { return keyboardShortcuts_; }
+  // Created when first shown; null before.
+  QWidget* keyboardShortcutsWindow() const { return keyboardShortcutsWindow_.get(); }
+
+  AppearanceChoice appearance() const { return appearance_; }
+  // Applies and remembers `choice`, as its View menu command does.
+  void setAppearance(AppearanceChoice choice);
+
+  // Shows the main window (which starts the model).
+  void show();
+  // Whether background work (a refresh, a read, an update check) may still be running.
+  bool busy() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildMenus();
+  void buildViewMenu(QMenu& view);
+  void stepSidebar(int step);
+  void applyAppearance();
+  void restoreWindow();
+  void rememberWindow();
+
+  AppModel* model_;      // child of this object
+  AppUpdates* updates_;  // child of this object
+  std::unique_ptr<QMainWindow> mainWindow_;
+  ContentView* contentView_ = nullptr;  // owned by the main window
+  std::unique_ptr<QWidget> settingsWindow_;
+  QAction* refreshNow_ = nullptr;
+  QAction* checkForUpdates_ = nullptr;
+  QActionGroup* ranges_ = nullptr;
+  QAction* previousRow_ = nullptr;
+  QAction* nextRow_ = nullptr;
+  QActionGroup* appearances_ = nullptr;
+  QAction* keyboardShortcuts_ = nullptr;
+  std::unique_ptr<QWidget> keyboardShortcutsWindow_;
+  WindowSettings settings_;
+  AppearanceChoice appearance_;
+  DesktopColorScheme* colorScheme_ = nullptr;  // child of this object; null when not followed
+  bool startOnShow_;
+};
+
+}  // namespace quillmar

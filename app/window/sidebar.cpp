@@ -1,0 +1,267 @@
+#include "app/window/sidebar.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include "ui/theme/icon.h"
+#include "ui/theme/tide.h"
+#include "ui/theme/tide_fonts.h"
+#include "ui/theme/tide_formats.h"
+#include "app/model/app_model.h"
+
+namespace quillmar {
+namespace {
+
+constexpr int iconSide = 16;
+constexpr int dotSize = 8;
+constexpr int countGap = 8;
+constexpr int rowHeight = 28;
+constexpr int margin = 8;
+constexpr int padding = 8;               // inside a row, before the icon and after the count
+constexpr double highlightRadius = 6;
+constexpr double highlightOpacity = 0.18;  // of the accent, behind the highlighted row
+
+// Draws the rows on the theme's colours: a heading in small muted capitals' stead, a row as its
+// icon, its name (cut short when needed) and, for a site, its visitor count at the trailing
+// edge; the highlighted row on a rounded tint of the accent. No focus frame: the tint says
+// where the selection is.
+class SidebarDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem row = option;
+    initStyleOption(&row, index);
+    const QPalette& colors = row.palette;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (!(index.flags() & Qt::ItemIsSelectable)) {
+      painter->setFont(row.font);
+      painter->setPen(Tide::muted.resolve(colors));
+      painter->drawText(row.rect.adjusted(padding, 0, -padding, -4), Qt::AlignLeft | Qt::AlignBottom,
+                        row.text);
+      painter->restore();
+      return;
+    }
+    if (row.state & QStyle::State_Selected) {
+      painter->setPen(Qt::NoPen);
+      painter->setBrush(Tide::accent.resolve(colors, highlightOpacity));
+      painter->drawRoundedRect(QRectF(row.rect).adjusted(0, 1, 0, -1), highlightRadius,
+                               highlightRadius);
+    }
+    const QRect inner = row.rect.adjusted(padding, 0, -padding, 0);
+    const QRect iconRect(inner.left(), inner.center().y() - iconSide / 2 + 1, iconSide, iconSide);
+    row.icon.paint(painter, iconRect);
+
+    QRect textRect = inner.adjusted(iconSide + padding, 0, 0, 0);
+    const QString count = index.data(Sidebar::countRole).toString();
+    if (!count.isEmpty()) {
+      const QFont countFont = Tide::mono(11);
+      painter->setFont(countFont);
+      painter->setPen(Tide::muted.resolve(colors));
+      painter->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, count);
+      textRect.setRight(textRect.right() - QFontMetrics(countFont).horizontalAdvance(count) -
+                        countGap);
+    }
+    painter->setFont(row.font);
+    painter->setPen(Tide::ink.resolve(colors));
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(row.font).elidedText(row.text, Qt::ElideRight,
+                                                        std::max(0, textRect.width())));
+    painter->restore();
+  }
+};
+
+QIcon dot(const DynamicColor& color) {
+  QPixmap pixmap(iconSide, iconSide);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(color.resolve(currentAppearance()));
+  const double inset = (iconSide - dotSize) / 2.0;
+  painter.drawEllipse(QRectF(inset, inset, dotSize, dotSize));
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+// In the accent colour, on the highlighted row too. Drawn once per appearance.
+QIcon Sidebar::icon(const char* name) {
+  const QString key = QString::fromLatin1(name);
+  if (const auto found = icons_.find(key); found != icons_.end()) return found->second;
+  return icons_.emplace(key, Tide::icon(key, Tide::accent)).first->second;
+}
+
+Sidebar::Sidebar(AppModel& model, QWidget* parent) : QListWidget(parent), model_(model) {
+  setItemDelegate(new SidebarDelegate(this));
+  setIconSize(QSize(iconSide, iconSide));
+  setMinimumWidth(200);
+  setFrameShape(QFrame::NoFrame);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setViewportMargins(margin, margin, margin, margin);
+  setFocusPolicy(Qt::StrongFocus);
+  // Painted on the theme's tile colour, which sets the column apart from the detail area's
+  // surface in both appearances.
+  viewport()->setAutoFillBackground(false);
+  setAccessibleName(QStringLiteral("Sidebar"));
+
+  connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (rebuilding_) return;
+    if (const std::optional<SidebarItem> item = itemAt(row)) {
+      highlighted_ = item;
+      emit picked(*item);
+    }
+  });
+  connect(&model_, &AppModel::workspaceChanged, this, &Sidebar::rebuild);
+  connect(&model_, &AppModel::pointsChanged, this, &Sidebar::updateCounts);
+  rebuild();
+}
+
+QSize Sidebar::sizeHint() const {
+  return {220, QListWidget::sizeHint().height()};
+}
+
+void Sidebar::highlight(const std::optional<SidebarItem>& item) {
+  highlighted_ = item;
+  const int row = item ? rowOf(*item) : -1;
+  rebuilding_ = true;
+  if (row >= 0) {
+    setCurrentRow(row);
+  } else {
+    setCurrentRow(-1);
+    clearSelection();
+  }
+  rebuilding_ = false;
+}
+
+std::optional<SidebarItem> Sidebar::itemAt(int row) const {
+  if (row < 0 || std::size_t(row) >= items_.size()) return std::nullopt;
+  return items_[std::size_t(row)];
+}
+
+int Sidebar::rowOf(const SidebarItem& item) const {
+  for (std::size_t row = 0; row < items_.size(); ++row) {
+    if (items_[row] == item) return int(row);
+  }
+  return -1;
+}
+
+std::optional<SidebarItem> Sidebar::neighbour(const std::optional<SidebarItem>& from,
+                                              int step) const {
+  const int rows = int(items_.size());
+  int row = from ? rowOf(*from) : -1;
+  if (row < 0) row = step > 0 ? -1 : rows;
+  for (row += step; row >= 0 && row < rows; row += step) {
+    if (items_[std::size_t(row)]) return items_[std::size_t(row)];
+  }
+  return std::nullopt;
+}
+
+void Sidebar::rebuild() {
+  rebuilding_ = true;
+  clear();
+  items_.clear();
+
+  addHeading(QStringLiteral("Portfolio"));
+  addRow(QStringLiteral("Overview"), icon("activity"), SidebarItem::overview());
+  addRow(QStringLiteral("App Store"), icon("layout-grid"), SidebarItem::apps());
+  const QIcon dashboardIcon = icon("layout-dashboard");
+  for (const Dashboard& dashboard : model_.workspace().dashboards) {
+    addRow(QString::fromStdString(dashboard.name), dashboardIcon,
+           SidebarItem::dashboard(dashboard.id));
+  }
+  addRow(QStringLiteral("Agents"), icon("cpu"), SidebarItem::agents());
+  addRow(QStringLiteral("Sources & keys"), icon("key-round"), SidebarItem::sources());
+
+  addHeading(QStringLiteral("Sites"));
+  for (const Site& site : model_.activeSites()) {
+    addRow(QString::fromStdString(site.name), dot(Tide::siteColor(site)),
+           SidebarItem::site(site.id));
+  }
+  updateCounts();
+  rebuilding_ = false;
+  highlight(highlighted_);
+}
+
+void Sidebar::updateCounts() {
+  for (std::size_t row = 0; row < items_.size(); ++row) {
+    const std::optional<SidebarItem>& entry = items_[row];
+    if (!entry || entry->kind != SidebarItem::Kind::site) continue;
+    item(int(row))->setData(countRole,
+                            Tide::plainNumber(model_.total(Metric::users, entry->id, visitorDays)));
+  }
+}
+
+void Sidebar::addHeading(const QString& text) {
+  auto* heading = new QListWidgetItem(text, this);
+  // Never selected, never current: the keyboard passes over it and a click on it does nothing.
+  heading->setFlags(Qt::NoItemFlags);
+  QFont font = Tide::textStyle(Tide::TextStyle::caption);
+  font.setBold(true);
+  heading->setFont(font);
+  heading->setSizeHint(QSize(0, items_.empty() ? rowHeight - margin : rowHeight + margin));
+  items_.push_back(std::nullopt);
+}
+
+void Sidebar::addRow(const QString& text, const QIcon& icon, SidebarItem item) {
+  (new QListWidgetItem(icon, text, this))->setSizeHint(QSize(0, rowHeight));
+  items_.push_back(std::move(item));
+}
+
+bool Sidebar::isRow(const QModelIndex& index) const {
+  return index.isValid() && itemAt(index.row()).has_value();
+}
+
+void Sidebar::mousePressEvent(QMouseEvent* event) {
+  // A heading or the empty space below the rows keeps the highlight where it is.
+  if (!isRow(indexAt(event->position().toPoint()))) return;
+  QListWidget::mousePressEvent(event);
+}
+
+void Sidebar::mouseMoveEvent(QMouseEvent* event) {
+  // Dragging over the list would select what lies under the pointer, headings included.
+  if (!isRow(indexAt(event->position().toPoint()))) return;
+  QListWidget::mouseMoveEvent(event);
+}
+
+QModelIndex Sidebar::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  const QModelIndex next = QListWidget::moveCursor(action, modifiers);
+  if (isRow(next)) return next;
+  // Past a heading to the row beyond it, or stay when there is none.
+  const int step = (action == MoveUp || action == MovePrevious || action == MovePageUp ||
+                    action == MoveHome)
+                       ? -1
+                       : 1;
+  for (int row = next.row() + step; row >= 0 && row < count(); row += step) {
+    if (itemAt(row)) return model()->index(row, 0);
+  }
+  return currentIndex();
+}
+
+bool Sidebar::event(QEvent* event) {
+  // The margins around the list, on the same colour as the list.
+  if (event->type() == QEvent::Paint) QPainter(this).fillRect(rect(), Tide::tile.resolve(palette()));
+  return QListWidget::event(event);
+}
+
+void Sidebar::paintEvent(QPaintEvent* event) {
+  QPainter(viewport()).fillRect(viewport()->rect(), Tide::tile.resolve(palette()));
+  QListWidget::paintEvent(event);
+}
+
+void Sidebar::changeEvent(QEvent* event) {
+  // The icons and heading colours are drawn for one appearance.
+  if (event->type() == QEvent::PaletteChange && !rebuilding_) {
+    icons_.clear();
+    rebuild();
+  }
+  QListWidget::changeEvent(event);
+}
+
+}  // namespace quillmar

@@ -1,0 +1,72 @@
+#pragma once
+
+// The navigation column of the main window. Under "Portfolio": Overview, App Store, one row per
+// dashboard in workspace order, Agents, Sources & keys; under "Sites": one row per active site
+// with its colour dot, its name and its visitors over the last 30 days (always 30, whatever the
+// range switch says). Rebuilt from the model whenever its workspace changes, the counts alone
+// when its points do; the highlighted row follows `highlight`, and a row the user picks is reported
+// by `picked`. The headings can be neither picked nor focused. Drawn on the theme's colours: the
+// column on `tile`, the highlighted row on a rounded tint of `accent`. Main thread only.
+
+#include <QListWidget>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "app/window/sidebar_item.h"
+
+namespace quillmar {
+
+class AppModel;
+
+class Sidebar : public QListWidget {
+  Q_OBJECT
+
+ public:
+  explicit Sidebar(AppModel& model, QWidget* parent = nullptr);
+
+  // Highlights the row of `item`, or none when it is absent or not listed (a removed dashboard,
+  // an archived site). Does not report `picked`.
+  void highlight(const std::optional<SidebarItem>& item);
+  // The item of the row at `row`; none for the section headings.
+  std::optional<SidebarItem> itemAt(int row) const;
+  // The row of `item`, or -1 when it is not listed.
+  int rowOf(const SidebarItem& item) const;
+  // The item of the next row below (`step` 1) or above (-1) the row of `from`, passing over the
+  // headings; from an item that is not listed, the first row or the last. None past either end.
+  std::optional<SidebarItem> neighbour(const std::optional<SidebarItem>& from, int step) const;
+
+  QSize sizeHint() const override;
+
+  static constexpr int countRole = Qt::UserRole + 1;  // a site row's 30-day visitor count
+  static constexpr int visitorDays = 30;
+
+ signals:
+  void picked(const quillmar::SidebarItem& item);
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  // Whether `index` is a row that can be picked (not a heading, not outside the list).
+  bool isRow(const QModelIndex& index) const;
+  void rebuild();
+  void updateCounts();
+  QIcon icon(const char* name);
+  void addHeading(const QString& text);
+  void addRow(const QString& text, const QIcon& icon, SidebarItem item);
+
+  AppModel& model_;
+  std::vector<std::optional<SidebarItem>> items_;  // one per row
+  std::optional<SidebarItem> highlighted_;
+  std::map<QString, QIcon> icons_;  // by lucide name, for the current appearance
+  bool rebuilding_ = false;
+};
+
+}  // namespace quillmar

@@ -1,0 +1,140 @@
+#include "kit/network/curl_session.h"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+#include "kit/network/ascii_case.h"
+#include "kit/network/curl_library.h"
+
+namespace quillmar {
+namespace {
+
+struct EasyCleanup {
+  void operator()(CURL* handle) const { curl().easy_cleanup(handle); }
+};
+struct ListFree {
+  void operator()(curl_slist* list) const { curl().slist_free_all(list); }
+};
+
+// Where the answer's body goes, and how large it may grow.
+struct BodySink {
+  std::string& body;
+  std::size_t limit;
+  bool tooLarge = false;
+};
+
+size_t appendBody(char* data, size_t size, size_t count, void* target) {
+  auto& sink = *static_cast<BodySink*>(target);
+  const std::size_t bytes = size * count;
+  if (bytes > sink.limit - sink.body.size()) {
+    sink.tooLarge = true;
+    return CURL_WRITEFUNC_ERROR;  // any value but `bytes` ends the transfer
+  }
+  sink.body.append(data, bytes);
+  return bytes;
+}
+
+HttpError failure(CURLcode code) {
+  return HttpError(int(code), curl().easy_strerror(code), code == CURLE_OPERATION_TIMEDOUT);
+}
+
+HttpError tooLarge(std::size_t limit) {
+  return HttpError(int(CURLE_FILESIZE_EXCEEDED),
+                   "The answer is larger than " + describedSize(limit) + ", more than the app accepts.",
+                   false);
+}
+
+HttpError redirectRefused() {
+  return HttpError(int(CURLE_UNSUPPORTED_PROTOCOL),
+                   "The server redirected the request to an address that is not https.", false);
+}
+
+// The library, or the reason it is missing as the failure of the request.
+const CurlLibrary& loadedLibrary() {
+  try {
+    return curl();
+  } catch (const std::runtime_error& error) {
+    throw HttpError(int(CURLE_FAILED_INIT), error.what(), false);
+  }
+}
+
+bool isWebAddress(std::string_view url) {
+  return startsWithIgnoringAsciiCase(url, "http://") ||
+         startsWithIgnoringAsciiCase(url, "https://");
+}
+
+bool carriesCredential(const HttpRequest& request) {
+  if (request.sendsSecret) return true;
+  return std::any_of(request.headers.begin(), request.headers.end(),
+                     [](const auto& header) {
+                       return equalsIgnoringAsciiCase(header.first, "Authorization");
+                     });
+}
+
+}  // namespace
+
+HttpSession& HttpSession::shared() {
+  static CurlSession session;
+  return session;
+}
+
+HttpResponse CurlSession::send(const HttpRequest& request) {
+  const CurlLibrary& library = loadedLibrary();
+  std::unique_ptr<CURL, EasyCleanup> handle(library.easy_init());
+  if (!handle) throw failure(CURLE_FAILED_INIT);
+  CURL* easy = handle.get();
+
+  std::unique_ptr<curl_slist, ListFree> headers;
+  auto addHeader = [&](const std::string& line) {
+    curl_slist* list = library.slist_append(headers.get(), line.c_str());
+    if (!list) throw failure(CURLE_OUT_OF_MEMORY);
+    (void)headers.release();
+    headers.reset(list);
+  };
+  for (const auto& [name, value] : request.headers) addHeader(name + ": " + value);
+  addHeader("Expect:");  // no 100-continue round trip before a body
+
+  HttpResponse response;
+  library.easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  if (!request.body.empty() || request.method == "POST") {
+    library.easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+    library.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+  }
+  if (request.method == "HEAD") {
+    library.easy_setopt(easy, CURLOPT_NOBODY, 1L);
+  } else if (request.method != "POST" && (request.method != "GET" || !request.body.empty())) {
+    // A custom method stays the same across redirects; GET and POST keep curl's usual rules.
+    library.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+  library.easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
+  library.easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(request.timeout.count()));
+  library.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // Plain http stays possible for addresses on this computer (the service address overrides
+  // allow nothing else); file, ftp and the other schemes curl knows are never spoken.
+  library.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  library.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  library.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, carriesCredential(request) ? 0L : 1L);
+  library.easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+  // No transparent decompression: a small compressed body must not become a large one behind
+  // the size limit's back. Reports arrive as gzip files and are inflated, with a limit, by
+  // gunzip.
+  library.easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  library.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxBodySize));
+  BodySink sink{.body = response.body, .limit = request.maxBodySize};
+  library.easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
+  library.easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+
+  if (const CURLcode code = library.easy_perform(easy); code != CURLE_OK) {
+    if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) throw tooLarge(request.maxBodySize);
+    // The first address is http or https, so a refused protocol can only be a redirect's.
+    if (code == CURLE_UNSUPPORTED_PROTOCOL && isWebAddress(request.url)) throw redirectRefused();
+    throw failure(code);
+  }
+  long status = 0;
+  library.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  response.status = int(status);
+  return response;
+}
+
+}  // namespace quillmar

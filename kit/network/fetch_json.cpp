@@ -1,0 +1,42 @@
+#include "kit/network/fetch_json.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <thread>
+
+#include "kit/network/analytics_error.h"
+
+namespace quillmar {
+
+void sleepFor(std::chrono::seconds duration) {
+  std::this_thread::sleep_for(duration);
+}
+
+nlohmann::json fetchJSON(const HttpRequest& request, std::string_view service, int retries,
+                         HttpSession& session,
+                         const Wait& wait) {
+  for (int attempt = 0;; ++attempt) {
+    HttpResponse response;
+    try {
+      response = session.send(request);
+    } catch (const HttpError& error) {
+      if (error.timedOut() && attempt < retries) continue;
+      throw;
+    }
+    const bool worthRetrying = response.status == 429 || response.status >= 500;
+    if (worthRetrying && attempt < retries) {
+      wait(std::chrono::seconds(std::int64_t{2} << std::min(attempt, 32)));  // 2, 4, 8, 16 s...
+      continue;
+    }
+    if (response.status < 200 || response.status > 299) {
+      throw AnalyticsError::http(response.status, response.body);
+    }
+    // The parser's own message ("[json.exception.parse_error.101] ...") means nothing to a
+    // user; that the service's answer could not be read does.
+    nlohmann::json answer = nlohmann::json::parse(response.body, nullptr, false);
+    if (answer.is_discarded()) throw AnalyticsError::badResponse(std::string(service));
+    return answer.is_object() ? answer : nlohmann::json::object();
+  }
+}
+
+}  // namespace quillmar

@@ -1,0 +1,214 @@
+// The main window's content: the sidebar's rows and their order as the workspace changes, the
+// selection and the screen it shows, the range switch and the Refresh button.
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "ui/widgets/kpi_tile.h"
+#include "app/screens/agents_view.h"
+#include "app/window/content_view.h"
+#include "app/screens/overview_view.h"
+#include "app/window/sidebar.h"
+#include "screen_fixture.h"
+
+namespace quillmar {
+namespace {
+
+QStringList rowTexts(const Sidebar& sidebar) {
+  QStringList texts;
+  for (int row = 0; row < sidebar.count(); ++row) texts << sidebar.item(row)->text();
+  return texts;
+}
+
+QString highlightedText(const Sidebar& sidebar) {
+  const QList<QListWidgetItem*> selected = sidebar.selectedItems();
+  return selected.size() == 1 ? selected.front()->text() : QString();
+}
+
+void pickRow(Sidebar& sidebar, const QString& text) {
+  const QList<QListWidgetItem*> found = sidebar.findItems(text, Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1) << text.toStdString();
+  const QRect place = sidebar.visualItemRect(found.front());
+  QTest::mouseClick(sidebar.viewport(), Qt::LeftButton, {}, place.center());
+}
+
+class ContentViewTest : public testing::ScreenTest {
+ protected:
+  ContentViewTest() {
+    change([](Workspace& workspace) {
+      workspace.dashboards = {{.id = "launch", .name = "Launch"}};
+      workspace.sites = {{.id = "blog", .name = "Blog"},
+                         {.id = "old", .name = "Old shop", .colorIndex = 1, .archived = true},
+                         {.id = "docs", .name = "Docs", .colorIndex = 2}};
+    });
+  }
+};
+
+TEST_F(ContentViewTest, SidebarListsScreensDashboardsAndActiveSitesInOrder) {
+  ContentView view(model);
+  const QStringList texts{"Portfolio",      "Overview", "App Store", "Launch", "Agents",
+                          "Sources & keys", "Sites",    "Blog",      "Docs"};
+  EXPECT_EQ(rowTexts(view.sidebar()), texts);
+  EXPECT_EQ(view.sidebar().itemAt(3), SidebarItem::dashboard("launch"));
+  EXPECT_EQ(view.sidebar().itemAt(8), SidebarItem::site("docs"));
+  EXPECT_EQ(view.sidebar().itemAt(0), std::nullopt);  // a heading selects nothing
+
+  // A dashboard an agent adds goes after the others, before "Agents"; the list follows the
+  // model at once.
+  change(
+      [](Workspace& workspace) { workspace.dashboards.push_back({.id = "ads", .name = "Ads"}); });
+  EXPECT_EQ(rowTexts(view.sidebar()).mid(1, 5),
+            QStringList({"Overview", "App Store", "Launch", "Ads", "Agents"}));
+
+  change([](Workspace& workspace) { workspace.dashboards.clear(); });
+  EXPECT_EQ(rowTexts(view.sidebar()).mid(1, 4),
+            QStringList({"Overview", "App Store", "Agents", "Sources & keys"}));
+}
+
+TEST_F(ContentViewTest, SiteRowsCountThirtyDaysOfVisitorsWhateverTheRange) {
+  storeVisitors("blog", 40, 1250);  // 30 of these 40 days count
+  ContentView view(model);
+  const int blog = view.sidebar().rowOf(SidebarItem::site("blog"));
+  const int docs = view.sidebar().rowOf(SidebarItem::site("docs"));
+  EXPECT_EQ(view.sidebar().item(blog)->data(Sidebar::countRole).toString(), "37,500");
+  EXPECT_EQ(view.sidebar().item(docs)->data(Sidebar::countRole).toString(), "0");
+
+  view.rangeButton(7)->click();
+  EXPECT_EQ(model.range(), 7);
+  EXPECT_EQ(view.sidebar().item(blog)->data(Sidebar::countRole).toString(), "37,500");
+}
+
+TEST_F(ContentViewTest, StartsAtTheOverviewAndShowsThePickedScreen) {
+  ContentView view(model);
+  view.resize(1000, 700);
+  view.show();
+  EXPECT_EQ(view.selection(), SidebarItem::overview());
+  EXPECT_EQ(highlightedText(view.sidebar()), "Overview");
+  EXPECT_NE(qobject_cast<OverviewView*>(view.screen()), nullptr);
+
+  QSignalSpy changed(&view, &ContentView::selectionChanged);
+  pickRow(view.sidebar(), "Agents");
+  EXPECT_EQ(view.selection(), SidebarItem::agents());
+  EXPECT_NE(qobject_cast<AgentsView*>(view.screen()), nullptr);
+  EXPECT_EQ(changed.count(), 1);
+
+  pickRow(view.sidebar(), "Portfolio");  // a heading: nothing changes
+  EXPECT_EQ(view.selection(), SidebarItem::agents());
+  EXPECT_EQ(highlightedText(view.sidebar()), "Agents");
+
+  pickRow(view.sidebar(), "Launch");
+  EXPECT_EQ(view.selection(), SidebarItem::dashboard("launch"));
+  EXPECT_EQ(highlightedText(view.sidebar()), "Launch");
+}
+
+TEST_F(ContentViewTest, HeadingsCanBeNeitherPickedNorFocused) {
+  ContentView view(model);
+  view.resize(1000, 700);
+  view.show();
+  Sidebar& sidebar = view.sidebar();
+  for (const char* heading : {"Portfolio", "Sites"}) {
+    const QListWidgetItem* item = sidebar.findItems(heading, Qt::MatchExactly).front();
+    EXPECT_FALSE(item->flags() & Qt::ItemIsSelectable) << heading;
+    EXPECT_FALSE(item->flags() & Qt::ItemIsEnabled) << heading;
+  }
+  // The keyboard passes over the headings.
+  sidebar.setFocus();
+  QTest::keyClick(&sidebar, Qt::Key_Up);
+  EXPECT_EQ(view.selection(), SidebarItem::overview());
+  EXPECT_EQ(highlightedText(sidebar), "Overview");
+  view.select(SidebarItem::sources());
+  QTest::keyClick(&sidebar, Qt::Key_Down);
+  EXPECT_EQ(view.selection(), SidebarItem::site("blog"));
+  QTest::keyClick(&sidebar, Qt::Key_Up);
+  EXPECT_EQ(view.selection(), SidebarItem::sources());
+  EXPECT_EQ(highlightedText(sidebar), "Sources & keys");
+  // Neither does a click below the last row.
+  QTest::mouseClick(sidebar.viewport(), Qt::LeftButton, {},
+                    QPoint(20, sidebar.viewport()->height() - 5));
+  EXPECT_EQ(highlightedText(sidebar), "Sources & keys");
+}
+
+TEST_F(ContentViewTest, TheRangeSwitchIsOneGroupOfRadioButtons) {
+  ContentView view(model);
+  view.resize(1000, 700);
+  view.show();
+  QWidget* control = view.rangeButton(7)->parentWidget();
+  ASSERT_EQ(control, view.rangeButton(90)->parentWidget());
+  QAccessibleInterface* group = QAccessible::queryAccessibleInterface(control);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->role(), QAccessible::Grouping);
+  EXPECT_EQ(group->text(QAccessible::Name), "Range");
+  QStringList segments;
+  for (int child = 0; child < group->childCount(); ++child) {
+    EXPECT_EQ(group->child(child)->role(), QAccessible::RadioButton);
+    segments << group->child(child)->text(QAccessible::Name);
+  }
+  EXPECT_EQ(segments, QStringList({"7 days", "30 days", "90 days"}));
+  EXPECT_EQ(control->height(), view.refreshButton()->height());
+
+  // The arrow keys move the choice.
+  view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+  view.rangeButton(30)->setFocus();
+  QTest::keyClick(view.rangeButton(30), Qt::Key_Right);
+  EXPECT_EQ(model.range(), 90);
+  QTest::keyClick(view.rangeButton(90), Qt::Key_Left);
+  EXPECT_EQ(model.range(), 30);
+}
+
+TEST_F(ContentViewTest, ASelectedSiteThatIsArchivedStaysSelectedWithoutARow) {
+  ContentView view(model);
+  view.select(SidebarItem::site("docs"));
+  EXPECT_EQ(highlightedText(view.sidebar()), "Docs");
+
+  change([](Workspace& workspace) { workspace.sites[2].archived = true; });
+  EXPECT_EQ(view.selection(), SidebarItem::site("docs"));
+  EXPECT_EQ(view.sidebar().rowOf(SidebarItem::site("docs")), -1);
+  EXPECT_EQ(highlightedText(view.sidebar()), "");
+
+  // Back in the workspace, its row is highlighted again.
+  change([](Workspace& workspace) { workspace.sites[2].archived = false; });
+  EXPECT_EQ(highlightedText(view.sidebar()), "Docs");
+}
+
+TEST_F(ContentViewTest, RangeSwitchFollowsAndSetsTheModel) {
+  ContentView view(model);
+  EXPECT_TRUE(view.rangeButton(30)->isChecked());
+  EXPECT_EQ(view.rangeButton(14), nullptr);
+
+  view.rangeButton(90)->click();
+  EXPECT_EQ(model.range(), 90);
+  model.setRange(7);
+  EXPECT_TRUE(view.rangeButton(7)->isChecked());
+  EXPECT_FALSE(view.rangeButton(90)->isChecked());
+
+  // The overview's tiles follow the range.
+  storeVisitors("blog", 40, 10);
+  view.select(SidebarItem::overview());
+  const auto* overview = qobject_cast<OverviewView*>(view.screen());
+  ASSERT_NE(overview, nullptr);
+  EXPECT_EQ(overview->tiles().front()->value(), 70);
+  view.rangeButton(30)->click();
+  EXPECT_EQ(overview->tiles().front()->value(), 300);
+}
+
+TEST_F(ContentViewTest, RefreshIsDisabledWhileARefreshRuns) {
+  ContentView view(model);
+  QAbstractButton* refresh = view.refreshButton();
+  ASSERT_TRUE(refresh->isEnabled());
+  QSignalSpy finished(&model, &AppModel::refreshFinished);
+
+  refresh->click();
+  EXPECT_TRUE(model.refreshing());
+  EXPECT_FALSE(refresh->isEnabled());
+
+  release.release();
+  ASSERT_TRUE(finished.wait(10'000));
+  EXPECT_FALSE(model.refreshing());
+  EXPECT_TRUE(refresh->isEnabled());
+}
+
+}  // namespace
+}  // namespace quillmar

@@ -1,0 +1,64 @@
+// Every chart kind carries its CSV export, and the CSV holds exactly the numbers the chart
+// draws: the same days and values, none added, none formatted, after the chart has been drawn
+// and after its data changed.
+
+#include "ui/charts/chart_csv.h"
+
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "ui/theme/tide.h"
+#include "ui/widgets/card.h"
+
+namespace quillmar {
+namespace {
+
+std::string exported(QWidget& chart) {
+  chart.resize(400, 240);
+  EXPECT_FALSE(chart.grab().isNull());  // drawn first, as the user sees it
+  const QList<CsvExport*> exports = chart.findChildren<CsvExport*>(Qt::FindDirectChildrenOnly);
+  EXPECT_EQ(exports.size(), 1);
+  return exports.isEmpty() ? std::string() : csvText(exports.front()->table());
+}
+
+TEST(ChartCsvTest, TrendChart) {
+  TrendChart chart({"2026-11-30", "2026-12-01", "2026-12-02"}, {1234567, 0.25, 3}, Tide::accent,
+                   QStringLiteral("Visitors"));
+  EXPECT_EQ(exported(chart),
+            "day,Visitors\r\n2026-11-30,1234567\r\n2026-12-01,0.25\r\n2026-12-02,3\r\n");
+  // Only the days that have a value are drawn, and only those are exported.
+  chart.setData({"2026-12-01", "2026-12-02"}, {9});
+  EXPECT_EQ(exported(chart), "day,Visitors\r\n2026-12-01,9\r\n");
+}
+
+TEST(ChartCsvTest, StackedChart) {
+  StackedChart chart({"2026-12-01", "2026-12-02"},
+                     {{.id = "ios", .name = "iPhone", .color = Tide::palette[0], .values = {4, 5}},
+                      {.id = "mac", .name = "Mac", .color = Tide::palette[1], .values = {1, 0}}},
+                     true);
+  EXPECT_EQ(exported(chart), "day,iPhone,Mac\r\n2026-12-01,4,1\r\n2026-12-02,5,0\r\n");
+}
+
+TEST(ChartCsvTest, Sparkline) {
+  Sparkline chart({3, 1.5, 12000}, Tide::accent);
+  EXPECT_EQ(exported(chart), "point,value\r\n1,3\r\n2,1.5\r\n3,12000\r\n");
+}
+
+TEST(ChartCsvTest, BarList) {
+  BarList chart({{"google / organic", 15300}, {"news, weekly", 2.5}});
+  EXPECT_EQ(exported(chart),
+            "label,value\r\ngoogle / organic,15300\r\n\"news, weekly\",2.5\r\n");
+}
+
+TEST(ChartCsvTest, TheExportIsNamedAfterItsCard) {
+  auto* chart = new Sparkline({1}, Tide::accent);
+  Card card(QStringLiteral("Downloads"), std::nullopt, chart);
+  const std::vector<NamedCsvTable> tables = screenCsvTables(card);
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0].name, "Downloads");
+  EXPECT_EQ(Sparkline({1}, Tide::accent).findChild<CsvExport*>()->name(), "Chart");
+}
+
+}  // namespace
+}  // namespace quillmar

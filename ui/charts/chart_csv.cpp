@@ -1,0 +1,27 @@
+#include "ui/charts/chart_csv.h"
+
+#include "ui/export/chart_tables.h"
+
+namespace quillmar {
+
+CsvTable chartCsvTable(const TrendChart& chart) {
+  return trendCsvTable(chart.days(), chart.values(), chart.label().toStdString());
+}
+
+CsvTable chartCsvTable(const StackedChart& chart) {
+  std::vector<CsvSeries> series;
+  for (const Series& one : chart.series()) series.push_back({one.name.toStdString(), one.values});
+  return stackedCsvTable(chart.days(), series);
+}
+
+CsvTable chartCsvTable(const Sparkline& chart) {
+  return sparklineCsvTable(chart.values());
+}
+
+CsvTable chartCsvTable(const BarList& chart) {
+  std::vector<std::pair<std::string, double>> bars;
+  for (const BarListRow& row : chart.rows()) bars.emplace_back(row.label.toStdString(), row.value);
+  return barListCsvTable(bars);
+}
+
+}  // namespace quillmar
