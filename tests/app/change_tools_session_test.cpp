@@ -29,7 +29,7 @@ namespace {
 using nlohmann::json;
 
 // The repository's scripts/test-env.
-const std::filesystem::path testEnv = std::filesystem::path(QUILLMAR_SOURCE_DIR) / "scripts/test-env";
+const std::filesystem::path testEnv = quillmar::testing::sourceDir() / "scripts/test-env";
 
 std::string toolCall(int id, const std::string& name, const json& arguments = json::object()) {
   return json{{"jsonrpc", "2.0"},
@@ -84,7 +84,7 @@ class ChangeToolsSession : public ::testing::Test {
          "QUILLMAR_WORKSPACE=" + folder.string(), "QUILLMAR_GOOGLE_TOKEN_URL=" + google.url(),
          "QUILLMAR_GA_ADMIN_URL=" + google.url(), "QUILLMAR_GA_DATA_URL=" + google.url(),
          "QUILLMAR_ASC_URL=" + apple.url(), "QUILLMAR_APPSTORE_LOOKUP_URL=" + apple.url(),
-         "QUILLMAR_ASC_PRIVATE_KEY=" + privateKey, QUILLMAR_EXECUTABLE, "--mcp"},
+         "QUILLMAR_ASC_PRIVATE_KEY=" + privateKey, quillmar::testing::quillmarExecutable(), "--mcp"},
         {{"PATH", "/usr/bin:/bin"}}, input, std::chrono::seconds(120));
   }
 };

@@ -78,13 +78,14 @@ TEST_F(EntryTest, TheAgentServerStartsWithoutQtNetworkOrKeyringLibraries) {
   int toChild[2], fromChild[2];
   ASSERT_EQ(::pipe(toChild), 0);
   ASSERT_EQ(::pipe(fromChild), 0);
+  const char* executable = testing::quillmarExecutable();
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(toChild[0], STDIN_FILENO);
     ::dup2(fromChild[1], STDOUT_FILENO);
     for (int descriptor : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(descriptor);
     ::setenv("QUILLMAR_WORKSPACE", (temp / "workspace").c_str(), 1);
-    ::execl(QUILLMAR_EXECUTABLE, QUILLMAR_EXECUTABLE, "--mcp", static_cast<char*>(nullptr));
+    ::execl(executable, executable, "--mcp", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(toChild[0]);

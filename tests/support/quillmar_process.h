@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/build_paths.h"
 #include "support/child_process.h"
 
 namespace quillmar::testing {
@@ -21,7 +22,7 @@ inline ChildResult runQuillmar(std::vector<std::string> arguments, const std::st
                                const std::filesystem::path& workspace,
                                const std::map<std::string, std::string>& extra = {},
                                std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-  arguments.insert(arguments.begin(), QUILLMAR_EXECUTABLE);
+  arguments.insert(arguments.begin(), quillmarExecutable());
   std::map<std::string, std::string> environment{{"HOME", home.string()},
                                                  {"PATH", "/usr/bin:/bin"},
                                                  {"QUILLMAR_WORKSPACE", workspace.string()}};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/workspace/workspace_store.h"
+#include "support/build_paths.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 
@@ -24,7 +25,7 @@ TEST(RenderWindowTest, DrawsEachScreenOfAWorkspace) {
     SCOPED_TRACE(screen);
     const std::string picture = (folder / (screen + ".png")).string();
     const testing::ChildResult result =
-        testing::runChild({QUILLMAR_RENDER_WINDOW, folder.path().string(), picture, "--screen",
+        testing::runChild({testing::renderWindowExecutable(), folder.path().string(), picture, "--screen",
                            screen, "--size", "960", "640"},
                           {{"QT_QPA_PLATFORM", "offscreen"}}, "");
     ASSERT_EQ(result.status, 0) << result.err;
@@ -41,7 +42,7 @@ TEST(RenderWindowTest, WrongArgumentsGetTheUsage) {
                                                     {"/tmp", "out.png", "--screen", "charts"},
                                                     {"/tmp", "out.png", "--size", "0", "600"},
                                                     {"/tmp", "out.png", "--colour"}}) {
-    std::vector<std::string> command{QUILLMAR_RENDER_WINDOW};
+    std::vector<std::string> command{testing::renderWindowExecutable()};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const testing::ChildResult result = testing::runChild(command, {}, "");
     EXPECT_EQ(result.status, 2);

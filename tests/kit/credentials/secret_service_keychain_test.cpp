@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "kit/credentials/keychain_error.h"
+#include "support/build_paths.h"
 #include "support/temp_folder.h"
 
 namespace quillmar {
@@ -141,7 +142,7 @@ TEST_F(SecretServiceKeychainTest, BytesThatAreNotUTF8ReadAsAbsent) {
 // running beside this one. A nested scripts/test-env starts one, stores an item, locks the
 // default collection and runs the LockedKeyring check below in it.
 TEST_F(SecretServiceKeychainTest, ALockedKeyringIsNeitherReadNorAskedToUnlock) {
-  const auto testEnv = std::filesystem::path(QUILLMAR_SOURCE_DIR) / "scripts/test-env";
+  const auto testEnv = testing::sourceDir() / "scripts/test-env";
   const std::string lock =
       "dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets "
       "org.freedesktop.Secret.Service.Lock array:objpath:/org/freedesktop/secrets/aliases/default";
