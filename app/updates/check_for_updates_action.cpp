@@ -2,14 +2,12 @@
 
 namespace quillmar {
 
-CheckForUpdatesAction::CheckForUpdatesAction(AppUpdates& updates, QObject* parent)
+CheckForUpdatesAction::CheckForUpdatesAction(Updater& updater, QObject* parent)
     : QAction(QStringLiteral("Check for Updates\u2026"), parent) {
   setMenuRole(QAction::ApplicationSpecificRole);
-  setEnabled(updates.canCheck());
-  connect(&updates, &AppUpdates::canCheckChanged, this, &QAction::setEnabled);
-  connect(this, &QAction::triggered, &updates, [&updates] {
-    if (Updater* updater = updates.controller()) updater->checkForUpdates();
-  });
+  setEnabled(updater.canCheckForUpdates());
+  connect(&updater, &Updater::canCheckForUpdatesChanged, this, &QAction::setEnabled);
+  connect(this, &QAction::triggered, &updater, &Updater::checkForUpdates);
 }
 
 }  // namespace quillmar

@@ -6,7 +6,7 @@
 
 #include <QAction>
 
-#include "app/updates/app_updates.h"
+#include "app/updates/updater.h"
 
 namespace quillmar {
 
@@ -14,7 +14,7 @@ class CheckForUpdatesAction : public QAction {
   Q_OBJECT
 
  public:
-  CheckForUpdatesAction(AppUpdates& updates, QObject* parent = nullptr);
+  CheckForUpdatesAction(Updater& updater, QObject* parent = nullptr);
 };
 
 }  // namespace quillmar

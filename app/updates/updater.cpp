@@ -17,6 +17,13 @@ Updater::Updater(UpdateSource source, std::string currentVersion, HttpSession& s
       currentVersion_(std::move(currentVersion)),
       session_(session) {}
 
+Updater* Updater::fromSettings(const BuildSettings& settings, std::string currentVersion,
+                               HttpSession& session, QObject* parent) {
+  if (!settings.updateFeedURL || !settings.updatePublicKey) return nullptr;
+  return new Updater({*settings.updateFeedURL, *settings.updatePublicKey},
+                     std::move(currentVersion), session, parent);
+}
+
 void Updater::checkForUpdates() {
   if (checking_) return;
   checking_ = true;

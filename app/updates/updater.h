@@ -3,7 +3,8 @@
 // Quillmar's own small updater: on the user's request it checks the signed update feed off the
 // main thread and tells the user, in a message box, whether a newer version exists (with a
 // button that opens its download page). It installs nothing itself. `canCheckForUpdates` is
-// false while a check runs.
+// false while a check runs. A build offers updates only when its settings name both the feed
+// address and the signing key; `fromSettings` makes no updater otherwise.
 //
 // Main thread only. The HTTP session must outlive the updater's checks.
 
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "app/model/background_work.h"
+#include "app/updates/build_settings.h"
 #include "app/updates/update_check.h"
 
 namespace quillmar {
@@ -23,6 +25,9 @@ class Updater : public QObject {
  public:
   Updater(UpdateSource source, std::string currentVersion, HttpSession& session,
           QObject* parent = nullptr);
+  // The updater of a build with `settings`, or null when they do not configure updates.
+  static Updater* fromSettings(const BuildSettings& settings, std::string currentVersion,
+                               HttpSession& session, QObject* parent);
 
   bool canCheckForUpdates() const { return !checking_; }
   // Starts a check unless one is running; its outcome comes as `checkFinished` and a message

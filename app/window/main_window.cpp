@@ -27,8 +27,9 @@ MainWindow::MainWindow(Options options, QObject* parent)
     : QObject(parent),
       model_(
           new AppModel(std::move(options.store), std::move(options.refresh), options.timing, this)),
-      updates_(new AppUpdates(options.buildSettings, QUILLMAR_VERSION,
-                              options.session ? *options.session : HttpSession::shared(), this)),
+      updater_(Updater::fromSettings(options.buildSettings, QUILLMAR_VERSION,
+                                     options.session ? *options.session : HttpSession::shared(),
+                                     this)),
       mainWindow_(std::make_unique<QMainWindow>()),
       settingsWindow_(std::make_unique<QWidget>()),
       settings_(std::move(options.settingsFile)),
@@ -132,8 +133,8 @@ void MainWindow::buildMenus() {
                        QStringLiteral("Quillmar %1\nDaily numbers of your sites and apps.")
                            .arg(QStringLiteral(QUILLMAR_VERSION)));
   });
-  if (updates_->controller()) {
-    checkForUpdates_ = new CheckForUpdatesAction(*updates_, mainWindow_.get());
+  if (updater_) {
+    checkForUpdates_ = new CheckForUpdatesAction(*updater_, mainWindow_.get());
     help->addAction(checkForUpdates_);
   }
 }
@@ -247,8 +248,7 @@ void MainWindow::show() {
 }
 
 bool MainWindow::busy() const {
-  const Updater* updater = updates_->controller();
-  return model_->busy() || (updater && !updater->canCheckForUpdates());
+  return model_->busy() || (updater_ && !updater_->canCheckForUpdates());
 }
 
 }  // namespace quillmar

@@ -18,8 +18,8 @@
 #include <memory>
 
 #include "app/model/app_model.h"
+#include "app/updates/updater.h"
 #include "app/window/window_settings.h"
-#include "app/updates/app_updates.h"
 
 class QAction;
 class QActionGroup;
@@ -60,7 +60,8 @@ class MainWindow : public QObject {
   ~MainWindow() override;
 
   AppModel& model() const { return *model_; }
-  AppUpdates& updates() const { return *updates_; }
+  // The updater, or null when this build offers no updates.
+  Updater* updater() const { return updater_; }
   QMainWindow& qMainWindow() const { return *mainWindow_; }
   ContentView& contentView() const { return *contentView_; }
   QWidget& settingsWindow() const { return *settingsWindow_; }
@@ -98,7 +99,7 @@ class MainWindow : public QObject {
   void rememberWindow();
 
   AppModel* model_;      // child of this object
-  AppUpdates* updates_;  // child of this object
+  Updater* updater_;  // child of this object, or null
   std::unique_ptr<QMainWindow> mainWindow_;
   ContentView* contentView_ = nullptr;  // owned by the main window
   std::unique_ptr<QWidget> settingsWindow_;

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/updates/app_updates.h"
 #include "app/updates/check_for_updates_action.h"
 #include "fakes/fake_http_server.h"
 #include "kit/network/curl_session.h"
@@ -30,14 +29,12 @@ TEST(BundleSettingsTest, OnlyNonEmptyTextsCount) {
   EXPECT_EQ(BuildSettings::embedded(), BuildSettings{});
 }
 
-TEST(AppUpdatesTest, WithoutBothSettingsThereIsNoUpdater) {
+TEST(UpdaterTest, WithoutBothSettingsThereIsNoUpdater) {
   CurlSession session;
   for (const BuildSettings& settings :
        {BuildSettings{}, BuildSettings{"https://f", std::nullopt},
         BuildSettings::fromJSON(R"({"updateFeedURL":"https://f","updatePublicKey":""})")}) {
-    const AppUpdates updates(settings, "0.1.0", session);
-    EXPECT_EQ(updates.controller(), nullptr);
-    EXPECT_FALSE(updates.canCheck());
+    EXPECT_EQ(Updater::fromSettings(settings, "0.1.0", session, nullptr), nullptr);
   }
 }
 
@@ -46,19 +43,20 @@ class UpdateCheckTest : public ::testing::Test {
   testing::FakeHttpServer server;
   testing::SigningKey key;
   CurlSession session;
-  AppUpdates updates{{server.url() + "/feed.json", key.publicKey()}, "0.1.0", session};
+  std::unique_ptr<Updater> updater{Updater::fromSettings(
+      {server.url() + "/feed.json", key.publicKey()}, "0.1.0", session, nullptr)};
+  Updater& updates = *updater;
 
   // Runs one check through the menu command; returns what the user was told.
   QString check(CheckForUpdatesAction& button) {
-    EXPECT_NE(updates.controller(), nullptr);
-    updates.controller()->setShowsDialogs(false);
-    QSignalSpy finished(updates.controller(), &Updater::checkFinished);
+    updates.setShowsDialogs(false);
+    QSignalSpy finished(&updates, &Updater::checkFinished);
     button.trigger();
-    EXPECT_FALSE(updates.canCheck());
+    EXPECT_FALSE(updates.canCheckForUpdates());
     EXPECT_FALSE(button.isEnabled());
     button.trigger();  // ignored while the first check runs
     EXPECT_TRUE(finished.wait(10'000));
-    EXPECT_TRUE(updates.canCheck());
+    EXPECT_TRUE(updates.canCheckForUpdates());
     EXPECT_TRUE(button.isEnabled());
     EXPECT_EQ(server.requests("/feed.json").size(), 1u);
     return finished.isEmpty() ? QString() : finished.front().front().toString();
