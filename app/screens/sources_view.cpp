@@ -296,11 +296,7 @@ void SourcesView::recheck() {
       [this](Stored stored) {
         reading_ = false;
         showStored(stored);
-        if (std::exchange(readAgain_, false)) {
-          recheck();
-        } else {
-          emit credentialsRead();
-        }
+        if (std::exchange(readAgain_, false)) recheck();
       });
 }
 
@@ -375,7 +371,6 @@ void SourcesView::follow(GoogleSignIn* signIn) {
     signIn_ = nullptr;
     showSignInStage();
     recheck();
-    emit signInFinished();
   };
   connect(signIn, &GoogleSignIn::stageChanged, this, &SourcesView::showSignInStage);
   connect(signIn, &GoogleSignIn::signedIn, this, ended);
@@ -414,7 +409,6 @@ void SourcesView::saveClient() {
   auto refuse = [this](const QString& text) {
     clientStatus_->setColor(Tide::negative);
     clientStatus_->setText(text);
-    emit clientSaveFinished();
   };
   if (id.empty() && secret.empty()) {
     return refuse(QStringLiteral("Enter the client ID and the client secret."));
@@ -437,7 +431,6 @@ void SourcesView::saveClient() {
         clientStatus_->setText(error ? fromUtf8(*error) : QStringLiteral("Saved to your keyring."));
         if (!error) clientSecret_->clear();
         recheck();
-        emit clientSaveFinished();
       });
 }
 
@@ -461,7 +454,6 @@ void SourcesView::saveKey() {
     keyStatus_->setColor(Tide::negative);
     keyStatus_->setText(QStringLiteral(
         "Fill in the issuer ID, the key ID and the vendor number, and choose the .p8 file."));
-    emit keySaveFinished();
     return;
   }
   saveKey_->setEnabled(false);
@@ -486,7 +478,6 @@ void SourcesView::saveKey() {
           setKeyFile({});
         }
         recheck();
-        emit keySaveFinished();
       });
 }
 

@@ -62,12 +62,10 @@ class SourcesView : public QWidget {
   bool signingIn() const { return signingIn_; }
   // The text of the last failed sign-in.
   const std::optional<QString>& error() const { return error_; }
-  // The sign-in started here, while it runs.
-  GoogleSignIn* currentSignIn() const { return signIn_; }
 
   // Whether the first answer from the keyring has come.
   bool credentialsKnown() const { return known_; }
-  // Asks the keyring again; `credentialsRead` follows once the screen shows the answer.
+  // Asks the keyring again, off the main thread; the screen shows the answer when it comes.
   void recheck();
   // Whether a keyring read or save of this screen may still be running.
   bool busy() const { return work_.running() > 0; }
@@ -90,18 +88,11 @@ class SourcesView : public QWidget {
   QLineEdit* issuerIDField() const { return issuerID_; }
   QLineEdit* keyIDField() const { return keyID_; }
   QLineEdit* vendorNumberField() const { return vendorNumber_; }
-  QPushButton* chooseKeyFileButton() const { return chooseKeyFile_; }
   QPushButton* saveKeyButton() const { return saveKey_; }
   // The .p8 file the key form will read.
   void setKeyFile(const QString& path);
   QString keyFile() const { return keyFile_; }
   QString keyStatus() const;
-
- signals:
-  void credentialsRead();
-  void signInFinished();
-  void clientSaveFinished();
-  void keySaveFinished();
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -6,11 +6,12 @@
 #include <utility>
 
 #include "kit/network/analytics_error.h"
-#include "kit/sources/answer_fields.h"
 #include "kit/network/form_encoded.h"
 #include "kit/network/network_limits.h"
-#include "kit/sources/report_rows.h"
 #include "kit/network/service_urls.h"
+#include "kit/sources/answer_fields.h"
+#include "kit/sources/report_rows.h"
+#include "kit/workspace/breakdown.h"
 #include "kit/workspace/day_key.h"
 
 namespace quillmar {
@@ -184,7 +185,7 @@ std::vector<DataPoint> GoogleAnalytics::topPages(const Site& site, int days, int
   for (const ReportRow& row : reportRows(answer)) {
     if (row.dimensions.empty() || row.metrics.empty()) continue;
     DataPoint point = sitePoint(site, yesterday, Metric::pageViews, row.metrics.front());
-    point.breakdown = "page:" + row.dimensions.front();
+    point.breakdown = Breakdown::label(Breakdown::page, row.dimensions.front());
     points.push_back(std::move(point));
   }
   return points;
@@ -212,18 +213,4 @@ std::vector<DataPoint> GoogleAnalytics::keyEvents(const Site& site,
   return points;
 }
 
-void to_json(nlohmann::json& json, const GoogleAnalytics::Property& property) {
-  json = {{"id", property.id}, {"name", property.name}, {"account", property.account}};
-}
-
 }  // namespace quillmar
-
-std::size_t std::hash<quillmar::GoogleAnalytics::Property>::operator()(
-    const quillmar::GoogleAnalytics::Property& property) const noexcept {
-  const std::hash<std::string> text;
-  std::size_t seed = text(property.id);
-  for (const std::string* field : {&property.name, &property.account}) {
-    seed = seed * 31 + text(*field);
-  }
-  return seed;
-}

@@ -106,12 +106,4 @@ class GoogleAnalytics {
   Clock clock_;
 };
 
-// {"id", "name", "account"}, all strings.
-void to_json(nlohmann::json& json, const GoogleAnalytics::Property& property);
-
 }  // namespace quillmar
-
-template <>
-struct std::hash<quillmar::GoogleAnalytics::Property> {
-  std::size_t operator()(const quillmar::GoogleAnalytics::Property& property) const noexcept;
-};

@@ -34,22 +34,10 @@ struct PointIdentity {
   static PointIdentity of(const DataPoint& point) {
     return {point.subject, point.day, point.metric};
   }
-  // As text: subject, "|", day, "|" and the metric's name.
-  std::string key() const;
-
   bool operator==(const PointIdentity&) const = default;
   struct Hash {
     std::size_t operator()(const PointIdentity& identity) const noexcept;
   };
 };
 
-inline std::string pointKey(const DataPoint& point) {
-  return PointIdentity::of(point).key();
-}
-
 }  // namespace quillmar
-
-template <>
-struct std::hash<quillmar::DataPoint> {
-  std::size_t operator()(const quillmar::DataPoint& point) const noexcept;
-};

@@ -37,7 +37,6 @@ class CsvExport : public QObject {
   static CsvExport* install(QWidget& widget, QString name, Table table);
 
   QString name() const;
-  void setName(QString name) { name_ = std::move(name); }
   CsvTable table() const { return table_(); }
 
   // The context menu's two commands, owned by `parent`.

@@ -5,7 +5,6 @@
 #include <functional>
 #include <mutex>
 #include <thread>
-#include <unordered_set>
 
 #include "fakes/fake_http_server.h"
 #include "fakes/memory_keychain.h"
@@ -429,15 +428,6 @@ TEST_F(GoogleAnalyticsTest, TheServicesComeFromTheEnvironment) {
   EXPECT_TRUE(ga.dailyMetrics(kSite, 90).empty());
   EXPECT_EQ(server.requests(std::string(kSummaries)).size(), 1u);
   EXPECT_EQ(server.requests(kReport).size(), 1u);
-}
-
-TEST(GoogleAnalyticsProperty, HasItsJSONFormAndAHashOfAllFields) {
-  const Property property{"564127557", "Acme Web", "Acme"};
-  EXPECT_EQ(nlohmann::json(property),
-            nlohmann::json::parse(R"({"id":"564127557","name":"Acme Web","account":"Acme"})"));
-  const std::unordered_set<Property> set{
-      property, property, {"564127557", "Acme Web", ""}, {"564127557", "Acme", "Acme Web"}};
-  EXPECT_EQ(set.size(), 3u);
 }
 
 }  // namespace

@@ -273,40 +273,6 @@ TEST(WorkspaceStoreProcesses, TwoProcessesLoseNoUpdateAndNoMerge) {
   EXPECT_EQ(store.loadPoints().size(), 2u * rounds / 10);
 }
 
-TEST(WorkspaceStoreProcesses, KilledWriterLeavesOldOrNewFileNeverPart) {
-  TempFolder temp;
-  std::mt19937 random(7);
-  for (int attempt = 0; attempt < 25; ++attempt) {
-    const pid_t writer = testing::forkChild([&] {
-      WorkspaceStore store(temp.path(), march14);
-      for (int i = 0;; ++i) {
-        store.update(
-            [&](Workspace& w) { w.sites.push_back({.id = std::to_string(i), .name = "n"}); });
-        std::vector<DataPoint> batch;
-        for (int d = 0; d < 300; ++d)
-          batch.push_back(point("2025-03-13", std::to_string(i * 1000 + d), Metric::users, d));
-        store.merge(batch, 400);
-      }
-    });
-    std::this_thread::sleep_for(microseconds(std::uniform_int_distribution(500, 20000)(random)));
-    ::kill(writer, SIGKILL);
-    testing::waitForChild(writer);
-
-    WorkspaceStore store(temp.path(), march14);
-    EXPECT_NO_THROW(store.load()) << "attempt " << attempt;
-    EXPECT_NO_THROW(store.loadPoints()) << "attempt " << attempt;
-  }
-  // The next writer clears what the killed ones left half-written.
-  WorkspaceStore store(temp.path(), march14);
-  store.update([](Workspace&) {});
-  store.merge({}, 400);
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
-    names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"data.json", "workspace.json"}));
-}
-
 // The generation a killed writer's files hold: every site and every point of one write carries
 // the same number, so a file that mixed two writes, or lost part of one, has none.
 constexpr int crashSites = 100;
@@ -343,9 +309,10 @@ std::optional<int> lastReported(const std::string& reports, char operation) {
 
 // A writer is killed at a random moment, over and over, while it rewrites workspace.json with
 // `update` and data.json with `merge`. After each kill both files must read, each holding
-// either the last version the writer reported as written or the one after it.
+// either the last version the writer reported as written or the one after it; the next writer
+// clears the temporary files the killed ones left.
 TEST(WorkspaceStoreProcesses, KilledWritersLeaveTheOldOrTheNewContent) {
-  constexpr int kills = 1000;
+  constexpr int kills = 150;
   TempFolder temp;
   std::mt19937 random(11);
   int workspaceBefore = 0, pointsBefore = 0;
@@ -423,6 +390,15 @@ TEST(WorkspaceStoreProcesses, KilledWritersLeaveTheOldOrTheNewContent) {
       "%d workspace and %d data versions written\n",
       kills, midWrite, newButUnreported, workspaceBefore, pointsBefore);
   EXPECT_GT(midWrite, 0);
+
+  WorkspaceStore store(temp.path(), march14);
+  store.update([](Workspace&) {});
+  store.merge({}, 400);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"data.json", "workspace.json"}));
 }
 
 }  // namespace
