@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "kit/refresh/refresher.h"
 #include "kit/workspace/day_key.h"
 
 namespace quillmar {
@@ -124,7 +125,7 @@ void AppModel::refresh(std::function<void()> finished) {
   emit refreshingChanged();
   work_.run(
       [store = store_, refresh = refresh_, seen = seen_, shown = points_, tickets = tickets_] {
-        RefreshReport report = runGuarded(refresh, refreshDays);
+        RefreshReport report = runGuarded(refresh, Refresher::refreshDays);
         return std::pair(std::move(report), read(*store, seen, shown, *tickets));
       },
       [this, finished = std::move(finished)](auto outcome) {
@@ -172,21 +173,13 @@ bool AppModel::refreshDue() const {
   return calendar.localHour(now) >= workspace_.settings.refreshHour;
 }
 
-std::vector<Site> AppModel::activeSites() const {
-  std::vector<Site> sites;
-  std::copy_if(workspace_.sites.begin(), workspace_.sites.end(), std::back_inserter(sites),
-               [](const Site& site) { return !site.archived; });
-  return sites;
-}
+std::vector<Site> AppModel::activeSites() const { return quillmar::activeSites(workspace_); }
 
-double AppModel::total(Metric metric, const std::optional<std::string>& subject, int days,
-                       int offset) const {
-  if (days < 1) return 0;
-  offset = std::max(offset, 0);
-  const Clock& clock = store_->clock();
-  std::vector<std::string> keys = DayKey::lastDays(days + offset, clock.now(), clock.calendar());
-  keys.resize(std::size_t(days));
-  return totals_.sum(metric, subject, keys.front(), keys.back());
+Period AppModel::period(int days) const { return Period::lastDays(days, store_->clock()); }
+
+double AppModel::total(Metric metric, const std::optional<std::string>& subject,
+                       const Period& period) const {
+  return totals_.sum(metric, subject, period);
 }
 
 void reloadNow(AppModel& model) {

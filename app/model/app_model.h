@@ -33,6 +33,7 @@
 #include "kit/refresh/refresh_report.h"
 #include "kit/workspace/daily_totals.h"
 #include "kit/workspace/data_point.h"
+#include "kit/workspace/period.h"
 #include "kit/workspace/workspace.h"
 #include "kit/workspace/workspace_store.h"
 
@@ -54,8 +55,6 @@ class AppModel : public QObject {
   using Refresh = std::function<RefreshReport(int days)>;
 
   using Timing = ModelTiming;
-
-  static constexpr int refreshDays = 90;
 
   AppModel(std::shared_ptr<WorkspaceStore> store, Refresh refresh, Timing timing = {},
            QObject* parent = nullptr);
@@ -94,10 +93,11 @@ class AppModel : public QObject {
   bool refreshDue() const;
   // The sites not archived, in workspace order.
   std::vector<Site> activeSites() const;
-  // The sum of `metric` over `days` days ending `offset` days before yesterday's end, for one
-  // subject or (when none is given) all of them.
-  double total(Metric metric, const std::optional<std::string>& subject, int days,
-               int offset = 0) const;
+  // The last `days` days before today by the store's clock, ending with yesterday.
+  Period period(int days) const;
+  // The sum of `metric` over `period`, for one subject or (when none is given) all of them.
+  double total(Metric metric, const std::optional<std::string>& subject,
+               const Period& period) const;
 
   // Whether a background thread of the model (a refresh or a read) may still be running.
   bool busy() const { return work_.running() > 0; }

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "app/screens/screen_period.h"
 #include "app/model/app_model.h"
+#include "app/screens/screen_period.h"
+#include "kit/workspace/breakdown.h"
 #include "ui/theme/tide.h"
 
 namespace quillmar {
 
 AppStoreFigures AppStoreFigures::of(const AppModel& model) {
-  constexpr std::size_t prefixLength = std::string_view("platform:").size();
-  AppStoreFigures figures{.dayKeys = lastDays(model, model.range())};
+  AppStoreFigures figures{.dayKeys = model.period(model.range()).dayKeys()};
   long long position = 0;
   for (std::string& label : model.totals().labels(Metric::appDownloads)) {
     PlatformSeries series{
-        .name = label.substr(std::min(prefixLength, label.size())),
+        .name = std::string(Breakdown::slice(Breakdown::platform, label)),
         .color = Tide::paletteColor(position++),
         .values = model.totals().labelled(Metric::appDownloads, {}, label, figures.dayKeys, true)};
     series.id = std::move(label);

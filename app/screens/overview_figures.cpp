@@ -4,16 +4,14 @@
 #include <numeric>
 
 #include "app/model/app_model.h"
+#include "kit/workspace/breakdown.h"
 
 namespace quillmar {
 
-double appStoreDownloads(const AppModel& model, int days, int offset) {
-  days = std::max(days, 1);
-  offset = std::max(offset, 0);
-  std::vector<std::string> keys = lastDays(model, days + offset);
-  keys.resize(std::size_t(days));
+double appStoreDownloads(const AppModel& model, const Period& period) {
   const std::vector<double> values =
-      model.totals().labelled(Metric::appDownloads, {}, "platform:", keys);
+      model.totals().labelled(Metric::appDownloads, {}, Breakdown::platform,
+                              period.dayKeys());
   return std::accumulate(values.begin(), values.end(), 0.0);
 }
 
@@ -27,16 +25,18 @@ OverviewFigures OverviewFigures::of(const AppModel& model) {
   for (Metric metric : {Metric::users, Metric::sessions, Metric::pageViews}) {
     figures.tiles.push_back(totalTile(model, metric, std::nullopt, days, metricLabel(metric)));
   }
+  const Period period = model.period(days);
   figures.tiles.push_back({periodLabel(QStringLiteral("App Store downloads"), days),
-                           appStoreDownloads(model, days, 0), appStoreDownloads(model, days, days)});
+                           appStoreDownloads(model, period),
+                           appStoreDownloads(model, period.before())});
 
-  figures.dayKeys = lastDays(model, days);
+  figures.dayKeys = period.dayKeys();
   for (const Site& site : active) {
     figures.sites.push_back({.site = site,
                              .visitors = model.totals().daily(Metric::users, {site.id},
                                                               figures.dayKeys),
-                             .total = model.total(Metric::users, site.id, days),
-                             .previous = model.total(Metric::users, site.id, days, days)});
+                             .total = model.total(Metric::users, site.id, period),
+                             .previous = model.total(Metric::users, site.id, period.before())});
   }
   figures.ranking.resize(figures.sites.size());
   std::iota(figures.ranking.begin(), figures.ranking.end(), std::size_t(0));

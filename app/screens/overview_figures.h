@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/screens/screen_period.h"
+#include "kit/workspace/period.h"
 #include "kit/workspace/site.h"
 
 namespace quillmar {
@@ -38,8 +39,7 @@ struct OverviewFigures {
   static OverviewFigures of(const AppModel& model);
 };
 
-// The per-platform App Store downloads of every app over `days` days ending `offset` days
-// before yesterday's end.
-double appStoreDownloads(const AppModel& model, int days, int offset);
+// The per-platform App Store downloads of every app over `period`.
+double appStoreDownloads(const AppModel& model, const Period& period);
 
 }  // namespace quillmar

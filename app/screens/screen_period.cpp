@@ -1,14 +1,8 @@
 #include "app/screens/screen_period.h"
 
 #include "app/model/app_model.h"
-#include "kit/workspace/day_key.h"
 
 namespace quillmar {
-
-std::vector<std::string> lastDays(const AppModel& model, int count) {
-  const Clock& clock = model.store().clock();
-  return DayKey::lastDays(count, clock.now(), clock.calendar());
-}
 
 QString periodLabel(const QString& name, int days) {
   return QStringLiteral("%1 \u00b7 %2 days").arg(name).arg(days);
@@ -16,8 +10,9 @@ QString periodLabel(const QString& name, int days) {
 
 PeriodTile totalTile(const AppModel& model, Metric metric, const std::optional<std::string>& subject,
                      int days, const QString& name) {
-  return {periodLabel(name, days), model.total(metric, subject, days),
-          model.total(metric, subject, days, days)};
+  const Period period = model.period(days);
+  return {periodLabel(name, days), model.total(metric, subject, period),
+          model.total(metric, subject, period.before())};
 }
 
 QString metricLabel(Metric metric) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// The period a data screen shows and the number tiles it heads with: the model's last days
-// (the whole days before today, oldest first, ending with yesterday) and a tile's label,
-// value and previous value. Plain values and functions; main thread (they read the model).
+// The number tiles a data screen heads with: a tile's label, its value over the screen's period
+// (the model's last days, ending with yesterday) and its value over the period before. Plain
+// values and functions; main thread (they read the model).
 
 #include <QString>
 
@@ -15,9 +15,6 @@
 namespace quillmar {
 
 class AppModel;
-
-// The day keys of the `count` days before today by the model's clock (at least one day).
-std::vector<std::string> lastDays(const AppModel& model, int count);
 
 // A number tile: this period's value against the period of equal length just before.
 struct PeriodTile {

@@ -48,7 +48,7 @@ SiteFigures SiteFigures::of(const AppModel& model, const std::string& siteID, Me
   for (Metric tile : {Metric::users, Metric::newUsers, Metric::sessions, Metric::pageViews}) {
     figures.tiles.push_back(totalTile(model, tile, siteID, days, metricLabel(tile)));
   }
-  figures.dayKeys = lastDays(model, days);
+  figures.dayKeys = model.period(days).dayKeys();
   figures.trend = siteTrend(model, siteID, metric, figures.dayKeys);
   figures.topPages = quillmar::topPages(model.points(), siteID);
   return figures;

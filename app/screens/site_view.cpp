@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/model/app_model.h"
+#include "kit/refresh/refresher.h"
 #include "ui/charts/bar_list.h"
 #include "ui/charts/trend_chart.h"
 #include "ui/theme/tide.h"
@@ -64,8 +65,9 @@ SiteView::SiteView(AppModel& model, std::string siteID, Metric metric, QWidget* 
   trend_->setFixedHeight(chartHeight);
   trendCard_ = new Card(trendTitle(metric_), std::nullopt, trend_);
   cards->addWidget(trendCard_, 1, Qt::AlignTop);
-  auto* pagesCard =
-      new Card(QStringLiteral("Top pages"), QStringLiteral("Page views, last 30 days"), pages_);
+  auto* pagesCard = new Card(QStringLiteral("Top pages"),
+                             QStringLiteral("Page views, last %1 days").arg(Refresher::topPagesDays),
+                             pages_);
   pagesCard->setFixedWidth(pagesWidth);
   cards->addWidget(pagesCard, 0, Qt::AlignTop);
   layout->addLayout(cards);

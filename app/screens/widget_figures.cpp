@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <numeric>
 
-#include "app/screens/screen_period.h"
 #include "app/model/app_model.h"
+#include "app/screens/screen_period.h"
+#include "kit/workspace/breakdown.h"
 #include "ui/theme/tide_formats.h"
 
 namespace quillmar {
@@ -53,7 +54,7 @@ std::vector<std::optional<double>> dailyRatings(const DailyTotals& totals,
 }  // namespace
 
 std::vector<std::string> widgetDays(const AppModel& model, const Widget& widget) {
-  return lastDays(model, widget.days);
+  return model.period(widget.days).dayKeys();
 }
 
 std::vector<double> widgetDaily(const DailyTotals& totals, Metric metric,
@@ -61,7 +62,7 @@ std::vector<double> widgetDaily(const DailyTotals& totals, Metric metric,
                                 const std::vector<std::string>& days) {
   switch (metric) {
     case Metric::appDownloads:
-    case Metric::appRedownloads: return totals.labelled(metric, subjects, "platform:", days);
+    case Metric::appRedownloads: return totals.labelled(metric, subjects, Breakdown::platform, days);
     case Metric::rating: {
       std::vector<double> values;
       for (const auto& rating : dailyRatings(totals, subjects, days))

@@ -190,11 +190,12 @@ void Sidebar::rebuild() {
 }
 
 void Sidebar::updateCounts() {
+  const Period period = model_.period(visitorDays);
   for (std::size_t row = 0; row < items_.size(); ++row) {
     const std::optional<SidebarItem>& entry = items_[row];
     if (!entry || entry->kind != SidebarItem::Kind::site) continue;
     item(int(row))->setData(countRole,
-                            Tide::plainNumber(model_.total(Metric::users, entry->id, visitorDays)));
+                            Tide::plainNumber(model_.total(Metric::users, entry->id, period)));
   }
 }
 

@@ -96,8 +96,8 @@ json addSite(MCPServer& server, const Workspace&, const json& arguments, int) {
   std::string id;
   recordChange(server, "add_site", "Added " + name + " (GA4 " + property + ")",
                [&](Workspace& workspace) {
-                 for (const Site& site : workspace.sites) {
-                   if (!site.archived && site.ga4PropertyID == property) {
+                 for (const Site& site : activeSites(workspace)) {
+                   if (site.ga4PropertyID == property) {
                      throw AnalyticsError::notAllowed("That property is already tracked.");
                    }
                  }

@@ -7,7 +7,7 @@ namespace quillmar {
 MCPServer::RefreshHook defaultRefresh(WorkspaceStore& store, const Keychain& keychain) {
   return [&store, &keychain] {
     SnapshotSync cloud;
-    return Refresher(store, &cloud, keychain).run(90);
+    return Refresher(store, &cloud, keychain).run(Refresher::refreshDays);
   };
 }
 

@@ -12,8 +12,8 @@
 #include "kit/network/analytics_error.h"
 #include "kit/sources/app_store_connect.h"
 #include "kit/workspace/daily_totals.h"
-#include "kit/workspace/day_key.h"
 #include "kit/workspace/percent_change.h"
+#include "kit/workspace/period.h"
 #include "kit/workspace/point_table.h"
 #include "kit/workspace/record_json.h"
 
@@ -39,9 +39,8 @@ Metric metricArgument(const json& arguments) {
   throw AnalyticsError::missing("Unknown metric.");
 }
 
-std::vector<std::string> lastDays(const MCPServer& server, int count) {
-  const Clock& clock = server.store().clock();
-  return DayKey::lastDays(count, clock.now(), clock.calendar());
+Period lastDays(const MCPServer& server, int count) {
+  return Period::lastDays(count, server.store().clock());
 }
 
 // The subjects a call asks for, as numbers of the point table: every subject when none is
@@ -77,8 +76,7 @@ json getStatus(MCPServer& server, const Workspace& workspace, const json&, int) 
       latest ? std::optional(points.day(*latest)) : std::nullopt;
 
   return {
-      {"sites", std::count_if(workspace.sites.begin(), workspace.sites.end(),
-                              [](const Site& s) { return !s.archived; })},
+      {"sites", activeSites(workspace).size()},
       {"apps", workspace.apps.size()},
       {"dashboards", workspace.dashboards.size()},
       {"latest_day", orNull(latestDay)},
@@ -118,7 +116,7 @@ json queryMetric(MCPServer& server, const Workspace&, const json& arguments, int
   const Metric metric = metricArgument(arguments);
   const std::optional<std::string> event = stringArgument(arguments, "event");
   const std::optional<std::string> breakdown = stringArgument(arguments, "breakdown");
-  const std::vector<std::string> window = lastDays(server, days);
+  const std::vector<std::string> window = lastDays(server, days).dayKeys();
   const PointTable& points = server.cache().points();
 
   // The filters, in the table's numbers: the window's days, the texts that pass.
@@ -169,19 +167,19 @@ json comparePeriods(MCPServer& server, const Workspace&, const json& arguments, 
   const Metric metric = metricArgument(arguments);
   const std::vector<std::string> subjectList = subjectArgument(arguments);
   const std::set<std::string> subjects(subjectList.begin(), subjectList.end());
-  const std::vector<std::string> keys = lastDays(server, 2 * days);
+  const Period current = lastDays(server, days), previous = current.before();
   const DailyTotals& totals = server.cache().totals();
 
   json rows = json::array();
   for (const std::string& subject : totals.subjects(metric)) {
     if (!subjects.empty() && !subjects.contains(subject)) continue;
-    const double current = totals.sum(metric, subject, keys[std::size_t(days)], keys.back());
-    const double previous = totals.sum(metric, subject, keys.front(), keys[std::size_t(days) - 1]);
-    const std::optional<std::int64_t> percent = percentChange(current, previous);
+    const double now = totals.sum(metric, subject, current);
+    const double before = totals.sum(metric, subject, previous);
+    const std::optional<std::int64_t> percent = percentChange(now, before);
     const json change = percent ? json(*percent) : json(nullptr);
     rows.push_back({{"subject", subject},
-                    {"current", number(current)},
-                    {"previous", number(previous)},
+                    {"current", number(now)},
+                    {"previous", number(before)},
                     {"change_percent", change}});
   }
   return queryResult(metric, days, std::move(rows));

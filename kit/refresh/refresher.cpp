@@ -7,7 +7,7 @@
 #include <thread>
 #include <variant>
 
-#include "kit/workspace/day_key.h"
+#include "kit/workspace/period.h"
 
 namespace quillmar {
 namespace {
@@ -109,8 +109,8 @@ void Refresher::fetchAndStore(const std::string& source,
 void Refresher::refreshSites(const Workspace& workspace, int days, Report& report) const {
   CompletionQueue finished;
   std::vector<std::jthread> tasks;
-  for (const Site& site : workspace.sites) {
-    if (site.archived || !site.ga4PropertyID) continue;
+  for (const Site& site : activeSites(workspace)) {
+    if (!site.ga4PropertyID) continue;
     tasks.emplace_back([this, site, days, &finished] {
       SiteResult result{.name = site.name};
       try {
@@ -152,8 +152,7 @@ void Refresher::refreshDownloads(const Workspace& workspace, int days, Report& r
   } catch (const std::exception&) {
     covered.clear();  // an unreadable file counts as no points
   }
-  const Clock& clock = store_.clock();
-  const std::vector<std::string> window = DayKey::lastDays(days, clock.now(), clock.calendar());
+  const std::vector<std::string> window = Period::lastDays(days, store_.clock()).dayKeys();
   std::vector<std::string> wanted;
   for (std::size_t i = 0; i < window.size(); ++i) {
     const bool inTail = int(i) >= int(window.size()) - appStoreRefetchTail;

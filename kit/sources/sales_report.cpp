@@ -7,6 +7,8 @@
 #include <map>
 #include <tuple>
 
+#include "kit/workspace/breakdown.h"
+
 namespace quillmar {
 namespace {
 
@@ -125,7 +127,7 @@ std::vector<DataPoint> parseReport(std::string_view text, const std::string& day
       points.push_back({.day = day,
                         .subject = std::string(appID),
                         .metric = *metric,
-                        .breakdown = "platform:" + std::string(device)});
+                        .breakdown = Breakdown::label(Breakdown::platform, device)});
     }
     points[slot->second].value += parseUnits(columns[layout->units]);
   });

@@ -91,7 +91,7 @@ DailyTotals::DailyTotals(const PointTable& points)
       }()) {}
 
 double DailyTotals::sum(Metric metric, const std::optional<std::string>& subject,
-                        std::string_view first, std::string_view last) const {
+                        const Period& period) const {
   const Days* days = nullptr;
   if (subject) {
     const auto found = bySubject_.find(std::pair(metric, *subject));
@@ -100,6 +100,7 @@ double DailyTotals::sum(Metric metric, const std::optional<std::string>& subject
     days = &found->second;
   }
   if (!days) return 0;
+  const std::string first = period.firstKey(), last = period.lastKey();
   auto day =
       std::lower_bound(days->begin(), days->end(), first,
                        [](const auto& entry, std::string_view key) { return entry.first < key; });

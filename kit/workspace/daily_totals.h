@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "kit/workspace/data_point.h"
+#include "kit/workspace/period.h"
 #include "kit/workspace/point_table.h"
 
 namespace quillmar {
@@ -29,10 +30,9 @@ class DailyTotals {
   explicit DailyTotals(const std::vector<DataPoint>& points);
   explicit DailyTotals(const PointTable& points);
 
-  // The sum of `metric` on the days from `first` to `last` (day keys, both included), for one
-  // subject or, when none is given, all of them.
-  double sum(Metric metric, const std::optional<std::string>& subject, std::string_view first,
-             std::string_view last) const;
+  // The sum of `metric` on the days of `period`, for one subject or, when none is given, all
+  // of them.
+  double sum(Metric metric, const std::optional<std::string>& subject, const Period& period) const;
   // Every subject with a counted point of `metric` on any day, in ascending order.
   std::vector<std::string> subjects(Metric metric) const;
 

@@ -27,4 +27,8 @@ struct Workspace {
   bool operator==(const Workspace&) const = default;
 };
 
+// The sites that are not archived, in workspace order: the ones refreshed, shown, counted and
+// shared with the phone.
+std::vector<Site> activeSites(const Workspace& workspace);
+
 }  // namespace quillmar

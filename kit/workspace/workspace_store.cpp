@@ -178,12 +178,10 @@ Snapshot WorkspaceStore::snapshot(int days) const {
   const Workspace workspace = load();
   const std::string cutoff = DayKey::cutoff(days, clock_.now(), clock_.calendar());
   Snapshot snapshot{.refreshedAt = clock_.now(),
+                    .sites = activeSites(workspace),
                     .apps = workspace.apps,
                     .socials = workspace.socials,
                     .dashboards = workspace.dashboards};
-  for (const Site& site : workspace.sites) {
-    if (!site.archived) snapshot.sites.push_back(site);
-  }
   visitPoints([&](const PointFields& point) {
     if (point.day >= cutoff) snapshot.points.push_back(point.toPoint());
   });

@@ -102,7 +102,7 @@ TEST_F(AppModelTest, RevisedEarlierDaysReplaceThePoints) {
   EXPECT_EQ(pointsChanged.count(), 1);
   ASSERT_EQ(app->points().size(), 3u);
   EXPECT_EQ(app->points().front().value, 40);
-  EXPECT_EQ(app->total(Metric::users, std::nullopt, 3), 42);
+  EXPECT_EQ(app->total(Metric::users, std::nullopt, app->period(3)), 42);
 }
 
 TEST_F(AppModelTest, ReloadReadsOffTheMainThreadAndFillsInAfterwards) {
@@ -197,14 +197,16 @@ TEST_F(AppModelTest, TotalsOverWindows) {
   auto app = model();
   reloadNow(*app);
   auto sum = [](int from, int to) { return (from + to) * (to - from + 1) / 2.0; };
-  EXPECT_EQ(app->total(Metric::users, std::nullopt, 30, 0), 2 * sum(1, 30));
-  // Offset 30: the 30 days that end 31 days before today.
-  EXPECT_EQ(app->total(Metric::users, std::nullopt, 30, 30), 2 * sum(31, 60));
-  EXPECT_EQ(app->total(Metric::users, "a", 7, 0), sum(1, 7));
-  EXPECT_EQ(app->total(Metric::users, "a", 7, 7), sum(8, 14));
-  EXPECT_EQ(app->total(Metric::users, "nobody", 7, 0), 0);
-  EXPECT_EQ(app->total(Metric::sessions, std::nullopt, 30, 0), 0);
-  EXPECT_EQ(app->total(Metric::users, std::nullopt, 0, 0), 0);
+  const Period month = app->period(30), week = app->period(7);
+  EXPECT_EQ(app->total(Metric::users, std::nullopt, month), 2 * sum(1, 30));
+  // The period before: the 30 days that end 31 days before today.
+  EXPECT_EQ(app->total(Metric::users, std::nullopt, month.before()), 2 * sum(31, 60));
+  EXPECT_EQ(app->total(Metric::users, "a", week), sum(1, 7));
+  EXPECT_EQ(app->total(Metric::users, "a", week.before()), sum(8, 14));
+  EXPECT_EQ(app->total(Metric::users, "nobody", week), 0);
+  EXPECT_EQ(app->total(Metric::sessions, std::nullopt, month), 0);
+  // A period of no days is one day long: yesterday.
+  EXPECT_EQ(app->total(Metric::users, std::nullopt, app->period(0)), 2 * sum(1, 1));
 }
 
 TEST_F(AppModelTest, ActiveSitesLeaveOutArchivedOnes) {

@@ -12,6 +12,13 @@
 namespace quillmar {
 namespace {
 
+// The days from one date of `year` to another, both included.
+Period span(int year, unsigned firstMonth, unsigned firstDay, unsigned lastMonth, unsigned lastDay) {
+  using namespace std::chrono;
+  return {sys_days{std::chrono::year{year} / month{firstMonth} / day{firstDay}},
+          sys_days{std::chrono::year{year} / month{lastMonth} / day{lastDay}}};
+}
+
 TEST(DailyTotalsTest, SumsTheDaysOfAPeriod) {
   const std::vector<DataPoint> points{
       {.day = "2025-03-01", .subject = "blog", .value = 5},
@@ -32,14 +39,14 @@ TEST(DailyTotalsTest, SumsTheDaysOfAPeriod) {
   };
   const DailyTotals totals(points);
   const std::optional<std::string> blog = "blog", none;
-  EXPECT_EQ(totals.sum(Metric::users, blog, "2025-03-01", "2025-03-03"), 23);
-  EXPECT_EQ(totals.sum(Metric::users, blog, "2025-03-02", "2025-03-02"), 7);
-  EXPECT_EQ(totals.sum(Metric::users, none, "2025-03-02", "2025-03-03"), 118);
-  EXPECT_EQ(totals.sum(Metric::keyEvent, blog, "2025-03-01", "2025-03-31"), 5);  // every event
-  EXPECT_EQ(totals.sum(Metric::users, std::string("gone"), "2025-03-01", "2025-03-03"), 0);
-  EXPECT_EQ(totals.sum(Metric::sessions, none, "2025-03-01", "2025-03-03"), 0);
-  EXPECT_EQ(totals.sum(Metric::users, blog, "2025-04-01", "2025-04-30"), 0);
-  EXPECT_EQ(DailyTotals().sum(Metric::users, none, "2025-03-01", "2025-03-03"), 0);
+  EXPECT_EQ(totals.sum(Metric::users, blog, span(2025, 3, 1, 3, 3)), 23);
+  EXPECT_EQ(totals.sum(Metric::users, blog, span(2025, 3, 2, 3, 2)), 7);
+  EXPECT_EQ(totals.sum(Metric::users, none, span(2025, 3, 2, 3, 3)), 118);
+  EXPECT_EQ(totals.sum(Metric::keyEvent, blog, span(2025, 3, 1, 3, 31)), 5);  // every event
+  EXPECT_EQ(totals.sum(Metric::users, std::string("gone"), span(2025, 3, 1, 3, 3)), 0);
+  EXPECT_EQ(totals.sum(Metric::sessions, none, span(2025, 3, 1, 3, 3)), 0);
+  EXPECT_EQ(totals.sum(Metric::users, blog, span(2025, 4, 1, 4, 30)), 0);
+  EXPECT_EQ(DailyTotals().sum(Metric::users, none, span(2025, 3, 1, 3, 3)), 0);
 }
 
 TEST(DailyTotalsTest, AgreesWithSeriesOnAnyPoints) {
@@ -70,7 +77,8 @@ TEST(DailyTotalsTest, AgreesWithSeriesOnAnyPoints) {
                     period)) {
           expected += value;
         }
-        EXPECT_EQ(totals.sum(Metric::users, subject, period.front(), period.back()), expected);
+        EXPECT_EQ(totals.sum(Metric::users, subject, span(2025, 2, unsigned(first) + 1, 2, unsigned(last) + 1)),
+                  expected);
       }
     }
   }

@@ -1,0 +1,27 @@
+#pragma once
+
+// The labels of a point's breakdown: a dimension, a colon and the slice, e.g. "page:/about" for
+// one page of a site or "platform:iPhone" for one device family of an app's downloads. The
+// sources write them and the screens read them through these names.
+
+#include <string>
+#include <string_view>
+
+namespace quillmar::Breakdown {
+
+inline constexpr std::string_view page = "page:";
+inline constexpr std::string_view platform = "platform:";
+
+// `dimension` (one of the prefixes above) followed by `slice`.
+inline std::string label(std::string_view dimension, std::string_view slice) {
+  std::string text(dimension);
+  text += slice;
+  return text;
+}
+
+// The slice of `label` when it belongs to `dimension`: "/about" of "page:/about".
+inline std::string_view slice(std::string_view dimension, std::string_view label) {
+  return label.starts_with(dimension) ? label.substr(dimension.size()) : std::string_view();
+}
+
+}  // namespace quillmar::Breakdown
