@@ -184,11 +184,11 @@ int main(int argc, char** argv) {
     using bench::measure;
     measure("OpenWindow", [&] {
       MainWindow mainWindow({.store = store, .refresh = [](int) { return RefreshReport{}; }});
-      app.show();
+      mainWindow.show();
       QCoreApplication::processEvents();  // the first read, queued by the window's showing
-      while (!app.model().started()) QCoreApplication::processEvents();
-      benchmark::DoNotOptimize(app.qMainWindow().grab());
-      while (app.busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      while (!mainWindow.model().started()) QCoreApplication::processEvents();
+      benchmark::DoNotOptimize(mainWindow.qMainWindow().grab());
+      while (mainWindow.busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     })->Iterations(10);
     measure("BuildAgentsScreen", [&] {
       AgentsView view(model, QStringLiteral("/usr/bin/quillmar"));

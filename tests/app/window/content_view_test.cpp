@@ -6,12 +6,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "ui/widgets/kpi_tile.h"
 #include "app/screens/agents_view.h"
-#include "app/window/content_view.h"
 #include "app/screens/overview_view.h"
+#include "app/screens/screen_fixture.h"
+#include "app/window/content_view.h"
 #include "app/window/sidebar.h"
-#include "screen_fixture.h"
+#include "ui/widgets/kpi_tile.h"
 
 namespace quillmar {
 namespace {

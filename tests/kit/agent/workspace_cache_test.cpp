@@ -90,11 +90,13 @@ TEST_F(WorkspaceCacheTest, ADamagedFileFailsEachCallUntilItIsMended) {
 TEST_F(WorkspaceCacheTest, DaySumsFollowThePoints) {
   store.merge({users("2025-03-14", "blog", 1)}, 400);
   WorkspaceCache cache(store);
-  EXPECT_EQ(cache.totals().sum(Metric::users, std::nullopt, "2025-03-14", "2025-03-14"), 1);
+  const std::chrono::sys_days day{std::chrono::year{2025} / 3 / 14};
+  const Period march14th{day, day};
+  EXPECT_EQ(cache.totals().sum(Metric::users, std::nullopt, march14th), 1);
 
   store.merge({users("2025-03-14", "blog", 2)}, 400);
   EXPECT_EQ(cache.points().rows().front().value, 2);
-  EXPECT_EQ(cache.totals().sum(Metric::users, std::nullopt, "2025-03-14", "2025-03-14"), 2);
+  EXPECT_EQ(cache.totals().sum(Metric::users, std::nullopt, march14th), 2);
 }
 
 }  // namespace

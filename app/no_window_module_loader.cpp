@@ -1,4 +1,4 @@
-// Window mode of a build without the window application (QUILLMAR_GUI off).
+// The window module loader of a build without the window application (QUILLMAR_GUI off).
 
 #include <cstdio>
 
