@@ -19,9 +19,10 @@ run: build
 test: build
 	@scripts/run-tests $(BUILD)
 
-# The agent server alone, built without Qt, and the tests that need no window.
+# The agent server alone, built without Qt, and the tests that need no window. The core's own
+# tests are the same in both builds and run with `make test`.
 test-headless:
-	@$(MAKE) test BUILD=build-headless CMAKE_FLAGS="-DQUILLMAR_GUI=OFF -DQUILLMAR_BENCH=OFF"
+	@$(MAKE) test BUILD=build-headless CMAKE_FLAGS="-DQUILLMAR_GUI=OFF -DQUILLMAR_BENCH=OFF -DQUILLMAR_KIT_TESTS=OFF"
 
 sanitize:
 	@$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DQUILLMAR_SANITIZE=ON -DQUILLMAR_BENCH=OFF"
