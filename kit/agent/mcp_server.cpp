@@ -10,6 +10,9 @@
 #include "kit/agent/input_limits.h"
 #include "kit/agent/json_line.h"
 #include "kit/agent/line_framer.h"
+#include "kit/agent/protocol_error.h"
+#include "kit/agent/protocol_versions.h"
+#include "kit/agent/request_envelope.h"
 #include "kit/agent/tool.h"
 #include "kit/agent/tool_arguments.h"
 #include "kit/network/analytics_error.h"
@@ -19,8 +22,6 @@ namespace quillmar {
 namespace {
 
 using nlohmann::json;
-
-constexpr std::array supportedVersions{"2025-11-25", "2025-06-18", "2025-03-26", "2024-11-05"};
 
 constexpr std::string_view instructions =
     "Call get_status first. To set up tracking: discover_ga4_properties, then add_site for each "
@@ -44,6 +45,24 @@ json textContent(std::string text) {
 json errorResult(std::string text) {
   return {{"content", textContent(std::move(text))}, {"isError", true}};
 }
+
+json capabilities() {
+  return {{"tools", {{"listChanged", false}}}};
+}
+
+json serverInfo() {
+  return {{"name", MCPServer::serverName}, {"version", MCPServer::serverVersion}};
+}
+
+json toolList(ProtocolEra era) {
+  json tools = json::array();
+  for (const Tool& tool : catalogue()) tools.push_back(toolEntry(tool, era));
+  return tools;
+}
+
+// How long a modern-era client may keep the tool list and the discovery answer: neither changes
+// while the executable stays the same, and both are the same for everyone.
+constexpr int cacheMilliseconds = 3'600'000;
 
 }  // namespace
 
@@ -97,6 +116,9 @@ std::optional<json> MCPServer::handleMessage(const json& message) {
   const json params =
       paramsEntry != message.end() && paramsEntry->is_object() ? *paramsEntry : json::object();
   const std::string& method = methodEntry->get_ref<const std::string&>();
+  if (method == "server/discover" || RequestEnvelope::present(params)) {
+    return handleModern(id, method, params);
+  }
 
   json result;
   if (method == "initialize") {
@@ -104,14 +126,53 @@ std::optional<json> MCPServer::handleMessage(const json& message) {
   } else if (method == "ping") {
     result = json::object();
   } else if (method == "tools/list") {
-    json tools = json::array();
-    for (const Tool& tool : catalogue()) tools.push_back(toolEntry(tool));
-    result = {{"tools", std::move(tools)}};
+    result = {{"tools", toolList(ProtocolEra::legacy)}};
   } else if (method == "tools/call") {
     result = toolResult(params);
   } else {
     return errorResponse(id, -32601, "Unknown method " + method + ".");
   }
+  return json{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}};
+}
+
+// One request of the modern era: its envelope is checked first, then it is served on its own,
+// with nothing taken from earlier requests. Ping, tools/list and tools/call do what they do in
+// the legacy era; every result says it is complete and names the server.
+json MCPServer::handleModern(const json& id, const std::string& method, const json& params) {
+  if (!id.is_string() && !id.is_number_integer()) {
+    return errorResponse(id, -32600, "Invalid request.");
+  }
+  json result;
+  try {
+    const RequestEnvelope envelope = RequestEnvelope::read(params);
+    if (method == "server/discover") {
+      result = {{"supportedVersions", supportedVersions()},
+                {"capabilities", capabilities()},
+                {"instructions", instructions},
+                {"ttlMs", cacheMilliseconds},
+                {"cacheScope", "public"}};
+    } else if (method == "ping") {
+      result = json::object();
+    } else if (method == "tools/list") {
+      result = {{"tools", toolList(ProtocolEra::modern)},
+                {"ttlMs", cacheMilliseconds},
+                {"cacheScope", "public"}};
+    } else if (method == "tools/call") {
+      requestClientName_ =
+          cutToCharacters(envelope.clientName.value_or("Agent"), kMaxClientNameLength);
+      struct ForgetClient {
+        std::optional<std::string>& name;
+        ~ForgetClient() { name.reset(); }
+      } forgetClient{requestClientName_};
+      result = toolResult(params);
+    } else {
+      throw ProtocolError(-32601, "Unknown method " + method + ".");
+    }
+  } catch (const ProtocolError& error) {
+    return errorResponse(id, error.code, error.what(), error.data);
+  }
+  result["resultType"] = "complete";
+  result["_meta"] = {{"io.modelcontextprotocol/serverInfo", serverInfo()}};
   return json{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}};
 }
 
@@ -122,17 +183,17 @@ json MCPServer::initialize(const json& params) {
       clientName_ = cutToCharacters(name->get_ref<const std::string&>(), kMaxClientNameLength);
     }
   }
-  std::string version = supportedVersions.front();
+  std::string version(legacyVersions.front());
   if (const auto requested = params.find("protocolVersion");
       requested != params.end() && requested->is_string()) {
-    for (std::string_view supported : supportedVersions) {
+    for (std::string_view supported : legacyVersions) {
       if (*requested == supported) version = supported;
     }
   }
   return {
       {"protocolVersion", version},
-      {"capabilities", {{"tools", {{"listChanged", false}}}}},
-      {"serverInfo", {{"name", serverName}, {"version", serverVersion}}},
+      {"capabilities", capabilities()},
+      {"serverInfo", serverInfo()},
       {"instructions", instructions},
   };
 }
@@ -192,8 +253,11 @@ json MCPServer::callTool(const std::string& name, const json& arguments) {
   return tool->handler(*this, workspace, arguments, dayCount);
 }
 
-json MCPServer::errorResponse(const json& id, int code, std::string_view message) {
-  return {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}};
+json MCPServer::errorResponse(const json& id, int code, std::string_view message,
+                              const json& data) {
+  json error = {{"code", code}, {"message", message}};
+  if (!data.is_null()) error["data"] = data;
+  return {{"jsonrpc", "2.0"}, {"id", id}, {"error", std::move(error)}};
 }
 
 }  // namespace quillmar

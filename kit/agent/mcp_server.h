@@ -2,7 +2,9 @@
 
 // The Model Context Protocol server of agent-server mode: JSON-RPC 2.0, one message per line
 // on an input and an output byte stream (standard input and output), for the one agent host
-// that started the process.
+// that started the process. It speaks both protocol eras (kit/agent/protocol_versions.h): a
+// request that carries the modern `_meta` envelope, and "server/discover", are answered in the
+// modern era; every other request exactly as legacy-era clients have always been answered.
 //
 // Messages are handled strictly one at a time in arrival order; each answer is written whole,
 // in one block, before the next line is read. Bad input never stops the loop: it gets its
@@ -57,12 +59,16 @@ class MCPServer {
   // The answer to one message object, or nothing for a notification.
   std::optional<nlohmann::json> handleMessage(const nlohmann::json& message);
   // Runs the tool `name` after the checks every call passes: the tool exists, the workspace
-  // loads, the agent settings allow it, the day count is within 1 to `historyDays`. Throws the failure.
+  // loads, the agent settings allow it, the day count is within 1 to `historyDays`. Throws the
+  // failure.
   nlohmann::json callTool(const std::string& name, const nlohmann::json& arguments);
 
-  // The agent client's name as it introduced itself, cut to kMaxClientNameLength characters;
-  // "Agent" until then.
-  const std::string& clientName() const { return clientName_; }
+  // The name of the client whose request is being handled, cut to kMaxClientNameLength
+  // characters: for a modern-era request the one its envelope gives ("Agent" when it gives
+  // none), otherwise the one the last "initialize" gave ("Agent" until then).
+  const std::string& clientName() const {
+    return requestClientName_ ? *requestClientName_ : clientName_;
+  }
   WorkspaceStore& store() const { return store_; }
   // The workspace and points as the files hold them now, kept between calls.
   WorkspaceCache& cache() { return cache_; }
@@ -70,9 +76,13 @@ class MCPServer {
   const Environment& environment() const { return environment_; }
   const Hooks& hooks() const { return hooks_; }
 
-  static nlohmann::json errorResponse(const nlohmann::json& id, int code, std::string_view message);
+  // The error answer; `data`, unless null, goes into the error object.
+  static nlohmann::json errorResponse(const nlohmann::json& id, int code, std::string_view message,
+                                      const nlohmann::json& data = nullptr);
 
  private:
+  nlohmann::json handleModern(const nlohmann::json& id, const std::string& method,
+                              const nlohmann::json& params);
   nlohmann::json initialize(const nlohmann::json& params);
   nlohmann::json toolResult(const nlohmann::json& params);
 
@@ -82,6 +92,7 @@ class MCPServer {
   Keychain& keychain_;
   Hooks hooks_;
   std::string clientName_ = "Agent";
+  std::optional<std::string> requestClientName_;  // set while a modern-era tool call runs
 };
 
 }  // namespace quillmar

@@ -28,18 +28,29 @@ std::vector<Tool> makeCatalogue() {
   const json kind = enumSchema<Kind>();
   return {
       {.name = "get_status",
+       .title = "Workspace Status",
        .summary =
            "Which accounts are connected, how many sites, apps and dashboards exist, and when "
            "data was last refreshed. Call this first.",
+       .idempotent = true,
        .handler = getStatus},
       {.name = "list_sites",
+       .title = "List Sites",
        .summary = "List tracked websites with their IDs and GA4 property IDs.",
+       .idempotent = true,
        .handler = listSites},
-      {.name = "list_apps", .summary = "List tracked App Store apps.", .handler = listApps},
+      {.name = "list_apps",
+       .title = "List Apps",
+       .summary = "List tracked App Store apps.",
+       .idempotent = true,
+       .handler = listApps},
       {.name = "list_dashboards",
+       .title = "List Dashboards",
        .summary = "List dashboards and their widgets.",
+       .idempotent = true,
        .handler = listDashboards},
       {.name = "query_metric",
+       .title = "Query a Metric",
        .summary =
            "Daily values for a metric. Omit site_ids for all sites. breakdown can be 'page' or "
            "'platform'.",
@@ -49,49 +60,64 @@ std::vector<Tool> makeCatalogue() {
                   {"breakdown", text},
                   {"event", text}},
        .required = {"metric"},
+       .idempotent = true,
        .handler = queryMetric},
       {.name = "compare_periods",
+       .title = "Compare Periods",
        .summary = "Total for the last N days vs the N days before, per site, with percent change.",
        .fields = {{"metric", metric}, {"site_ids", subjectList}, {"days", dayCount}},
        .required = {"metric"},
+       .idempotent = true,
        .handler = comparePeriods},
       {.name = "discover_ga4_properties",
+       .title = "Find GA4 Properties",
        .summary =
            "Find every GA4 property the signed-in Google account can read, marked with whether "
            "it is already tracked.",
        .network = true,
+       .idempotent = true,
        .handler = discoverProperties},
       {.name = "add_site",
+       .title = "Add Site",
        .summary = "Track a website. Use the property ID from discover_ga4_properties.",
        .fields = {{"name", text}, {"ga4_property_id", text}, {"url", text}},
        .required = {"name", "ga4_property_id"},
        .writes = true,
        .handler = addSite},
       {.name = "update_site",
+       .title = "Update Site",
        .summary = "Rename a site or change its GA4 property or URL.",
        .fields = {{"site_id", text}, {"name", text}, {"ga4_property_id", text}, {"url", text}},
        .required = {"site_id"},
        .writes = true,
+       .idempotent = true,
        .handler = updateSite},
       {.name = "archive_site",
+       .title = "Archive Site",
        .summary = "Stop tracking a site. Its history is kept and it can be restored.",
        .fields = {{"site_id", text}},
        .required = {"site_id"},
        .writes = true,
+       .destructive = true,
+       .idempotent = true,
        .handler = archiveSite},
       {.name = "add_app",
+       .title = "Add App",
        .summary = "Track an App Store app by its Apple ID, optionally linked to its website.",
        .fields = {{"apple_id", text}, {"name", text}, {"site_id", text}},
        .required = {"apple_id", "name"},
        .writes = true,
+       .idempotent = true,
        .handler = addApp},
       {.name = "create_dashboard",
+       .title = "Create Dashboard",
        .summary = "Create an empty dashboard.",
        .fields = {{"name", text}},
        .required = {"name"},
        .writes = true,
        .handler = createDashboard},
       {.name = "add_widget",
+       .title = "Add Widget",
        .summary = "Add a chart or number to a dashboard.",
        .fields = {{"dashboard_id", text},
                   {"title", text},
@@ -105,12 +131,16 @@ std::vector<Tool> makeCatalogue() {
        .writes = true,
        .handler = addWidget},
       {.name = "remove_widget",
+       .title = "Remove Widget",
        .summary = "Remove a widget from a dashboard.",
        .fields = {{"dashboard_id", text}, {"widget_id", text}},
        .required = {"dashboard_id", "widget_id"},
        .writes = true,
+       .destructive = true,
+       .idempotent = true,
        .handler = removeWidget},
       {.name = "refresh_all",
+       .title = "Refresh All Sources",
        .summary =
            "Pull fresh numbers from Google Analytics and App Store Connect now, then sync to "
            "iPhone.",
@@ -118,6 +148,7 @@ std::vector<Tool> makeCatalogue() {
        .network = true,
        .handler = refreshAll},
       {.name = "set_app_store_key",
+       .title = "Save App Store Connect Key",
        .summary =
            "Save an App Store Connect API key to the Keychain. The private key is read from the "
            "QUILLMAR_ASC_PRIVATE_KEY environment variable of this MCP process, never from tool "
@@ -133,6 +164,13 @@ std::vector<Tool> makeCatalogue() {
   };
 }
 
+json inputSchema(const Tool& tool) {
+  return {{"type", "object"},
+          {"properties", tool.fields},
+          {"required", tool.required},
+          {"additionalProperties", false}};
+}
+
 }  // namespace
 
 const std::vector<Tool>& catalogue() {
@@ -140,15 +178,24 @@ const std::vector<Tool>& catalogue() {
   return tools;
 }
 
-json toolEntry(const Tool& tool) {
+json toolEntry(const Tool& tool, ProtocolEra era) {
+  if (era == ProtocolEra::modern) {
+    return {
+        {"name", tool.name},
+        {"title", tool.title},
+        {"description", tool.summary},
+        {"inputSchema", inputSchema(tool)},
+        {"annotations",
+         {{"readOnlyHint", !tool.writes},
+          {"destructiveHint", tool.destructive},
+          {"idempotentHint", tool.idempotent},
+          {"openWorldHint", tool.network}}},
+    };
+  }
   return {
       {"name", tool.name},
       {"description", tool.summary},
-      {"inputSchema",
-       {{"type", "object"},
-        {"properties", tool.fields},
-        {"required", tool.required},
-        {"additionalProperties", false}}},
+      {"inputSchema", inputSchema(tool)},
       {"annotations",
        {{"readOnlyHint", !tool.writes},
         {"destructiveHint", false},

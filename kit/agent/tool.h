@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/agent/protocol_versions.h"
 #include "kit/workspace/workspace.h"
 
 namespace quillmar {
@@ -20,12 +21,16 @@ using ToolHandler = nlohmann::json (*)(MCPServer& server, const Workspace& works
 
 struct Tool {
   std::string name;
+  std::string title;                                 // a short name hosts show people
   std::string summary;                               // the description agents read
   nlohmann::json fields = nlohmann::json::object();  // argument name -> JSON schema
   std::vector<std::string> required;
   bool writes = false;       // changes the workspace or credentials: gated by "agents can write"
   bool network = false;      // reaches outside services
   bool credentials = false;  // stores credentials: gated by "agents can set keys" as well
+  // Hints for hosts deciding what to run without asking; they change nothing the tool does.
+  bool destructive = false;  // removes or hides something the person set up
+  bool idempotent = false;   // a repeat with the same arguments leaves everything as it was
   ToolHandler handler = nullptr;
 
   bool operator==(const Tool&) const = default;
@@ -35,6 +40,8 @@ struct Tool {
 const std::vector<Tool>& catalogue();
 
 // The entry of `tool` in the "tools/list" answer: name, description, input schema and hints.
-nlohmann::json toolEntry(const Tool& tool);
+// Legacy-era clients get the entry they have always had (read-only and open-world hints);
+// modern-era clients get the title and every hint as well.
+nlohmann::json toolEntry(const Tool& tool, ProtocolEra era = ProtocolEra::legacy);
 
 }  // namespace quillmar

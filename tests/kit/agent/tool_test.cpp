@@ -62,6 +62,29 @@ TEST(Catalogue, EntriesCarrySchemaAndHints) {
             json::parse(R"({"type":"boolean"})"));
 }
 
+TEST(Catalogue, ModernEntriesAddTitlesAndEveryHint) {
+  EXPECT_EQ(
+      toolEntry(find("get_status"), ProtocolEra::modern),
+      json::parse(
+          R"({"name":"get_status","title":"Workspace Status","description":"Which accounts are connected, how many sites, apps and dashboards exist, and when data was last refreshed. Call this first.",
+              "inputSchema":{"type":"object","properties":{},"required":[],"additionalProperties":false},
+              "annotations":{"readOnlyHint":true,"destructiveHint":false,"idempotentHint":true,"openWorldHint":false}})"));
+  // R(ead only), D(estructive), I(dempotent), O(pen world), per tool in catalogue order.
+  std::string hints;
+  for (const Tool& tool : catalogue()) {
+    const json entry = toolEntry(tool, ProtocolEra::modern);
+    EXPECT_FALSE(entry["title"].get<std::string>().empty()) << tool.name;
+    EXPECT_EQ(entry["inputSchema"], toolEntry(tool)["inputSchema"]) << tool.name;
+    const json& a = entry["annotations"];
+    hints += std::string(a["readOnlyHint"] ? "R" : "-") + (a["destructiveHint"] ? "D" : "-") +
+             (a["idempotentHint"] ? "I" : "-") + (a["openWorldHint"] ? "O" : "-") + " ";
+  }
+  EXPECT_EQ(hints,
+            "R-I- R-I- R-I- R-I- R-I- R-I- R-IO "  // the six read tools, discovery
+            "---- --I- -DI- --I- ---- ---- -DI- "  // add_site ... remove_widget
+            "---O ---- ");                         // refresh_all, set_app_store_key
+}
+
 TEST(ToolArguments, StringsAreTrimmedOfUnicodeWhiteSpace) {
   const json arguments = {{"plain", "my blog"},
                           {"padded", " \t\n my blog \r\n"},
