@@ -48,7 +48,7 @@ using Environment = std::map<std::string, std::string>;
 constexpr int pingCount = 10'000;
 constexpr double pingTarget = 50'000;  // messages per second through the whole process
 constexpr int keepDays = 400;
-constexpr double warmTarget = 1e-3;  // seconds for a query on unchanged files
+constexpr double warmTarget = 1e-3;   // seconds for a query on unchanged files
 constexpr double coldTarget = 40e-3;  // seconds for the first query after start
 
 std::string pingLines() {
@@ -175,6 +175,17 @@ int main(int argc, char** argv) {
     const json pages90{{"metric", "pageViews"}, {"days", 90}, {"breakdown", "page"}};
     const std::string session = oneCallSession("query_metric", users30);
     const std::string initializeOnly = session.substr(0, session.find('\n') + 1);
+    // What a host of the stateless revision sends first (on a process of its own, as a probe).
+    const std::string discoverOnly =
+        json{{"jsonrpc", "2.0"},
+             {"id", "probe"},
+             {"method", "server/discover"},
+             {"params",
+              {{"_meta",
+                {{"io.modelcontextprotocol/protocolVersion", "2026-07-28"},
+                 {"io.modelcontextprotocol/clientCapabilities", json::object()}}}}}}
+            .dump() +
+        "\n";
     const std::string toolsCallLine =
         json{{"jsonrpc", "2.0"},
              {"id", 2},
@@ -195,6 +206,13 @@ int main(int argc, char** argv) {
                                " rows, the server in process " + std::to_string(users30Rows));
     }
 
+    const json discovery = parseLines(runLines(quillmar, queryEnvironment, discoverOnly, 1)).back();
+    const json versions =
+        discovery.value("result", json::object()).value("supportedVersions", json::array());
+    if (versions.empty() || versions.front() != "2026-07-28") {
+      throw std::runtime_error("unexpected answer to server/discover: " + discovery.dump());
+    }
+
     using bench::measure;
     measure("PingsQuillmar", [&] { runLines(quillmar, pingEnvironment, pings, pingCount); });
     measure("PingsCat", [&] { runLines(cat, pingEnvironment, pings, pingCount); });
@@ -202,6 +220,8 @@ int main(int argc, char** argv) {
     measure("StartExitCat", [&] { runLines(cat, pingEnvironment, "", 0); });
     measure("StartInitializeQuillmar",
             [&] { runLines(quillmar, queryEnvironment, initializeOnly, 1); });
+    measure("StartDiscoverQuillmar",
+            [&] { runLines(quillmar, queryEnvironment, discoverOnly, 1); });
     measure("ProcessQueryUsers30", [&] { runLines(quillmar, queryEnvironment, session, 2); });
 
     measure("LoadPoints", [&] { benchmark::DoNotOptimize(store.loadPoints()); });
@@ -237,6 +257,9 @@ int main(int argc, char** argv) {
     const double initialize = reporter.seconds("StartInitializeQuillmar");
     std::printf("start, initialize answer and exit on the sample: %.3f ms (target 20 ms: %s)\n",
                 initialize * 1e3, initialize < 0.020 ? "met" : "MISSED");
+    const double discover = reporter.seconds("StartDiscoverQuillmar");
+    std::printf("start, discovery answer and exit on the sample: %.3f ms (target 20 ms: %s)\n",
+                discover * 1e3, discover < 0.020 ? "met" : "MISSED");
 
     const double load = reporter.seconds("LoadPoints");
     const auto bytes = std::filesystem::file_size(folder / "data.json");
