@@ -56,7 +56,10 @@ constexpr std::array<KeyEvent, 9> keyEvents{{
     {"start_trial", 0.005},
 }};
 
-// A daily top-pages report lists these; their count sets most of data.json's size.
+// The pages of a site. Each morning's refresh stores the ten most viewed of them as their totals
+// of the last 30 days, dated yesterday; those points set most of data.json's size.
+constexpr std::size_t topPageCount = 10;
+constexpr int topPageDays = 30;
 constexpr std::array<std::string_view, 22> pagePaths{
     "/",
     "/pricing",
@@ -181,6 +184,9 @@ void addSitePoints(const Site& site, const SampleOptions& options, Random& rando
   const double total = std::accumulate(pageShare.begin(), pageShare.end(), 0.0);
   for (double& share : pageShare) share *= 0.85 / total;
 
+  // Each page's views per day, newest last, and their sum over the last 30 of them.
+  std::vector<std::array<double, pagePaths.size()>> pageDays;
+  std::array<double, pagePaths.size()> pageTotals{};
   for (int ago = options.days; ago >= 1; --ago) {
     const sys_days day = options.today - days{ago};
     const double years = double(options.days - ago) / 365.0;
@@ -199,9 +205,22 @@ void addSitePoints(const Site& site, const SampleOptions& options, Random& rando
     for (const KeyEvent& event : keyEvents) {
       out.add(Metric::keyEvent, random.count(users * event.rate), std::nullopt, event.name);
     }
+    std::array<double, pagePaths.size()>& views = pageDays.emplace_back();
     for (std::size_t i = 0; i < pagePaths.size(); ++i) {
-      const double views = std::round(pageViews * pageShare[i] * random.noise(0.15));
-      out.add(Metric::pageViews, std::max(views, 1.0), "page:" + std::string(pagePaths[i]));
+      views[i] = std::max(std::round(pageViews * pageShare[i] * random.noise(0.15)), 1.0);
+      pageTotals[i] += views[i];
+      if (pageDays.size() > std::size_t(topPageDays)) {
+        pageTotals[i] -= pageDays[pageDays.size() - 1 - topPageDays][i];
+      }
+    }
+    // What the next morning's refresh stores for this day: the ten largest 30-day totals.
+    std::array<std::size_t, pagePaths.size()> order{};
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return pageTotals[a] > pageTotals[b]; });
+    for (std::size_t rank = 0; rank < topPageCount; ++rank) {
+      out.add(Metric::pageViews, pageTotals[order[rank]],
+              "page:" + std::string(pagePaths[order[rank]]));
     }
   }
 }
@@ -275,7 +294,7 @@ SampleWorkspace makeSampleWorkspace(const SampleOptions& options) {
   }
   sample.workspace.agentLog = makeAgentLog(sample.workspace, options.today);
 
-  const std::size_t perSiteDay = 5 + keyEvents.size() + pagePaths.size();
+  const std::size_t perSiteDay = 5 + keyEvents.size() + topPageCount;
   const std::size_t perAppDay = 2 * (platforms.size() + 1) + 2;
   sample.points.reserve(
       std::size_t(std::max(options.days, 0)) *

@@ -7,6 +7,7 @@
 
 #include "kit/refresh/refresher.h"
 #include "kit/workspace/day_key.h"
+#include "kit/workspace/fetched_through.h"
 
 namespace quillmar {
 namespace {
@@ -149,9 +150,9 @@ void AppModel::finishRefresh(RefreshReport report, Read read) {
 void AppModel::start() {
   if (started_) return;
   started_ = true;
-  reload();
   pollTimer_.start(timing_.poll);
-  scheduleTick();
+  // The first test needs what the folder holds: the days stored and the refresh hour.
+  reload([this] { scheduleTick(); });
 }
 
 void AppModel::scheduleTick() {
@@ -166,10 +167,8 @@ bool AppModel::refreshDue() const {
   const Clock& clock = store_->clock();
   const auto now = clock.now();
   const Calendar calendar = clock.calendar();
-  std::string_view latest;
-  for (const DataPoint& point : *points_) latest = std::max<std::string_view>(latest, point.day);
   const std::string yesterday = DayKey::lastDays(1, now, calendar).back();
-  if (latest >= yesterday) return false;
+  if (fetchedThrough(*points_, now, calendar) >= yesterday) return false;
   return calendar.localHour(now) >= workspace_.settings.refreshHour;
 }
 

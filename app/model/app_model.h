@@ -7,9 +7,9 @@
 //
 // The model keeps in step with the workspace folder by polling it (every 3 seconds, cheap when
 // nothing changed: a file that was not replaced is not read again), and runs the daily automatic
-// refresh (tested at once, then every 10 minutes). No file is read on the main thread: every
-// read, the first one included, is decoded on a thread of its own and applied when done, so the
-// window shows at once and fills in. A replaced data file replaces the points whenever its
+// refresh (tested once the first read is in, then every 10 minutes). No file is read on the main
+// thread: every read, the first one included, is decoded on a thread of its own and applied when
+// done, so the window shows at once and fills in. A replaced data file replaces the points whenever its
 // content differs in any point (the source revises earlier days without adding any), compared
 // off the main thread too. A refresh runs on a thread of its own; its report and the data it
 // stored come back to the main thread, the data first.
@@ -84,12 +84,13 @@ class AppModel : public QObject {
   // `finished`). Returns at once; `finished` runs on the main thread once the stored data has
   // been applied, `lastReport` holds the outcome and `refreshing` is false again.
   void refresh(std::function<void()> finished = {});
-  // The first reload and the two loops; later calls do nothing.
+  // The first reload and the two loops, the schedule's first test once that read is applied;
+  // later calls do nothing.
   void start();
   bool started() const { return started_; }
 
-  // Whether the automatic refresh should run now: no points up to yesterday, and the hour of
-  // the day has reached the workspace's refresh hour.
+  // Whether the automatic refresh should run now: the stored numbers do not reach yesterday
+  // (see fetchedThrough), and the hour of the day has reached the workspace's refresh hour.
   bool refreshDue() const;
   // The sites not archived, in workspace order.
   std::vector<Site> activeSites() const;

@@ -6,7 +6,7 @@
 namespace quillmar {
 
 AppModel::Refresh sourceRefresh(std::shared_ptr<WorkspaceStore> store) {
-  auto cloud = std::make_shared<SnapshotSync>();
+  std::shared_ptr<SnapshotSync> cloud = SnapshotSync::forThisBuild();
   return [store = std::move(store), cloud](int days) {
     return Refresher(*store, cloud.get()).run(days);
   };

@@ -10,10 +10,17 @@ namespace quillmar {
 std::vector<BarRow> topPages(const std::vector<DataPoint>& points, const std::string& subject,
                              std::size_t count) {
   constexpr std::string_view prefix = "page:";
+  auto isPage = [&](const DataPoint& point) {
+    return point.breakdown && point.breakdown->starts_with(prefix) && point.subject == subject;
+  };
+  // Each refresh stores the current totals dated on one day; older days hold older totals.
+  std::string_view latest;
+  for (const DataPoint& point : points) {
+    if (isPage(point)) latest = std::max<std::string_view>(latest, point.day);
+  }
   std::vector<const DataPoint*> pages;
   for (const DataPoint& point : points) {
-    if (point.breakdown && point.breakdown->starts_with(prefix) && point.subject == subject)
-      pages.push_back(&point);
+    if (isPage(point) && point.day == latest) pages.push_back(&point);
   }
   std::stable_sort(pages.begin(), pages.end(),
                    [](const DataPoint* a, const DataPoint* b) { return a->value > b->value; });

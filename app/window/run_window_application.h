@@ -12,8 +12,8 @@ class QWidget;
 
 namespace quillmar {
 
-// Returns the process exit status: 1 when the workspace cannot be opened, else the event
-// loop's. Main thread; once per process.
+// Returns the process exit status: 1 when there is no display (after one line on standard
+// error) or the workspace cannot be opened, else the event loop's. Main thread; once per process.
 int runWindowApplication(int& argc, char** argv);
 
 // Opens the store on `folder`; when that fails, shows "Could not open the workspace: " and the

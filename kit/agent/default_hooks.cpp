@@ -6,8 +6,8 @@ namespace quillmar {
 
 MCPServer::RefreshHook defaultRefresh(WorkspaceStore& store, const Keychain& keychain) {
   return [&store, &keychain] {
-    SnapshotSync cloud;
-    return Refresher(store, &cloud, keychain).run(Refresher::refreshDays);
+    const std::shared_ptr<SnapshotSync> cloud = SnapshotSync::forThisBuild();
+    return Refresher(store, cloud.get(), keychain).run(Refresher::refreshDays);
   };
 }
 

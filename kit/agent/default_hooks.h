@@ -7,7 +7,8 @@
 
 namespace quillmar {
 
-// A fresh refresh of every source for 90 days on each call, with a new snapshot publisher.
+// A fresh refresh of every source for 90 days on each call, with a new snapshot publisher when
+// this build has one.
 MCPServer::RefreshHook defaultRefresh(WorkspaceStore& store, const Keychain& keychain);
 
 // A Google Analytics client's property listing on each call; its errors pass on.

@@ -135,9 +135,8 @@ TEST_F(ChangeToolsSession, AnAgentSetsUpAWorkspaceFromNothing) {
   EXPECT_EQ(json::parse(texts[0]), json({{"saved", true}}));
   const json report = json::parse(texts[1]);
   EXPECT_EQ(report["updated"], json({"Blog", "App Store downloads", "App Store ratings"}));
-  EXPECT_EQ(
-      report["failed"],
-      json({{"iCloud sync", "iCloud sync needs a signed build with the iCloud entitlement."}}));
+  // Sharing with the phone is on, but this build has nothing to publish through.
+  EXPECT_EQ(report["failed"], json::object());
   EXPECT_EQ(json::parse(texts[2])["app_store_connect_key"], true);
   EXPECT_FALSE(apple.requests("/v1/salesReports").empty());
 
@@ -145,7 +144,7 @@ TEST_F(ChangeToolsSession, AnAgentSetsUpAWorkspaceFromNothing) {
   std::vector<std::string> summaries;
   for (const AgentAction& action : workspace.agentLog) summaries.push_back(action.summary);
   EXPECT_EQ(summaries, (std::vector<std::string>{
-                           "Refreshed 3 sources, 1 failed", "Saved an App Store Connect key",
+                           "Refreshed 3 sources", "Saved an App Store Connect key",
                            "Added “Visitors” to launch", "Created dashboard “Launch”",
                            "Added app Tide (111)", "Added Blog (GA4 564127557)"}));
   EXPECT_EQ(workspace.agentLog.back().client, "E2E agent");

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <future>
 #include <iterator>
 
 #include <gtest/gtest.h>
@@ -33,42 +32,79 @@ class EntryTest : public ::testing::Test {
   }
 };
 
-TEST_F(EntryTest, McpAnywhereInTheArgumentsSelectsTheAgentServer) {
-  for (const auto& arguments :
-       std::vector<std::vector<std::string>>{{"--mcp"}, {"x", "--mcp"}, {"--mcp", "y", "z"}}) {
-    const ChildResult result = quillmar(arguments, R"({"jsonrpc":"2.0","id":1,"method":"ping"})"
-                                                   "\n");
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, R"({"id":1,"jsonrpc":"2.0","result":{}})"
-                          "\n");
-    EXPECT_EQ(result.err, "");
+TEST_F(EntryTest, McpAloneSelectsTheAgentServer) {
+  const ChildResult result = quillmar({"--mcp"}, R"({"jsonrpc":"2.0","id":1,"method":"ping"})"
+                                                 "\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, R"({"id":1,"jsonrpc":"2.0","result":{}})"
+                        "\n");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(EntryTest, TheCommandLineAnswersLikeALinuxProgram) {
+  const std::string usageStart = "Usage: quillmar [--mcp | --help | --version]\n";
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    bool usageOut;  // the usage on standard output, else on standard error
+  } cases[] = {
+      {{"--help"}, 0, true},
+      {{"-h"}, 0, true},
+      {{"--version"}, 0, false},
+      {{"--verbose"}, 2, false},
+      {{"--MCP"}, 2, false},
+      {{"-mcp"}, 2, false},
+      {{"--mcp=1"}, 2, false},
+      {{"mcp"}, 2, false},
+      {{"x", "--mcp"}, 2, false},
+      {{"--mcp", "y"}, 2, false},
+      {{"--help", "--mcp"}, 2, false},
+  };
+  for (const auto& c : cases) {
+    const std::string name = ::testing::PrintToString(c.arguments);
+    const ChildResult result = quillmar(c.arguments, R"({"jsonrpc":"2.0","id":1,"method":"ping"})"
+                                                     "\n");
+    EXPECT_EQ(result.status, c.status) << name;
+    if (c.arguments.front() == "--version") {
+      EXPECT_EQ(result.out, "quillmar 0.1.0\n");
+      EXPECT_EQ(result.err, "");
+    } else if (c.usageOut) {
+      EXPECT_EQ(result.out.rfind(usageStart, 0), 0u) << name << result.out;
+      EXPECT_NE(result.out.find("QUILLMAR_WORKSPACE"), std::string::npos) << name;
+      EXPECT_NE(result.out.find("--mcp"), std::string::npos) << name;
+      EXPECT_EQ(result.err, "") << name;
+    } else {
+      // What was not understood, then the usage; no window, no agent server.
+      EXPECT_EQ(result.out, "") << name;
+      EXPECT_EQ(result.err.rfind("quillmar: unknown option ", 0), 0u) << name << result.err;
+      EXPECT_NE(result.err.find("\n" + usageStart), std::string::npos) << name << result.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(temp / "workspace")) << name;
   }
 }
 
 #if QUILLMAR_GUI
-TEST_F(EntryTest, LookalikeArgumentsStartTheWindowApplication) {
+TEST_F(EntryTest, WithoutAnOptionTheWindowApplicationStarts) {
   // The window application runs until the user quits it: still running after a few seconds,
   // its workspace folder created, nothing on standard output and no agent-server line.
-  const std::vector<std::string> lookalikes{"--MCP", "-mcp", "--mcp=1", "mcp"};
-  std::vector<std::future<ChildResult>> runs;
-  for (std::size_t i = 0; i < lookalikes.size(); ++i) {
-    runs.push_back(std::async(std::launch::async, [&, i] {
-      return testing::runQuillmar({lookalikes[i]},
-                                  R"({"id":1,"method":"ping"})"
-                                  "\n",
-                                  temp.path(), temp / ("window-" + std::to_string(i)),
-                                  {{"QT_QPA_PLATFORM", "offscreen"}}, std::chrono::seconds(4));
-    }));
-  }
-  for (std::size_t i = 0; i < lookalikes.size(); ++i) {
-    const ChildResult result = runs[i].get();
-    EXPECT_TRUE(result.timedOut) << lookalikes[i] << ": exited with " << result.status << "\n"
-                                 << result.err;
-    EXPECT_EQ(result.out, "") << lookalikes[i];
-    EXPECT_EQ(result.err.find("Could not open the workspace"), std::string::npos) << result.err;
-    EXPECT_TRUE(std::filesystem::is_directory(temp / ("window-" + std::to_string(i))))
-        << lookalikes[i];
-  }
+  const ChildResult result = testing::runQuillmar(
+      {}, R"({"id":1,"method":"ping"})"
+          "\n",
+      temp.path(), temp / "window", {{"QT_QPA_PLATFORM", "offscreen"}}, std::chrono::seconds(4));
+  EXPECT_TRUE(result.timedOut) << "exited with " << result.status << "\n" << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err.find("Could not open the workspace"), std::string::npos) << result.err;
+  EXPECT_TRUE(std::filesystem::is_directory(temp / "window"));
+}
+
+TEST_F(EntryTest, WithoutADisplayTheWindowModeSaysSoAndExitsOne) {
+  // The child's environment names no display and no Qt platform.
+  const ChildResult result = quillmar({});
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "Quillmar needs a graphical display. Start it with --mcp to run the agent server.\n");
 }
 
 TEST_F(EntryTest, TheAgentServerStartsWithoutQtNetworkOrKeyringLibraries) {

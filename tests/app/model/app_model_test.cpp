@@ -154,7 +154,7 @@ TEST_F(AppModelTest, RefreshDue) {
       {"points up to the day before yesterday, 08:59", 2, sys_days{2025y / June / 15} + 8h + 59min,
        false},
       {"points up to the day before yesterday, 09:00", 2, sys_days{2025y / June / 15} + 9h, true},
-      {"a point of today", 0, morning, false},
+      {"a point of today counts for nothing", 0, morning, true},
   };
   for (const auto& c : cases) {
     testing::TempFolder folder;
@@ -173,6 +173,24 @@ TEST_F(AppModelTest, RefreshDue) {
     reloadNow(*app);
     EXPECT_EQ(app->refreshDue(), c.due) << c.name;
   }
+}
+
+TEST_F(AppModelTest, TheDayAfterARefreshWithAppsTheRefreshIsDueAgain) {
+  // A refresh at 10:00 on 15 June stores the sites' days up to the 14th and the apps' ratings
+  // as read that morning, dated the 15th.
+  std::vector<DataPoint> stored = daily(1, 3);
+  for (const char* breakdown : {"average", "count"}) {
+    stored.push_back({.day = "2025-06-15", .subject = "app", .metric = Metric::rating,
+                      .breakdown = breakdown, .value = 4});
+  }
+  store->merge(stored, 400);
+  auto app = model();
+  reloadNow(*app);
+  EXPECT_FALSE(app->refreshDue());  // the same day: done
+  setTime(morning + 24h);
+  EXPECT_TRUE(app->refreshDue());  // the 15th itself is not fetched yet
+  setTime(morning + 48h);
+  EXPECT_TRUE(app->refreshDue());
 }
 
 TEST_F(AppModelTest, RefreshHourComesFromTheWorkspace) {
@@ -308,12 +326,40 @@ TEST_F(AppModelTest, ASecondRefreshWhileOneRunsDoesNothing) {
   EXPECT_EQ(finished.count(), 1);
 }
 
-TEST_F(AppModelTest, StartRefreshesAtOnceWhenDue) {
-  auto app = model({}, {.poll = 50ms, .schedule = 50ms});
+TEST_F(AppModelTest, StartRefreshesOnceTheFirstReadIsInWhenDue) {
+  auto app = model({}, {.poll = 50ms, .schedule = 1h});
   app->start();
-  EXPECT_TRUE(app->refreshing());  // the first test happens at once
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !app->refreshing(); }, 10'000));
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return refreshes == 1 && !app->refreshing(); }, 10'000));
+}
+
+TEST_F(AppModelTest, StartTestsWhatTheFolderHoldsNotTheNewWorkspace) {
+  // 10:00, after the new workspace's refresh hour of 9.
+  const struct {
+    const char* name;
+    std::vector<DataPoint> points;
+    int refreshHour;
+  } cases[] = {
+      {"points up to yesterday", daily(1, 3), 9},
+      {"no points, refresh hour 11", {}, 11},
+  };
+  for (const auto& c : cases) {
+    testing::TempFolder folder;
+    store = std::make_shared<WorkspaceStore>(folder.path(), store->clock());
+    store->update([&](Workspace& workspace) {
+      workspace.settings.refreshHour = c.refreshHour;
+      workspace.sites.push_back({.id = "s", .name = "S"});
+    });
+    if (!c.points.empty()) store->merge(c.points, 400);
+    refreshes = 0;
+    auto app = model({}, {.poll = 1h, .schedule = 1h});
+    app->start();
+    // The first test runs as the first read is applied.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->workspace().sites.empty(); }, 10'000))
+        << c.name;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app->refreshing()) << c.name;
+    EXPECT_EQ(refreshes, 0) << c.name;
+  }
 }
 
 TEST_F(AppModelTest, TheScheduleWaitsForTheRefreshHour) {

@@ -1,6 +1,6 @@
 // The window application's refresh is the real refresher on the application's store: on a
-// workspace without sources it fetches nothing and reports only the phone snapshot, which this
-// build cannot publish.
+// workspace without sources it fetches nothing, and with sharing on it reports nothing either,
+// since this build has nothing to publish through.
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,8 @@ namespace {
 TEST(SourceRefreshTest, RunsTheRefresherOnTheStore) {
   testing::TempFolder temp;
   auto store = std::make_shared<WorkspaceStore>(temp.path());
-  const RefreshReport report = sourceRefresh(store)(90);
-  EXPECT_TRUE(report.updated.empty());
-  EXPECT_EQ(report.points, 0);
-  EXPECT_EQ(report.failed,
-            (std::map<std::string, std::string>{
-                {"iCloud sync", "iCloud sync needs a signed build with the iCloud entitlement."}}));
+  ASSERT_TRUE(store->load().settings.shareWithIPhone);  // on in a new workspace
+  EXPECT_EQ(sourceRefresh(store)(90), RefreshReport{});
 
   store->update([](Workspace& workspace) { workspace.settings.shareWithIPhone = false; });
   EXPECT_EQ(sourceRefresh(store)(90), RefreshReport{});

@@ -1,5 +1,6 @@
 // A site's numbers: nothing for a site that is archived or gone, the property line, tiles that
-// ignore the chosen metric, the chosen metric's days and the ten largest pages.
+// ignore the chosen metric, the chosen metric's days and the ten largest pages of the latest
+// day.
 
 #include "app/screens/site_figures.h"
 #include "screen_fixture.h"
@@ -88,16 +89,18 @@ TEST_F(SiteFiguresTest, TopPagesAreTheTenLargestOfTheSite) {
        twelve,
        {{"/p12", 12}, {"/p11", 11}, {"/p10", 10}, {"/p9", 9}, {"/p8", 8}, {"/p7", 7}, {"/p6", 6},
         {"/p5", 5}, {"/p4", 4}, {"/p3", 3}}},
-      {"any day, a path once",
-       {page("/a", 5, 1), page("/a", 8, 2), page("/b", 6, 3)},
-       {{"/a", 8}, {"/b", 6}}},
+      {"the latest day's totals, not the larger ones of an older period",
+       {page("/a", 80, 40), page("/b", 60, 40), page("/a", 5, 1), page("/c", 2, 1),
+        page("/d", 90, 0, "bare")},
+       {{"/a", 5}, {"/c", 2}}},
+      {"a path once", {page("/a", 5), page("/a", 3)}, {{"/a", 5}}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     EXPECT_EQ(topPages(test.points, "blog"), test.rows);
   }
-  // From the model: the site's own points.
-  storePoints({page("/x", 3), page("/y", 4, 1, "bare")});
+  // From the model: the site's own points of its latest day.
+  storePoints({page("/x", 3), page("/old", 900, 60), page("/y", 4, 1, "bare")});
   EXPECT_EQ(SiteFigures::of(model, "blog", Metric::users).topPages, (std::vector<BarRow>{{"/x", 3}}));
 }
 
