@@ -256,6 +256,15 @@ void Sidebar::paintEvent(QPaintEvent* event) {
   QListWidget::paintEvent(event);
 }
 
+void Sidebar::focusInEvent(QFocusEvent* event) {
+  // Focus alone picks nothing. Without a current row the list would make the first row current
+  // (the Overview) while the selection is a dashboard or site that has left the workspace.
+  rebuilding_ = true;
+  QListWidget::focusInEvent(event);
+  rebuilding_ = false;
+  highlight(highlighted_);
+}
+
 void Sidebar::changeEvent(QEvent* event) {
   // The icons and heading colours are drawn for one appearance.
   if (event->type() == QEvent::PaletteChange && !rebuilding_) {

@@ -47,6 +47,7 @@ class Sidebar : public QListWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -66,6 +67,7 @@ class Sidebar : public QListWidget {
   std::vector<std::optional<SidebarItem>> items_;  // one per row
   std::optional<SidebarItem> highlighted_;
   std::map<QString, QIcon> icons_;  // by lucide name, for the current appearance
+  // Set while the current row changes for a reason other than the person's pick.
   bool rebuilding_ = false;
 };
 
