@@ -11,6 +11,7 @@
 #include "app/screens/widget_figures.h"
 #include "app/model/app_model.h"
 #include "ui/charts/bar_list.h"
+#include "ui/charts/stacked_chart.h"
 #include "ui/charts/trend_chart.h"
 #include "ui/export/csv_export.h"
 #include "ui/theme/tide.h"
@@ -75,6 +76,19 @@ class TrendBody : public SingleViewBody<TrendChart> {
   }
 };
 
+// The widget's subjects stacked day by day, as areas or as bars, with a legend of their names.
+template <bool bars>
+class StackBody : public SingleViewBody<StackedChart> {
+ public:
+  StackBody() : SingleViewBody(new StackedChart({}, {}, bars)) {
+    view_->setFixedHeight(widgetChartHeight);
+  }
+
+  void draw(const AppModel& model, const Widget& widget) override {
+    view_->setData(widgetDays(model, widget), widgetStack(model, widget));
+  }
+};
+
 // The active sites with the largest figures, as bars.
 class RankingBody : public SingleViewBody<BarList> {
  public:
@@ -98,8 +112,8 @@ constexpr std::array<std::pair<Kind, WidgetBody* (*)()>, 7> bodies{{
     {Kind::number, make<NumberBody>},
     {Kind::area, make<TrendBody>},
     {Kind::line, make<TrendBody>},
-    {Kind::stackedArea, make<TrendBody>},
-    {Kind::stackedBars, make<TrendBody>},
+    {Kind::stackedArea, make<StackBody<false>>},
+    {Kind::stackedBars, make<StackBody<true>>},
     {Kind::ranking, make<RankingBody>},
     {Kind::table, make<RankingBody>},
 }};

@@ -1,9 +1,10 @@
 #pragma once
 
 // The views that draw a dashboard widget's body, and the one table that chooses a view by the
-// widget's kind: `number` prints one figure, `area`, `line`, `stackedArea` and `stackedBars` all
-// draw one accent-coloured trend 160 points high, `ranking` and `table` both list up to six
-// active sites as bars. A new kind is one entry in that table. What the bodies draw is worked
+// widget's kind: `number` prints one figure; `area` and `line` draw one accent-coloured trend of
+// the subjects' daily sum; `stackedArea` and `stackedBars` stack the subjects' daily values, one
+// series each, as areas or as bars; `ranking` and `table` both list up to six active sites as
+// bars. The charts are 160 points high. A new kind is one entry in that table. What the bodies draw is worked
 // out in widget_figures.h. Main thread only.
 
 #include <QWidget>

@@ -6,6 +6,7 @@
 #include "app/model/app_model.h"
 #include "app/screens/screen_period.h"
 #include "kit/workspace/breakdown.h"
+#include "ui/theme/tide.h"
 #include "ui/theme/tide_formats.h"
 
 namespace quillmar {
@@ -90,6 +91,43 @@ QString widgetNumberText(Metric metric, const std::optional<double>& number) {
   if (!number) return QStringLiteral("\u2013");
   if (metric == Metric::rating) return QLocale().toString(*number, 'f', 1);
   return Tide::plainNumber(*number);
+}
+
+std::vector<Series> widgetStack(const AppModel& model, const Widget& widget) {
+  const std::vector<std::string> days = widgetDays(model, widget);
+  const Workspace& workspace = model.workspace();
+  std::vector<std::string> subjects;
+  for (const std::string& subject : widget.subjects) {
+    if (std::find(subjects.begin(), subjects.end(), subject) == subjects.end())
+      subjects.push_back(subject);
+  }
+  const bool every = subjects.empty();
+  if (every) {
+    for (const Site& site : model.activeSites()) subjects.push_back(site.id);
+    for (const StoreApp& app : workspace.apps) subjects.push_back(app.id);
+  }
+  std::vector<Series> stack;
+  for (const std::string& subject : subjects) {
+    std::vector<double> values = widgetDaily(model.totals(), widget.metric, {subject}, days);
+    if (every && std::all_of(values.begin(), values.end(), [](double v) { return v == 0; }))
+      continue;
+    Series series{.id = subject,
+                  .name = QString::fromStdString(subject),
+                  .color = Tide::paletteColor(static_cast<long long>(stack.size())),
+                  .values = std::move(values)};
+    const auto site = std::find_if(workspace.sites.begin(), workspace.sites.end(),
+                                   [&](const Site& each) { return each.id == subject; });
+    const auto app = std::find_if(workspace.apps.begin(), workspace.apps.end(),
+                                  [&](const StoreApp& each) { return each.id == subject; });
+    if (site != workspace.sites.end()) {
+      series.name = QString::fromStdString(site->name);
+      series.color = Tide::siteColor(*site);
+    } else if (app != workspace.apps.end()) {
+      series.name = QString::fromStdString(app->name);
+    }
+    stack.push_back(std::move(series));
+  }
+  return stack;
 }
 
 std::vector<BarRow> widgetRanking(const AppModel& model, const Widget& widget) {

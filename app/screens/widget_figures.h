@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/screens/site_figures.h"
+#include "ui/charts/stacked_chart.h"
 #include "kit/workspace/daily_totals.h"
 #include "kit/workspace/widget.h"
 
@@ -44,6 +45,12 @@ std::optional<double> widgetNumber(const DailyTotals& totals, Metric metric,
 // How a number widget prints it: the plain number format, a rating with one decimal, "–" when
 // there is no rating.
 QString widgetNumberText(Metric metric, const std::optional<double>& number);
+
+// One stacked series per subject of the widget, in the widget's order; with no subjects, one per
+// active site and then per app that has anything to show over D. Each carries the subject's id,
+// its name (the id when the workspace does not know it), its colour (a site's own, else the
+// palette in series order) and its daily values.
+std::vector<Series> widgetStack(const AppModel& model, const Widget& widget);
 
 inline constexpr std::size_t rankingRows = 6;
 

@@ -1,11 +1,12 @@
 // A dashboard's screen: nothing for a dashboard that is gone, the hint under the name, cards
-// filled row by row, each kind drawn by its view, and an agent's changes shown in place.
+// filled row by row, each kind drawn as its kind, and an agent's changes shown in place.
 
 #include <QLabel>
 
 #include "app/screens/dashboard_view.h"
 #include "app/screens/widget_factory.h"
 #include "ui/charts/bar_list.h"
+#include "ui/charts/stacked_chart.h"
 #include "ui/charts/trend_chart.h"
 #include "ui/export/csv_export.h"
 #include "ui/theme/tide.h"
@@ -41,10 +42,15 @@ TEST_F(DashboardViewTest, EveryKindHasItsView) {
     shown.kind = kind;
     body->draw(model, shown);
     const bool trend = body->findChild<TrendChart*>() != nullptr;
+    const auto* stack = body->findChild<StackedChart*>();
     const bool bars = body->findChild<BarList*>() != nullptr;
     const bool number = body->findChild<QLabel*>() != nullptr;
-    EXPECT_EQ(int(trend) + int(bars) + int(number), 1) << enumName(kind);
+    EXPECT_EQ(int(trend) + int(stack != nullptr) + int(bars) + int(number), 1) << enumName(kind);
     EXPECT_EQ(number, kind == Kind::number) << enumName(kind);
+    EXPECT_EQ(trend, kind == Kind::area || kind == Kind::line) << enumName(kind);
+    EXPECT_EQ(stack != nullptr, kind == Kind::stackedArea || kind == Kind::stackedBars)
+        << enumName(kind);
+    if (stack) EXPECT_EQ(stack->bars(), kind == Kind::stackedBars) << enumName(kind);
     EXPECT_EQ(bars, kind == Kind::ranking || kind == Kind::table) << enumName(kind);
   }
 }
@@ -59,11 +65,45 @@ TEST_F(DashboardViewTest, CardsFillTheGridRowByRow) {
   EXPECT_EQ(view.cell(2), std::pair(1, 0));
   EXPECT_EQ(view.cards()[0]->accessibleName(), "Visitors");
   EXPECT_EQ(view.cards()[0]->content()->findChild<QLabel*>()->text(), "1,500");  // yesterday
-  const auto* trend = view.cards()[1]->content()->findChild<TrendChart*>();
-  EXPECT_EQ(trend->values(), std::vector<double>(7, 1500));
-  EXPECT_EQ(trend->color(), Tide::accent);
+  const auto* stack = view.cards()[1]->content()->findChild<StackedChart*>();
+  ASSERT_NE(stack, nullptr);
+  EXPECT_TRUE(stack->bars());
+  ASSERT_EQ(stack->series().size(), 1u);
+  EXPECT_EQ(stack->series()[0].name, "Blog");
+  EXPECT_EQ(stack->series()[0].values, std::vector<double>(7, 1500));
   EXPECT_EQ(view.cards()[2]->content()->findChild<BarList*>()->rows(),
             (std::vector<BarListRow>{{"Blog", 15000}}));
+}
+
+TEST_F(DashboardViewTest, StackedKindsStackTheirSubjects) {
+  change([](Workspace& workspace) {
+    workspace.sites.push_back({.id = "docs", .name = "Docs", .colorIndex = 3});
+    workspace.dashboards[1].widgets = {{.id = "b",
+                                        .title = "By site",
+                                        .kind = Kind::stackedBars,
+                                        .subjects = {"docs", "blog"},
+                                        .days = 3},
+                                       {.id = "a",
+                                        .title = "By site",
+                                        .kind = Kind::stackedArea,
+                                        .subjects = {"docs", "blog"},
+                                        .days = 3}};
+  });
+  storeVisitors("docs", 3, 40);
+  DashboardView view(model, "launch");
+  ASSERT_EQ(view.cards().size(), 2u);
+  for (int card : {0, 1}) {
+    const auto* stack = view.cards()[std::size_t(card)]->content()->findChild<StackedChart*>();
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->bars(), card == 0);
+    // One series per subject, in the widget's order, each in its site's colour.
+    ASSERT_EQ(stack->series().size(), 2u);
+    EXPECT_EQ(stack->series()[0].name, "Docs");
+    EXPECT_EQ(stack->series()[0].values, std::vector<double>(3, 40));
+    EXPECT_EQ(stack->series()[0].color, Tide::paletteColor(3));
+    EXPECT_EQ(stack->series()[1].name, "Blog");
+    EXPECT_EQ(stack->series()[1].values, std::vector<double>(3, 1500));
+  }
 }
 
 TEST_F(DashboardViewTest, EveryWidgetExportsTheNumbersItShows) {
