@@ -115,7 +115,8 @@ QWidget* AgentsView::connectCard(const QString& executable) {
   auto* layout = new QVBoxLayout(content);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(8);
-  command_ = new CodeBox(agentCommand(executable), content);
+  const std::optional<QString> workspace = agentWorkspace(model_.store().folder());
+  command_ = new CodeBox(agentCommand(executable, workspace), content);
   layout->addWidget(command_);
 
   layout->addWidget(
@@ -123,7 +124,7 @@ QWidget* AgentsView::connectCard(const QString& executable) {
                       Tide::textStyle(Tide::TextStyle::caption), Tide::muted, content));
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
-  snippet_ = new CodeBox(mcpSettingsSnippet(executable), content);
+  snippet_ = new CodeBox(mcpSettingsSnippet(executable, workspace), content);
   row->addWidget(snippet_, 1);
   copy_ = new QPushButton(QStringLiteral("Copy"), content);
   Tide::keepIcon(copy_, QStringLiteral("copy"), Tide::ink);

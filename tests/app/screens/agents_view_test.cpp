@@ -36,18 +36,39 @@ AgentAction entry(int number) {
 using AgentsViewTest = testing::ScreenTest;
 
 TEST_F(AgentsViewTest, ShowsTheCommandAndTheSettingsEntryAsTheyAre) {
-  // Spaces stay as they are in the command; quotes and backslashes are escaped in the JSON.
+  // Spaces stay as they are in the command; quotes and backslashes are escaped in the JSON. The
+  // window works on a folder of its own, which the agent is told about.
   const QString path = QStringLiteral("/opt/My Tools/Quill \"beta\"\\bin/quillmar");
+  const std::string folder = store->folder().string();
   AgentsView view(model, path);
-  EXPECT_EQ(view.command(), path + " --mcp");
+  EXPECT_EQ(view.command(),
+            "QUILLMAR_WORKSPACE=" + QString::fromStdString(folder) + " " + path + " --mcp");
 
   const auto settings = nlohmann::json::parse(view.settingsSnippet().toStdString());
-  EXPECT_EQ(settings, nlohmann::json::parse(R"({"mcpServers": {"quillmar": {
-              "command": "/opt/My Tools/Quill \"beta\"\\bin/quillmar", "args": ["--mcp"]}}})"));
+  auto expected = nlohmann::json::parse(R"({"mcpServers": {"quillmar": {
+              "command": "/opt/My Tools/Quill \"beta\"\\bin/quillmar", "args": ["--mcp"]}}})");
+  expected["mcpServers"]["quillmar"]["env"] = {{"QUILLMAR_WORKSPACE", folder}};
+  EXPECT_EQ(settings, expected);
 
   view.copyButton()->click();
   EXPECT_EQ(QApplication::clipboard()->text(), view.settingsSnippet());
   EXPECT_EQ(view.copyButton()->text(), "Copied");
+}
+
+TEST_F(AgentsViewTest, TheWorkspaceIsNamedOnlyWhenItIsNotTheDefault) {
+  const std::map<std::string, std::string> home{{"HOME", "/home/ada"},
+                                                {"QUILLMAR_WORKSPACE", "/srv/q"}};
+  EXPECT_EQ(agentWorkspace("/home/ada/.local/share/Quillmar", home), std::nullopt);
+  EXPECT_EQ(agentWorkspace("/srv/q", home), "/srv/q");
+  EXPECT_EQ(agentWorkspace("/data/Quillmar", {{"HOME", "/home/ada"}, {"XDG_DATA_HOME", "/data"}}),
+            std::nullopt);
+
+  EXPECT_EQ(agentCommand("/usr/bin/quillmar", std::nullopt), "/usr/bin/quillmar --mcp");
+  EXPECT_EQ(agentCommand("/usr/bin/quillmar", "/srv/my q's"),
+            "QUILLMAR_WORKSPACE='/srv/my q'\\''s' /usr/bin/quillmar --mcp");
+  EXPECT_EQ(nlohmann::json::parse(mcpSettingsSnippet("q", std::nullopt).toStdString()),
+            nlohmann::json::parse(R"({"mcpServers": {"quillmar": {
+              "command": "q", "args": ["--mcp"]}}})"));
 }
 
 TEST_F(AgentsViewTest, TheCommandStartsTheRunningExecutable) {
