@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -31,10 +32,15 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent) : QWidget(parent), 
   layout->setSpacing(10);
   setFixedWidth(formWidth);
 
+  // The headings are the places the agents' and the refresh's messages name ("Settings →
+  // Agents").
+  addHeading(QStringLiteral("Agents"));
   agentsCanWrite_ = addSwitch(QStringLiteral("Let agents make changes"), &Settings::agentsCanWrite);
   agentsCanSetKeys_ = addSwitch(QStringLiteral("Let agents set keys"), &Settings::agentsCanSetKeys);
+  addHeading(QStringLiteral("iPhone"));
   shareWithIPhone_ =
       addSwitch(QStringLiteral("Share with iPhone through iCloud"), &Settings::shareWithIPhone);
+  addHeading(QStringLiteral("Refresh"));
 
   // A stepper with its label beside it: "Daily refresh at 9:00" and the up and down arrows.
   auto* hourRow = new QHBoxLayout;
@@ -57,10 +63,30 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent) : QWidget(parent), 
   hourRow->addWidget(refreshHour_);
   hourRow->addStretch(1);
   layout->addLayout(hourRow);
+
+  // "Sign in to Google in Settings → Sources & keys.": the sign-in and keys live on that screen
+  // of the main window, one press away.
+  layout->addSpacing(6);
+  sources_ = new QPushButton(QStringLiteral("Sources & keys…"), this);
+  sources_->setToolTip(QStringLiteral("Sign in to Google and add App Store Connect keys"));
+  connect(sources_, &QPushButton::clicked, this, &SettingsView::sourcesRequested);
+  auto* sourcesRow = new QHBoxLayout;
+  sourcesRow->addWidget(sources_);
+  sourcesRow->addStretch(1);
+  layout->addLayout(sourcesRow);
   layout->addStretch(1);
 
   connect(&model_, &AppModel::workspaceChanged, this, &SettingsView::showSettings);
   showSettings();
+}
+
+void SettingsView::addHeading(const QString& text) {
+  auto* heading = new ThemedLabel(text, Tide::textStyle(Tide::TextStyle::headline), Tide::ink,
+                                  this);
+  heading->setAccessibleName(text);
+  // A little air above every heading but the first.
+  if (layout()->count() > 0) static_cast<QVBoxLayout*>(layout())->addSpacing(6);
+  layout()->addWidget(heading);
 }
 
 QCheckBox* SettingsView::addSwitch(const QString& text, bool Settings::*field) {

@@ -1,8 +1,10 @@
 #pragma once
 
-// The settings window's content: switches for what agents may do and whether refreshes publish
-// the phone snapshot, and a stepper for the hour of the daily refresh with its label beside it. Each control shows the
-// model's workspace settings; a change writes that one field through the store (so a running
+// The settings window's content, under the headings "Agents", "iPhone" and "Refresh": switches
+// for what agents may do and whether refreshes publish the phone snapshot and a stepper for the
+// hour of the daily refresh with its label beside it; then a button "Sources & keys…" that asks
+// for that screen of the main window. Each control shows the model's
+// workspace settings; a change writes that one field through the store (so a running
 // agent server sees it on its next read, and a field another process changed meanwhile is
 // kept) and then reloads the model. A write that fails is dropped: the reload brings the stored
 // value back into the control. Main thread only.
@@ -15,6 +17,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPushButton;
 class QSpinBox;
 
 namespace quillmar {
@@ -38,8 +41,14 @@ class SettingsView : public QWidget {
   QSpinBox* refreshHourStepper() const { return refreshHour_; }
   // Beside the stepper: "Daily refresh at 9:00" for the hour 9.
   QLabel* refreshHourLabel() const { return refreshHourLabel_; }
+  // "Sources & keys…": reports `sourcesRequested`.
+  QPushButton* sourcesButton() const { return sources_; }
+
+ signals:
+  void sourcesRequested();
 
  private:
+  void addHeading(const QString& text);
   QCheckBox* addSwitch(const QString& text, bool Settings::*field);
   void write(const std::function<void(Settings&)>& change);
   void showSettings();
@@ -51,6 +60,7 @@ class SettingsView : public QWidget {
   QCheckBox* shareWithIPhone_;
   QSpinBox* refreshHour_;
   QLabel* refreshHourLabel_;
+  QPushButton* sources_;
 };
 
 }  // namespace quillmar

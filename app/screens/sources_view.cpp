@@ -142,10 +142,6 @@ SourcesView::SourcesView(AppModel& model, Services services, QWidget* parent)
                                              "Sales and Reports role (Users and Access → "
                                              "Integrations) and download its .p8 file"),
                               makeKeyContent(), this));
-  errorLine_ = note({}, Tide::negative, this);
-  errorLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  errorLine_->hide();
-  layout_->addWidget(errorLine_);
   layout_->addStretch(1);
 
   recheckTimer_->setInterval(recheckMilliseconds);
@@ -179,6 +175,10 @@ QWidget* SourcesView::makeGoogleContent() {
   layout->addLayout(buttons);
   waitingNote_ = note({}, Tide::muted, content, Tide::TextStyle::caption);
   layout->addWidget(waitingNote_);
+  errorLine_ = note({}, Tide::negative, content);
+  errorLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  errorLine_->hide();
+  layout->addWidget(errorLine_);
   return content;
 }
 
@@ -338,7 +338,8 @@ void SourcesView::showProblems() {
     layout->addWidget(line);
   }
   problemsCard_ = new Card(QStringLiteral("Last refresh problems"), std::nullopt, lines, this);
-  layout_->insertWidget(layout_->indexOf(errorLine_), problemsCard_);
+  // Last of the cards, above the stretch.
+  layout_->insertWidget(layout_->count() - 1, problemsCard_);
 }
 
 void SourcesView::startSignIn() {
@@ -373,11 +374,17 @@ void SourcesView::follow(GoogleSignIn* signIn) {
     recheck();
   };
   connect(signIn, &GoogleSignIn::stageChanged, this, &SourcesView::showSignInStage);
-  connect(signIn, &GoogleSignIn::signedIn, this, ended);
-  connect(signIn, &GoogleSignIn::failed, this, [this, ended](const QString& message) {
-    // A later success leaves this in place; only a new failure replaces it.
-    error_ = message;
-    errorLine_->setText(message);
+  connect(signIn, &GoogleSignIn::signedIn, this, [this, ended] {
+    // Signed in now: an earlier failure no longer holds.
+    error_.reset();
+    errorLine_->clear();
+    errorLine_->hide();
+    ended();
+  });
+  connect(signIn, &GoogleSignIn::failed, this, [this, signIn, ended](const QString& message) {
+    // The flow's own text for a cancelled attempt sends the person to this very screen.
+    error_ = signIn->wasCancelled() ? QStringLiteral("Sign-in was cancelled.") : message;
+    errorLine_->setText(*error_);
     errorLine_->show();
     ended();
   });

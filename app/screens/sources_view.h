@@ -1,9 +1,10 @@
 #pragma once
 
 // The Sources & keys screen: whether Google Analytics is signed in and an App Store Connect key
-// is stored, the Google sign-in (with Cancel while it waits for the browser), the person's own
-// Google OAuth client, a form that stores an App Store Connect key from its .p8 file, the
-// problems of the last refresh sorted by source, and the text of a failed sign-in.
+// is stored, the Google sign-in (with Cancel while it waits for the browser, and in its card the
+// text of a failed or cancelled sign-in until one succeeds), the person's own Google OAuth
+// client, a form that stores an App Store Connect key from its .p8 file, and the problems of
+// the last refresh sorted by source.
 //
 // What is stored is asked afresh whenever the screen is shown, every few seconds while it is
 // on screen and after each change made here, always on a background thread: a keyring can take
@@ -60,7 +61,7 @@ class SourcesView : public QWidget {
   ~SourcesView() override;
 
   bool signingIn() const { return signingIn_; }
-  // The text of the last failed sign-in.
+  // The text of the last failed sign-in, gone once a sign-in succeeds.
   const std::optional<QString>& error() const { return error_; }
 
   // Whether the first answer from the keyring has come.

@@ -28,6 +28,7 @@ void GoogleSignIn::setStage(Stage stage) {
 void GoogleSignIn::signIn() {
   if (stage_ != Stage::idle) return;
   const unsigned attempt = ++attempt_;
+  cancelled_ = false;
   setStage(Stage::starting);
   try {
     codes_ = PkceCodes::make();
@@ -81,6 +82,7 @@ void GoogleSignIn::exchange(const QString& code) {
 bool GoogleSignIn::cancel() {
   if (stage_ != Stage::starting && stage_ != Stage::waiting) return false;
   ++attempt_;  // a client read still on its way is dropped
+  cancelled_ = true;
   finish(AnalyticsError::notSignedIn("Google").what());
   return true;
 }

@@ -68,6 +68,9 @@ class GoogleSignIn : public QObject {
   bool cancel();
 
   Stage stage() const { return stage_; }
+  // Whether the last attempt ended through `cancel`; its `failed` text is the one a refresh
+  // shows, and the screen that cancelled it may say it in its own words.
+  bool wasCancelled() const { return cancelled_; }
   // The listener of the current attempt, or null.
   LoopbackListener* listener() const { return listener_.get(); }
 
@@ -91,6 +94,7 @@ class GoogleSignIn : public QObject {
   std::unique_ptr<LoopbackListener> listener_;
   // Counts attempts, so a background answer of an abandoned one is dropped.
   unsigned attempt_ = 0;
+  bool cancelled_ = false;
   BackgroundWork work_{this};
 };
 

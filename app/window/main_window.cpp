@@ -46,7 +46,14 @@ MainWindow::MainWindow(Options options, QObject* parent)
   settingsWindow_->setWindowTitle(QStringLiteral("Quillmar Settings"));
   auto* settingsLayout = new QVBoxLayout(settingsWindow_.get());
   settingsLayout->setContentsMargins(0, 0, 0, 0);
-  settingsLayout->addWidget(new SettingsView(*model_));
+  auto* settingsView = new SettingsView(*model_);
+  settingsLayout->addWidget(settingsView);
+  connect(settingsView, &SettingsView::sourcesRequested, this, [this] {
+    contentView_->select(SidebarItem::sources());
+    mainWindow_->show();
+    mainWindow_->raise();
+    mainWindow_->activateWindow();
+  });
   settingsWindow_->setFixedSize(settingsWindow_->sizeHint());
 
   buildMenus();

@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 
 #include "app/screens/settings_view.h"
@@ -55,6 +57,37 @@ TEST_F(SettingsViewTest, EachSwitchWritesItsOwnField) {
   EXPECT_EQ(view.agentsCanWriteSwitch()->text(), "Let agents make changes");
   EXPECT_EQ(view.agentsCanSetKeysSwitch()->text(), "Let agents set keys");
   EXPECT_EQ(view.shareWithIPhoneSwitch()->text(), "Share with iPhone through iCloud");
+}
+
+TEST_F(SettingsViewTest, HeadingsNameThePlacesTheMessagesPointAt) {
+  // "Turn on “Let agents make changes” in Settings → Agents." leads to a heading "Agents" with
+  // that switch under it.
+  SettingsView view(model);
+  view.adjustSize();
+  QStringList labels;
+  for (const QLabel* label : view.findChildren<QLabel*>()) labels << label->text();
+  EXPECT_EQ(labels, QStringList({"Agents", "iPhone", "Refresh", "Daily refresh at 9:00"}));
+  auto top = [&](const QString& text) {
+    for (const QWidget* widget : view.findChildren<QWidget*>()) {
+      const auto* label = qobject_cast<const QLabel*>(widget);
+      const auto* button = qobject_cast<const QAbstractButton*>(widget);
+      if ((label && label->text() == text) || (button && button->text() == text))
+        return widget->y();
+    }
+    ADD_FAILURE() << "no " << text.toStdString();
+    return -1;
+  };
+  const QStringList order{"Agents",   "Let agents make changes",
+                          "Let agents set keys", "iPhone",
+                          "Share with iPhone through iCloud", "Refresh",
+                          "Daily refresh at 9:00", "Sources & keys…"};
+  for (qsizetype i = 1; i < order.size(); ++i) {
+    EXPECT_LT(top(order[i - 1]), top(order[i])) << order[i].toStdString();
+  }
+  // "Sign in to Google in Settings → Sources & keys." leads to a button that opens that screen.
+  QSignalSpy requested(&view, &SettingsView::sourcesRequested);
+  view.sourcesButton()->click();
+  EXPECT_EQ(requested.count(), 1);
 }
 
 TEST_F(SettingsViewTest, TheHourStepsWithinTheDay) {

@@ -133,11 +133,12 @@ TEST_F(SourcesViewTest, ASignInCanBeCancelledWhileItWaitsAndALaterOneSucceeds) {
   EXPECT_FALSE(view->signingIn());
   EXPECT_TRUE(view->signInButton()->isEnabled());
   EXPECT_TRUE(view->cancelButton()->isHidden());
-  EXPECT_EQ(view->error(), "Sign in to Google in Settings → Sources & keys.");
-  EXPECT_EQ(labelTexts(*view).last(), "Sign in to Google in Settings → Sources & keys.");
+  // Said for this screen, in the Google card.
+  EXPECT_EQ(view->error(), "Sign-in was cancelled.");
+  EXPECT_EQ(labelTexts(view->googleCard()).last(), "Sign-in was cancelled.");
   EXPECT_EQ(keychain.read(Item::googleRefreshToken), "earlier");
 
-  // A second attempt that Google completes: the new token is stored, the earlier error stays.
+  // A second attempt that Google completes: the new token is stored and the error is gone.
   server.answer("/token", {{.body = R"({"refresh_token":"1//new"})"}});
   opened.clear();
   view->signInButton()->click();
@@ -151,7 +152,8 @@ TEST_F(SourcesViewTest, ASignInCanBeCancelledWhileItWaitsAndALaterOneSucceeds) {
   settle();
   EXPECT_EQ(keychain.read(Item::googleRefreshToken), "1//new");
   EXPECT_EQ(view->googleCard().subtitle(), "Signed in (read-only)");
-  EXPECT_EQ(view->error(), "Sign in to Google in Settings → Sources & keys.");
+  EXPECT_EQ(view->error(), std::nullopt);
+  EXPECT_FALSE(labelTexts(*view).contains("Sign-in was cancelled."));
 }
 
 TEST_F(SourcesViewTest, AScreenOpenedWhileASignInWaitsCanCancelIt) {
@@ -169,7 +171,7 @@ TEST_F(SourcesViewTest, AScreenOpenedWhileASignInWaitsCanCancelIt) {
   view->cancelButton()->click();
   EXPECT_FALSE(view->signingIn());
   EXPECT_TRUE(view->signInButton()->isEnabled());
-  EXPECT_EQ(view->error(), "Sign in to Google in Settings → Sources & keys.");
+  EXPECT_EQ(view->error(), "Sign-in was cancelled.");
   // Its listener is closed.
   EXPECT_FALSE(testing::sendToListener(port, testing::getRequest("/")).connected);
 }
