@@ -69,6 +69,15 @@ void AppModel::apply(Read read) {
   applied_ = read.ticket;
   WorkspaceReading& reading = read.reading;
   seen_ = reading.stamps;
+  bool problemsChanged = false;
+  for (auto [found, kept] : {std::pair{&reading.workspaceProblem, &workspaceProblem_},
+                             std::pair{&reading.dataProblem, &dataProblem_}}) {
+    if (found->has_value() && **found != *kept) {
+      *kept = std::move(**found);
+      problemsChanged = true;
+    }
+  }
+  if (problemsChanged) emit readProblemsChanged();
   if (reading.workspace && *reading.workspace != workspace_) {
     workspace_ = std::move(*reading.workspace);
     emit workspaceChanged();
@@ -163,7 +172,17 @@ void AppModel::scheduleTick() {
   refresh([this] { scheduleTimer_.start(timing_.schedule); });
 }
 
+std::vector<std::string> AppModel::readProblems() const {
+  std::vector<std::string> problems;
+  for (const std::string* problem : {&workspaceProblem_, &dataProblem_}) {
+    if (!problem->empty()) problems.push_back(*problem);
+  }
+  return problems;
+}
+
 bool AppModel::refreshDue() const {
+  // What is stored is unknown while the data file cannot be read, and nothing could be added.
+  if (!dataProblem_.empty()) return false;
   const Clock& clock = store_->clock();
   const auto now = clock.now();
   const Calendar calendar = clock.calendar();

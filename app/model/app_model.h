@@ -15,7 +15,7 @@
 // stored come back to the main thread, the data first.
 //
 // Created, used and destroyed on the main thread only. Nothing here throws: a file that cannot
-// be read leaves the last values in place.
+// be read leaves the last values in place and is named in `readProblems`.
 
 #include <QObject>
 #include <QTimer>
@@ -68,6 +68,11 @@ class AppModel : public QObject {
   // series and totals from without walking the points.
   const DailyTotals& totals() const { return totals_; }
   const std::optional<RefreshReport>& lastReport() const { return lastReport_; }
+  // What keeps workspace.json and data.json from being read, one text each ("Could not read
+  // /…/workspace.json: …"), as the last look at each file found; empty when both read well. The
+  // values of the last good read stay in place meanwhile, and the store writes nothing over a
+  // file it cannot read.
+  std::vector<std::string> readProblems() const;
   bool refreshing() const { return refreshing_; }
   int range() const { return range_; }
   // Days below 1 are ignored.
@@ -89,8 +94,9 @@ class AppModel : public QObject {
   void start();
   bool started() const { return started_; }
 
-  // Whether the automatic refresh should run now: the stored numbers do not reach yesterday
-  // (see fetchedThrough), and the hour of the day has reached the workspace's refresh hour.
+  // Whether the automatic refresh should run now: data.json reads well, the stored numbers do
+  // not reach yesterday (see fetchedThrough), and the hour of the day has reached the
+  // workspace's refresh hour.
   bool refreshDue() const;
   // The sites not archived, in workspace order.
   std::vector<Site> activeSites() const;
@@ -107,6 +113,7 @@ class AppModel : public QObject {
   void workspaceChanged();
   void pointsChanged();
   void lastReportChanged();
+  void readProblemsChanged();
   void refreshingChanged();
   void rangeChanged();
   void refreshFinished();
@@ -139,6 +146,8 @@ class AppModel : public QObject {
   PointList points_ = std::make_shared<const std::vector<DataPoint>>();
   DailyTotals totals_;  // the day sums of points_, for `total` and the screens
   std::optional<RefreshReport> lastReport_;
+  std::string workspaceProblem_;  // empty while the file reads well
+  std::string dataProblem_;
   bool refreshing_ = false;
   int range_ = 30;
 

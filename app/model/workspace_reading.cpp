@@ -5,18 +5,23 @@
 namespace quillmar {
 namespace {
 
-// Reads one file with `load` unless its stamp is the one seen; updates `stamp` as the header
-// says and returns the value when it was read.
+// Reads one file with `load` unless its stamp is the one seen; updates `stamp` and `problem`
+// as the header says and returns the value when it was read.
 template <typename Load>
-auto readIfChanged(FileStamp& stamp, const std::optional<FileStamp>& seen, Load load)
+auto readIfChanged(FileStamp& stamp, const std::optional<FileStamp>& seen,
+                   std::optional<std::string>& problem, Load load)
     -> std::optional<decltype(load())> {
   if (seen && stamp == *seen) return std::nullopt;
   try {
-    return load();
-  } catch (const FileFormatError&) {
+    auto value = load();
+    problem.emplace();
+    return value;
+  } catch (const FileFormatError& error) {
     // Damaged content: keep the new stamp, so the file is read again only once replaced.
-  } catch (const std::exception&) {
+    problem = error.what();
+  } catch (const std::exception& error) {
     stamp = seen.value_or(FileStamp{});
+    problem = error.what();
   }
   return std::nullopt;
 }
@@ -30,10 +35,10 @@ WorkspaceReading readWorkspace(const WorkspaceStore& store,
   WorkspaceReading reading{.stamps = FolderStamps::of(store)};
   reading.workspace =
       readIfChanged(reading.stamps.workspace, seen ? std::optional(seen->workspace) : std::nullopt,
-                    [&] { return store.load(); });
+                    reading.workspaceProblem, [&] { return store.load(); });
   reading.points =
       readIfChanged(reading.stamps.data, seen ? std::optional(seen->data) : std::nullopt,
-                    [&] { return store.loadPoints(); });
+                    reading.dataProblem, [&] { return store.loadPoints(); });
   if (reading.points) reading.totals.emplace(*reading.points);
   return reading;
 }

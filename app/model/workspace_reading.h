@@ -6,6 +6,7 @@
 // Plain values and a free function; safe on any thread (the store allows reads anywhere).
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "kit/workspace/daily_totals.h"
@@ -34,6 +35,10 @@ struct WorkspaceReading {
   std::optional<Workspace> workspace;            // present when workspace.json was read
   std::optional<std::vector<DataPoint>> points;  // present when data.json was read
   std::optional<DailyTotals> totals;             // the day sums of `points`, made with them
+  // For each file that was looked at, what keeps it from being read ("Could not read …: …"), or
+  // an empty text when it read well; none when it was not looked at.
+  std::optional<std::string> workspaceProblem;
+  std::optional<std::string> dataProblem;
 };
 
 // Reads each file whose stamp differs from `seen`, or both when nothing was seen yet.

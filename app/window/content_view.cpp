@@ -18,6 +18,7 @@
 #include "app/screens/dashboard_view.h"
 #include "app/screens/overview_view.h"
 #include "app/screens/site_view.h"
+#include "app/window/read_problem_banner.h"
 #include "app/window/sidebar.h"
 #include "app/screens/sources_view.h"
 
@@ -73,6 +74,8 @@ ContentView::ContentView(AppModel& model, QString agentExecutable, QWidget* pare
   detailLayout->setContentsMargins(0, 0, 0, 0);
   detailLayout->setSpacing(0);
   detailLayout->addWidget(makeToolbar());
+  banner_ = new ReadProblemBanner(model_, detail);
+  detailLayout->addWidget(banner_);
   scroll_ = new QScrollArea(detail);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);

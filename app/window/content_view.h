@@ -5,7 +5,8 @@
 // above the screen of the selected sidebar row. The screen is inset by 24 points in a scroll
 // area, all of it on the theme's `surface`. The selection starts at the overview each time the
 // content is created and is not saved. A selected dashboard or site that leaves the workspace
-// stays selected (its screen then says so); its sidebar row is simply gone. Main thread only.
+// stays selected (its screen then says so); its sidebar row is simply gone. While a workspace
+// file cannot be read, a banner under the toolbar says so. Main thread only.
 
 #include <QWidget>
 
@@ -21,6 +22,7 @@ class QSplitter;
 namespace quillmar {
 
 class AppModel;
+class ReadProblemBanner;
 class Sidebar;
 
 class ContentView : public QWidget {
@@ -43,6 +45,8 @@ class ContentView : public QWidget {
   // The segment of the range switch for 7, 30 or 90 days; null for other values.
   QAbstractButton* rangeButton(int days) const;
   QAbstractButton* refreshButton() const { return refresh_; }
+  // Under the toolbar while a workspace file cannot be read.
+  ReadProblemBanner& readProblemBanner() const { return *banner_; }
 
   static constexpr int rangeDays[] = {7, 30, 90};
   static constexpr int screenInset = 24;
@@ -62,6 +66,7 @@ class ContentView : public QWidget {
   QSplitter* split_ = nullptr;
   QButtonGroup* range_ = nullptr;
   QAbstractButton* refresh_ = nullptr;
+  ReadProblemBanner* banner_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* screen_ = nullptr;
 };

@@ -89,6 +89,35 @@ class ChangeToolsSession : public ::testing::Test {
   }
 };
 
+TEST_F(ChangeToolsSession, NothingIsWrittenOverAFileThatCannotBeRead) {
+  // A tracked site whose refresh brings points, and an app for the ratings.
+  WorkspaceStore(folder).update([](Workspace& w) {
+    w.sites.push_back({.id = "blog", .name = "Blog", .ga4PropertyID = "564127557"});
+    w.apps.push_back({.id = "111", .name = "Tide"});
+  });
+  const std::string damaged = "{\"sites\": [";
+  // The workspace file damaged: an agent's change fails with the file's problem.
+  const std::string workspaceText = testing::readText(folder / "workspace.json");
+  testing::writeText(folder / "workspace.json", damaged);
+  testing::ChildResult result = signedInSession(toolCall(1, "add_app", {{"apple_id", "222"}, {"name", "Kite"}}));
+  std::vector<std::string> texts = resultTexts(result.out);
+  ASSERT_EQ(texts.size(), 1u) << result.out << result.err;
+  EXPECT_NE(texts[0].find("workspace.json"), std::string::npos) << texts[0];
+  EXPECT_EQ(testing::readText(folder / "workspace.json"), damaged);
+
+  // The data file damaged: the refresh reports every source that has points to store and
+  // stores none of them.
+  testing::writeText(folder / "workspace.json", workspaceText);
+  testing::writeText(folder / "data.json", damaged);
+  result = signedInSession(toolCall(1, "refresh_all"));
+  texts = resultTexts(result.out);
+  ASSERT_EQ(texts.size(), 1u) << result.out << result.err;
+  const json report = json::parse(texts[0]);
+  EXPECT_TRUE(report["failed"].contains("App Store ratings")) << report;
+  EXPECT_EQ(report["points"], 0) << report;
+  EXPECT_EQ(testing::readText(folder / "data.json"), damaged);
+}
+
 TEST_F(ChangeToolsSession, AnAgentSetsUpAWorkspaceFromNothing) {
   WorkspaceStore(folder).update([](Workspace& w) { w.settings.agentsCanSetKeys = false; });
   std::string input =

@@ -2,6 +2,7 @@
 // selection and the screen it shows, the range switch and the Refresh button.
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
@@ -9,8 +10,11 @@
 #include "app/screens/agents_view.h"
 #include "app/screens/overview_view.h"
 #include "app/screens/screen_fixture.h"
+#include "app/screens/settings_view.h"
 #include "app/window/content_view.h"
+#include "app/window/read_problem_banner.h"
 #include "app/window/sidebar.h"
+#include "support/drawn_text.h"
 #include "ui/widgets/kpi_tile.h"
 
 namespace quillmar {
@@ -171,6 +175,65 @@ TEST_F(ContentViewTest, ASelectedSiteThatIsArchivedStaysSelectedWithoutARow) {
   // Back in the workspace, its row is highlighted again.
   change([](Workspace& workspace) { workspace.sites[2].archived = false; });
   EXPECT_EQ(highlightedText(view.sidebar()), "Docs");
+}
+
+TEST_F(ContentViewTest, FocusingTheSidebarKeepsAVanishedSelection) {
+  ContentView view(model);
+  view.resize(1000, 700);
+  view.show();
+  view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+  for (const SidebarItem& item : {SidebarItem::site("docs"), SidebarItem::dashboard("launch")}) {
+    SCOPED_TRACE(item.id);
+    view.refreshButton()->setFocus();
+    view.select(item);
+    const Workspace before = model.workspace();
+    change([](Workspace& workspace) {
+      workspace.sites[2].archived = true;
+      workspace.dashboards.clear();
+    });
+    view.sidebar().setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(view.sidebar().hasFocus());
+    EXPECT_EQ(view.selection(), item);
+    EXPECT_EQ(highlightedText(view.sidebar()), "");
+    EXPECT_EQ(testing::drawnText(*view.screen()), "");  // the empty state, not the Overview
+    change([&](Workspace& workspace) { workspace = before; });
+  }
+}
+
+TEST_F(ContentViewTest, AFileThatCannotBeReadIsNamedWhileTheLastNumbersStay) {
+  storeVisitors("blog", 30, 10);
+  ContentView view(model);
+  view.resize(1000, 700);
+  view.show();
+  SettingsView settings(model);
+  const ReadProblemBanner& banner = view.readProblemBanner();
+  EXPECT_FALSE(banner.isVisible());
+  const std::string damaged = "{\"sites\": [";
+  for (const std::filesystem::path& file : {store->workspaceFile(), store->dataFile()}) {
+    SCOPED_TRACE(file.filename().string());
+    const std::string good = testing::readText(file);
+    testing::writeText(file, damaged);
+    reloadNow(model);
+    // Named with what is wrong, for as long as it is wrong.
+    EXPECT_TRUE(banner.isVisible());
+    EXPECT_TRUE(banner.text().startsWith("Could not read " + QString::fromStdString(file.string()) +
+                                         ": "))
+        << banner.text().toStdString();
+    reloadNow(model);
+    EXPECT_TRUE(banner.isVisible());
+    // The numbers of the last good read are still shown.
+    EXPECT_EQ(rowTexts(view.sidebar()).mid(7), QStringList({"Blog", "Docs"}));
+    const int blog = view.sidebar().rowOf(SidebarItem::site("blog"));
+    EXPECT_EQ(view.sidebar().item(blog)->data(Sidebar::countRole).toString(), "300");
+    // A change of a setting writes nothing over the file.
+    settings.agentsCanWriteSwitch()->click();
+    EXPECT_EQ(testing::readText(file), damaged);
+
+    testing::writeText(file, good);
+    reloadNow(model);
+    EXPECT_FALSE(banner.isVisible());
+  }
 }
 
 TEST_F(ContentViewTest, RangeSwitchFollowsAndSetsTheModel) {
