@@ -81,6 +81,21 @@ TEST_F(MainWindowTest, MainWindowAndCommands) {
   EXPECT_EQ(mainWindow.checkForUpdatesAction(), nullptr);
 }
 
+TEST_F(MainWindowTest, SettingsLeadToTheSourcesAndKeysScreen) {
+  MainWindow mainWindow(options());
+  auto* button = [&]() -> QPushButton* {
+    for (QPushButton* each : mainWindow.settingsWindow().findChildren<QPushButton*>()) {
+      if (each->text() == "Sources & keys…") return each;
+    }
+    return nullptr;
+  }();
+  ASSERT_NE(button, nullptr);
+  button->click();
+  EXPECT_EQ(mainWindow.contentView().selection(), SidebarItem::sources());
+  EXPECT_TRUE(mainWindow.qMainWindow().isVisible());
+  EXPECT_EQ(mainWindow.contentView().sidebar().selectedItems().front()->text(), "Sources & keys");
+}
+
 TEST_F(MainWindowTest, TheContentGetsTheMinimumSizeAndTheMenuBarComesOnTop) {
   MainWindow mainWindow(options());
   mainWindow.show();
