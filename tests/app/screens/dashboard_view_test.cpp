@@ -50,7 +50,9 @@ TEST_F(DashboardViewTest, EveryKindHasItsView) {
     EXPECT_EQ(trend, kind == Kind::area || kind == Kind::line) << enumName(kind);
     EXPECT_EQ(stack != nullptr, kind == Kind::stackedArea || kind == Kind::stackedBars)
         << enumName(kind);
-    if (stack) EXPECT_EQ(stack->bars(), kind == Kind::stackedBars) << enumName(kind);
+    if (stack) {
+      EXPECT_EQ(stack->bars(), kind == Kind::stackedBars) << enumName(kind);
+    }
     EXPECT_EQ(bars, kind == Kind::ranking || kind == Kind::table) << enumName(kind);
   }
 }
