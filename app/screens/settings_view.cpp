@@ -67,7 +67,9 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent) : QWidget(parent), 
   // "Sign in to Google in Settings → Sources & keys.": the sign-in and keys live on that screen
   // of the main window, one press away.
   layout->addSpacing(6);
-  sources_ = new QPushButton(QStringLiteral("Sources & keys…"), this);
+  // "&&": a single ampersand would mark the next letter as the button's mnemonic.
+  sources_ = new QPushButton(QStringLiteral("Sources && keys…"), this);
+  sources_->setAccessibleName(QStringLiteral("Sources & keys…"));
   sources_->setToolTip(QStringLiteral("Sign in to Google and add App Store Connect keys"));
   connect(sources_, &QPushButton::clicked, this, &SettingsView::sourcesRequested);
   auto* sourcesRow = new QHBoxLayout;

@@ -71,7 +71,8 @@ TEST_F(SettingsViewTest, HeadingsNameThePlacesTheMessagesPointAt) {
     for (const QWidget* widget : view.findChildren<QWidget*>()) {
       const auto* label = qobject_cast<const QLabel*>(widget);
       const auto* button = qobject_cast<const QAbstractButton*>(widget);
-      if ((label && label->text() == text) || (button && button->text() == text))
+      if ((label && label->text() == text) || (button && button->accessibleName() == text) ||
+          (button && button->text() == text))
         return widget->y();
     }
     ADD_FAILURE() << "no " << text.toStdString();
@@ -85,6 +86,7 @@ TEST_F(SettingsViewTest, HeadingsNameThePlacesTheMessagesPointAt) {
     EXPECT_LT(top(order[i - 1]), top(order[i])) << order[i].toStdString();
   }
   // "Sign in to Google in Settings → Sources & keys." leads to a button that opens that screen.
+  EXPECT_EQ(view.sourcesButton()->text(), "Sources && keys…");  // no mnemonic eats the "&"
   QSignalSpy requested(&view, &SettingsView::sourcesRequested);
   view.sourcesButton()->click();
   EXPECT_EQ(requested.count(), 1);

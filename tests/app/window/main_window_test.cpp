@@ -85,7 +85,7 @@ TEST_F(MainWindowTest, SettingsLeadToTheSourcesAndKeysScreen) {
   MainWindow mainWindow(options());
   auto* button = [&]() -> QPushButton* {
     for (QPushButton* each : mainWindow.settingsWindow().findChildren<QPushButton*>()) {
-      if (each->text() == "Sources & keys…") return each;
+      if (each->accessibleName() == "Sources & keys…") return each;
     }
     return nullptr;
   }();
