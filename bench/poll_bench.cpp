@@ -1,5 +1,5 @@
 // What the window application's 3-second poll costs the main thread on a large workspace
-// (10 sites and 2 apps over 400 days: a data.json of about 16 MB):
+// (10 sites and 2 apps over 400 days: a data.json of about 10 MB):
 //
 // - PollUnchanged: one poll of a folder whose files were not replaced since the last read
 //   (two stat calls). Target: under 1 ms.

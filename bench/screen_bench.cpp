@@ -1,4 +1,4 @@
-// What the data screens cost the main thread on the 16 MB sample grown to 20 sites (20 sites
+// What the data screens cost the main thread on the large sample grown to 20 sites (20 sites
 // and 2 apps over 400 days), with a dashboard of 12 widgets of every kind:
 //
 // - OverviewRange, SiteRange, AppStoreRange: the range switch set to the next of 7, 30 and 90
