@@ -186,8 +186,7 @@ bool AppModel::refreshDue() const {
   const Clock& clock = store_->clock();
   const auto now = clock.now();
   const Calendar calendar = clock.calendar();
-  const std::string yesterday = DayKey::lastDays(1, now, calendar).back();
-  if (fetchedThrough(*points_, now, calendar) >= yesterday) return false;
+  if (fetchedThrough(*points_, now, calendar) >= Period::lastDays(1, clock).lastKey()) return false;
   return calendar.localHour(now) >= workspace_.settings.refreshHour;
 }
 

@@ -4,14 +4,15 @@
 #include <set>
 
 #include "app/model/app_model.h"
+#include "kit/workspace/breakdown.h"
 
 namespace quillmar {
 
 std::vector<BarRow> topPages(const std::vector<DataPoint>& points, const std::string& subject,
                              std::size_t count) {
-  constexpr std::string_view prefix = "page:";
   auto isPage = [&](const DataPoint& point) {
-    return point.breakdown && point.breakdown->starts_with(prefix) && point.subject == subject;
+    return point.breakdown && point.breakdown->starts_with(Breakdown::page) &&
+           point.subject == subject;
   };
   // Each refresh stores the current totals dated on one day; older days hold older totals.
   std::string_view latest;
@@ -28,7 +29,7 @@ std::vector<BarRow> topPages(const std::vector<DataPoint>& points, const std::st
   std::set<std::string_view> listed;
   for (const DataPoint* page : pages) {
     if (rows.size() == count) break;
-    const std::string_view path = std::string_view(*page->breakdown).substr(prefix.size());
+    const std::string_view path = Breakdown::slice(Breakdown::page, *page->breakdown);
     if (!listed.insert(path).second) continue;
     rows.emplace_back(std::string(path), page->value);
   }

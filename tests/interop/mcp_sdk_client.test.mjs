@@ -275,7 +275,8 @@ test('every tool through the SDK client, with valid and invalid arguments', { sk
     }
     if (name === 'refresh_all') {
       assert.deepEqual(result.structuredContent.updated, ['The Blog', 'App Store ratings']);
-      assert.deepEqual(Object.keys(result.structuredContent.failed).sort(), ['App Store downloads', 'iCloud sync']);
+      // Sharing with the phone is on, but this build has nothing to publish through: no entry.
+      assert.deepEqual(Object.keys(result.structuredContent.failed).sort(), ['App Store downloads']);
     }
   }
   for (const [name, args, expected] of invalidCalls) {
