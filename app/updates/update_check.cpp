@@ -11,7 +11,9 @@ std::optional<UpdateRelease> checkForUpdate(HttpSession& session, const UpdateSo
   }
   HttpResponse response;
   try {
-    response = session.send({.url = source.feedURL, .timeout = std::chrono::seconds(30)});
+    response = session.send({.url = source.feedURL,
+                             .timeout = std::chrono::seconds(30),
+                             .kind = RequestKind::publicData});
   } catch (const HttpError& error) {
     throw UpdateError("The update feed could not be loaded: " + std::string(error.what()));
   }

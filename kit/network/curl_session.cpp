@@ -64,14 +64,6 @@ bool isWebAddress(std::string_view url) {
          startsWithIgnoringAsciiCase(url, "https://");
 }
 
-bool carriesCredential(const HttpRequest& request) {
-  if (request.sendsSecret) return true;
-  return std::any_of(request.headers.begin(), request.headers.end(),
-                     [](const auto& header) {
-                       return equalsIgnoringAsciiCase(header.first, "Authorization");
-                     });
-}
-
 }  // namespace
 
 HttpSession& HttpSession::shared() {
@@ -114,7 +106,7 @@ HttpResponse CurlSession::send(const HttpRequest& request) {
   // allow nothing else); file, ftp and the other schemes curl knows are never spoken.
   library.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   library.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  library.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, carriesCredential(request) ? 0L : 1L);
+  library.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, followsRedirects(request) ? 1L : 0L);
   library.easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   // No transparent decompression: a small compressed body must not become a large one behind
   // the size limit's back. Reports arrive as gzip files and are inflated, with a limit, by

@@ -4,10 +4,12 @@
 // request and waits for its answer. `HttpSession::shared()` is the process-wide libcurl session
 // (CurlSession); it keeps no state between requests and may be used from any thread.
 //
-// Only http and https are spoken. A request that carries a credential (an "Authorization"
-// header, or a secret in its body) never follows a redirect: its 3xx answer is returned as it
-// is, so the credential cannot be led to another server or onto plain http. Any other request
-// follows at most kMaxRedirects redirects, to https addresses only.
+// Only http and https are spoken. Whether a request may follow a redirect is a property of its
+// kind (RequestKind): every request carries a credential unless it is declared public, so a
+// token refresh, a code exchange, a signed API call, a cloud database call and any request
+// added later never follow a redirect: the 3xx answer is returned as it is, and the credential
+// cannot be led to another server or onto plain http. A public request follows at most
+// kMaxRedirects redirects, to https addresses only.
 //
 // `send` throws HttpError when no HTTP answer arrives (no connection, host not found, TLS
 // failure, time-out, connection closed early, a redirect refused, a body larger than the
@@ -23,6 +25,16 @@
 
 namespace quillmar {
 
+// What a request carries, which decides whether it may be redirected.
+enum class RequestKind {
+  // A secret in its address, headers or body (a token, a code, a signed bearer token): never
+  // redirected. What a request is unless it says otherwise.
+  credentialed,
+  // A request for public data that carries nothing secret (the ratings lookup, the update
+  // feed): may follow redirects to https addresses.
+  publicData,
+};
+
 struct HttpRequest {
   std::string method = "GET";
   std::string url;
@@ -32,10 +44,12 @@ struct HttpRequest {
   std::chrono::milliseconds timeout = std::chrono::seconds(60);
   // The largest body the answer may have; the transfer stops as soon as it grows beyond.
   std::size_t maxBodySize = kMaxJsonAnswerSize;
-  // The body carries a secret (a refresh token): the request is never redirected. A request
-  // with an "Authorization" header is treated so without saying.
-  bool sendsSecret = false;
+  RequestKind kind = RequestKind::credentialed;
 };
+
+// Whether `request` may follow a redirect: only a public one, and never one that carries an
+// "Authorization" header all the same.
+bool followsRedirects(const HttpRequest& request);
 
 struct HttpResponse {
   int status = 0;

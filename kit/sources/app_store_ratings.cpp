@@ -52,6 +52,7 @@ std::vector<DataPoint> AppStoreRatings::lookup(const std::vector<StoreApp>& apps
       .method = "GET",
       .url = address_.url() + "/lookup?id=" + idList(apps) + "&country=" + percentEncoded(country),
       .timeout = std::chrono::seconds(60),
+      .kind = RequestKind::publicData,
   };
   const nlohmann::json answer = fetchJSON(request, "App Store", kRetries, session_, wait_);
   const std::string today = DayKey::key(clock_.now(), clock_.calendar());

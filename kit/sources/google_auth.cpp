@@ -29,7 +29,6 @@ std::string GoogleAuth::accessToken() const {
                                              {"grant_type", "refresh_token"},
                                              {"refresh_token", *refreshToken}})),
       .timeout = std::chrono::seconds(60),
-      .sendsSecret = true,
   };
   const nlohmann::json answer = fetchJSON(request, "Google token", 0, session_);
   const auto token = answer.find("access_token");

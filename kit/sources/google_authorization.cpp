@@ -3,9 +3,17 @@
 #include <nlohmann/json.hpp>
 
 #include "kit/network/analytics_error.h"
+#include "kit/network/fetch_json.h"
 #include "kit/network/form_encoded.h"
 
 namespace quillmar {
+namespace {
+
+constexpr std::string_view kService = "Google sign-in";
+// A code is good for one exchange: a second attempt could only be refused.
+constexpr int kNoRetries = 0;
+
+}  // namespace
 
 std::string authorizationURL(const std::string& authBaseURL, const std::string& clientID,
                              const std::string& redirectURI, const PkceCodes& codes) {
@@ -36,10 +44,11 @@ void exchangeAuthorizationCode(HttpSession& session, Keychain& keychain,
                                              {"redirect_uri", redirectURI}})),
       .timeout = std::chrono::seconds(60),
   };
-  const nlohmann::json answer = nlohmann::json::parse(session.send(request).body);
-  const auto token = answer.is_object() ? answer.find("refresh_token") : answer.end();
+  // Only a 2xx answer is Google's: a redirect or an error page may name any token.
+  const nlohmann::json answer = fetchJSON(request, kService, kNoRetries, session);
+  const auto token = answer.find("refresh_token");
   if (token == answer.end() || !token->is_string()) {
-    throw AnalyticsError::badResponse("Google sign-in");
+    throw AnalyticsError::badResponse(std::string(kService));
   }
   keychain.save(token->get<std::string>(), Keychain::Item::googleRefreshToken);
 }

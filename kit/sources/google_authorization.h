@@ -26,10 +26,11 @@ std::string authorizationURL(const std::string& authBaseURL, const std::string& 
                              const std::string& redirectURI, const PkceCodes& codes);
 
 // Posts the code to `tokenBaseURL` + "/token" once, with the verifier and the same redirect
-// URI, and saves the answer's refresh token as googleRefreshToken. The status is not looked
-// at: any answer without a text "refresh_token" throws AnalyticsError::badResponse("Google
-// sign-in") and stores nothing. Also throws HttpError (no answer), nlohmann::json's
-// parse_error (an answer that is not JSON) and KeychainError (the keyring refused the token).
+// URI, and saves the answer's refresh token as googleRefreshToken. Only a 2xx answer counts:
+// any other (a redirect included, which is never followed) throws AnalyticsError::http, and a
+// 2xx answer that is not JSON or has no text "refresh_token" throws
+// AnalyticsError::badResponse("Google sign-in"); neither stores anything. Also throws HttpError
+// (no answer) and KeychainError (the keyring refused the token).
 void exchangeAuthorizationCode(HttpSession& session, Keychain& keychain,
                                const std::string& tokenBaseURL, const GoogleClient& client,
                                const std::string& code, const std::string& verifier,

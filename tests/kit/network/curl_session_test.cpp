@@ -107,14 +107,16 @@ class CurlSessionRedirects : public ::testing::Test {
   FakeHttpServer second;
 };
 
-TEST_F(CurlSessionRedirects, ARequestWithACredentialIsNeverRedirected) {
+TEST_F(CurlSessionRedirects, ARequestNotDeclaredPublicIsNeverRedirected) {
   second.answer("/token", {{.body = R"({"access_token":"stolen"})"}});
   first.answer("/token", {{.body = R"({"access_token":"same origin"})"}});
   const std::vector<HttpRequest> requests{
-      {.method = "POST", .url = first.url() + "/start", .body = "refresh_token=secret",
-       .sendsSecret = true},
-      {.url = first.url() + "/start", .headers = {{"Authorization", "Bearer secret"}}},
-      {.url = first.url() + "/start", .headers = {{"authorization", "Bearer secret"}}},
+      {.method = "POST", .url = first.url() + "/start", .body = "refresh_token=secret"},
+      {.url = first.url() + "/start?ckWebAuthToken=secret"},
+      {.url = first.url() + "/start", .headers = {{"Authorization", "Bearer secret"}},
+       .kind = RequestKind::publicData},
+      {.url = first.url() + "/start", .headers = {{"authorization", "Bearer secret"}},
+       .kind = RequestKind::publicData},
   };
   for (const std::string& target : {second.url() + "/token", first.url() + "/token"}) {
     for (const int status : {301, 302, 303, 307, 308}) {
@@ -134,7 +136,7 @@ TEST_F(CurlSessionRedirects, OtherRequestsAreRedirectedToHttpsOnly) {
   for (const std::string& target : {second.url() + "/feed", first.url() + "/feed"}) {
     redirectTo(target);
     try {
-      CurlSession().send({.url = first.url() + "/start"});
+      CurlSession().send({.url = first.url() + "/start", .kind = RequestKind::publicData});
       ADD_FAILURE() << target << " was followed";
     } catch (const HttpError& error) {
       EXPECT_STREQ(error.what(), "The server redirected the request to an address that is not https.")
@@ -142,7 +144,8 @@ TEST_F(CurlSessionRedirects, OtherRequestsAreRedirectedToHttpsOnly) {
     }
   }
   redirectTo("file:///etc/passwd");
-  EXPECT_THROW(CurlSession().send({.url = first.url() + "/start"}), HttpError);
+  EXPECT_THROW(CurlSession().send({.url = first.url() + "/start", .kind = RequestKind::publicData}),
+               HttpError);
   EXPECT_TRUE(second.requests().empty());
   EXPECT_TRUE(first.requests("/feed").empty());
 }

@@ -1,5 +1,7 @@
 #include "kit/sources/google_authorization.h"
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -75,27 +77,32 @@ TEST_F(CodeExchangeTest, AStoredClientSecretIsOneMorePair) {
   EXPECT_EQ(sentPairs().size(), 6u);
 }
 
-TEST_F(CodeExchangeTest, AnAnswerWithoutARefreshTokenStoresNothing) {
+TEST_F(CodeExchangeTest, OnlyARefreshTokenInA2xxAnswerIsStored) {
   keychain.save("earlier", Item::googleRefreshToken);
-  for (const auto& [status, body] : std::vector<std::pair<int, std::string>>{
-           {200, R"({"access_token":"ya29","expires_in":3599})"},
-           {400, R"({"error":"invalid_grant","error_description":"Bad Request"})"},
-           {200, R"({"refresh_token":7})"},
-           {200, R"(["refresh_token"])"}}) {
+  const std::string unreadable = "Google sign-in sent a response the app couldn't read.";
+  const std::string refused = R"({"error":"invalid_grant","refresh_token":"1//theirs"})";
+  for (const auto& [status, body, text] : std::vector<std::tuple<int, std::string, std::string>>{
+           {200, R"({"access_token":"ya29","expires_in":3599})", unreadable},
+           {200, R"({"refresh_token":7})", unreadable},
+           {200, R"(["refresh_token"])", unreadable},
+           {200, "<html>Welcome</html>", unreadable},
+           {400, refused, "Request failed (400): " + refused},
+           {302, refused, "Request failed (302): " + refused},
+           {502, "<html>Bad gateway</html>", "Request failed (502): <html>Bad gateway</html>"}}) {
     server.answer("/token", {{.status = status, .body = body}});
     try {
       exchange();
       ADD_FAILURE() << body;
     } catch (const AnalyticsError& error) {
-      EXPECT_STREQ(error.what(), "Google sign-in sent a response the app couldn't read.");
+      EXPECT_EQ(error.what(), text);
     }
   }
   EXPECT_EQ(keychain.read(Item::googleRefreshToken), "earlier");
 }
 
-TEST_F(CodeExchangeTest, AnAnswerThatIsNotJsonAndARefusedSaveAreThrown) {
-  server.answer("/token", {{.status = 502, .body = "<html>Bad gateway</html>"}});
-  EXPECT_THROW(exchange(), nlohmann::json::parse_error);
+TEST_F(CodeExchangeTest, ARefusedSaveIsThrownAndNothingIsRetried) {
+  server.answer("/token", {{.status = 503}});
+  EXPECT_THROW(exchange(), AnalyticsError);
   server.answer("/token", {{.body = R"({"refresh_token":"rt"})"}});
   keychain.failSaves = true;
   EXPECT_THROW(exchange(), KeychainError);
