@@ -1,5 +1,6 @@
 #include "kit/sources/app_store_ratings.h"
 
+#include <set>
 #include <tuple>
 
 #include "kit/sources/answer_fields.h"
@@ -57,10 +58,13 @@ std::vector<DataPoint> AppStoreRatings::lookup(const std::vector<StoreApp>& apps
   const nlohmann::json answer = fetchJSON(request, "App Store", kRetries, session_, wait_);
   const std::string today = DayKey::key(clock_.now(), clock_.calendar());
 
+  // Only the apps asked about, each once: the answer may hold anything.
+  std::set<std::string_view> unanswered;
+  for (const StoreApp& app : apps) unanswered.insert(app.id);
   std::vector<DataPoint> points;
   for (const nlohmann::json* result : objectsAt(answer, "results")) {
     const auto subject = trackID(*result);
-    if (!subject) continue;
+    if (!subject || unanswered.erase(*subject) == 0) continue;
     for (const auto& [breakdown, key, integersOnly] :
          {std::tuple{"average", "averageUserRating", false},
           std::tuple{"count", "userRatingCount", true}}) {

@@ -31,7 +31,8 @@ class AppStoreRatings {
   // One request for all `apps` in the store of `country` (a two-letter code such as "us"),
   // retried twice on rate limits, server errors and time-outs. The points follow the order of
   // the service's results; an app the service does not know yields none, one without ratings
-  // yields average 0 and count 0. No apps: no request and no points.
+  // yields average 0 and count 0. Results for ids that were not asked about, and repeats of
+  // one, are dropped. No apps: no request and no points.
   //
   // Throws AnalyticsError::http for a non-2xx answer after the retries, HttpError when no answer
   // arrives, AnalyticsError::badResponse("App Store") for a 2xx answer that is not JSON, and

@@ -26,13 +26,6 @@ std::pair<std::string, std::string> bearer(const std::string& token) {
   return {"Authorization", "Bearer " + token};
 }
 
-// A property identifier goes into the request path as it is stored; the agent tools let any
-// text be stored there, so only plain digits may form a path.
-bool isPropertyID(std::string_view id) {
-  return !id.empty() &&
-         std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // Every report covers the `days` whole days before today.
 nlohmann::json dateRanges(int days) {
   return nlohmann::json::array(
@@ -63,6 +56,27 @@ void appendProperties(const nlohmann::json& answer, std::vector<GoogleAnalytics:
   }
 }
 
+// The days a report of the last `days` days may carry. The service counts them in the
+// property's time zone, which may be a day ahead of or behind the user's, so a day's leeway is
+// kept at either end; anything further off is no day of the report.
+class ReportWindow {
+ public:
+  ReportWindow(int days, const Clock& clock)
+      : first_(DayKey::cutoff(days + 1, clock.now(), clock.calendar())),
+        last_(DayKey::key(clock.now(), clock.calendar())) {}
+
+  // The row's day key when `value` is a well-formed day inside the window.
+  std::optional<std::string> day(std::string_view value) const {
+    std::optional<std::string> day = reportDay(value);
+    if (day && (*day < first_ || *day > last_)) return std::nullopt;
+    return day;
+  }
+
+ private:
+  std::string first_;
+  std::string last_;
+};
+
 DataPoint sitePoint(const Site& site, std::string day, Metric metric, double value) {
   return {.day = std::move(day), .subject = site.id, .metric = metric, .value = value};
 }
@@ -75,6 +89,11 @@ const std::vector<std::string>& GoogleAnalytics::keyEventNames() {
       "download_click_ios",     "source_click",       "source_download",
       "newsletter_click",       "book_call",          "generate_lead"};
   return names;
+}
+
+bool GoogleAnalytics::isPropertyID(std::string_view id) {
+  return !id.empty() &&
+         std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::optional<std::string_view> GoogleAnalytics::metricName(Metric metric) {
@@ -157,13 +176,15 @@ std::vector<DataPoint> GoogleAnalytics::dailyMetrics(const Site& site, int days)
                                                                 {"dimensions", named({"date"})},
                                                                 {"metrics", metrics},
                                                                 {"keepEmptyRows", true}});
+  const ReportWindow window(days, clock_);
   std::vector<DataPoint> points;
   for (const ReportRow& row : reportRows(answer)) {
     if (row.dimensions.empty()) continue;
-    const std::string day = reportDay(row.dimensions.front());
+    const std::optional<std::string> day = window.day(row.dimensions.front());
+    if (!day) continue;
     const std::size_t count = std::min(row.metrics.size(), dailyMetricList.size());
     for (std::size_t i = 0; i < count; ++i) {
-      points.push_back(sitePoint(site, day, dailyMetricList[i], row.metrics[i]));
+      points.push_back(sitePoint(site, *day, dailyMetricList[i], row.metrics[i]));
     }
   }
   return points;
@@ -183,6 +204,7 @@ std::vector<DataPoint> GoogleAnalytics::topPages(const Site& site, int days, int
   const std::string yesterday = DayKey::lastDays(1, clock_.now(), clock_.calendar()).back();
   std::vector<DataPoint> points;
   for (const ReportRow& row : reportRows(answer)) {
+    if (points.size() >= std::size_t(std::max(limit, 0))) break;  // no more than were asked for
     if (row.dimensions.empty() || row.metrics.empty()) continue;
     DataPoint point = sitePoint(site, yesterday, Metric::pageViews, row.metrics.front());
     point.breakdown = Breakdown::label(Breakdown::page, row.dimensions.front());
@@ -202,11 +224,14 @@ std::vector<DataPoint> GoogleAnalytics::keyEvents(const Site& site,
                                       {"dimensions", named({"date", "eventName"})},
                                       {"metrics", named({"eventCount"})},
                                       {"dimensionFilter", filter}});
+  const ReportWindow window(days, clock_);
+  const std::set<std::string_view> asked(eventNames.begin(), eventNames.end());
   std::vector<DataPoint> points;
   for (const ReportRow& row : reportRows(answer)) {
     if (row.dimensions.size() != 2 || row.metrics.empty()) continue;
-    DataPoint point =
-        sitePoint(site, reportDay(row.dimensions[0]), Metric::keyEvent, row.metrics.front());
+    const std::optional<std::string> day = window.day(row.dimensions[0]);
+    if (!day || !asked.contains(row.dimensions[1])) continue;
+    DataPoint point = sitePoint(site, *day, Metric::keyEvent, row.metrics.front());
     point.event = row.dimensions[1];
     points.push_back(std::move(point));
   }

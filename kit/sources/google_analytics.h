@@ -62,6 +62,10 @@ class GoogleAnalytics {
   // The key events a refresh counts, in this order.
   static const std::vector<std::string>& keyEventNames();
 
+  // Whether `id` is a property identifier: ASCII digits only. It becomes part of a request path,
+  // so nothing else may pass for one.
+  static bool isPropertyID(std::string_view id);
+
   // The Data API's name of `metric`, or nothing for a metric GA4 does not provide.
   static std::optional<std::string_view> metricName(Metric metric);
 
@@ -82,15 +86,18 @@ class GoogleAnalytics {
   nlohmann::json runReport(std::string_view propertyID, const nlohmann::json& body) const;
 
   // The site's five daily totals for each of the last `days` days, one point per metric and day
-  // (days without traffic included, with value 0).
+  // (days without traffic included, with value 0). Rows whose day is not a date, or lies outside
+  // those days by more than the day two time zones may differ by, are dropped.
   std::vector<DataPoint> dailyMetrics(const Site& site, int days) const;
 
   // The `limit` most viewed pages over the last `days` days: one pageViews point per page,
-  // broken down as "page:" + path and dated yesterday.
+  // broken down as "page:" + path and dated yesterday; never more than `limit`, whatever the
+  // answer holds.
   std::vector<DataPoint> topPages(const Site& site, int days, int limit) const;
 
   // Per day, the count of each of `eventNames` that occurred: one keyEvent point per day and
-  // event, the event name in the point's `event`.
+  // event, the event name in the point's `event`. Rows of other events or days are dropped, as
+  // in dailyMetrics.
   std::vector<DataPoint> keyEvents(const Site& site, const std::vector<std::string>& eventNames,
                                    int days) const;
 

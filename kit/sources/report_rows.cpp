@@ -1,6 +1,8 @@
 #include "kit/sources/report_rows.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 
 #include "kit/sources/answer_fields.h"
@@ -47,19 +49,23 @@ std::vector<ReportRow> reportRows(const nlohmann::json& answer) {
   return rows;
 }
 
-std::string reportDay(std::string_view value) {
-  // Counted in characters, not bytes, so that a cut never falls inside a UTF-8 sequence.
-  std::vector<std::size_t> starts;
-  for (std::size_t i = 0; i < value.size() && starts.size() <= 8; ++i) {
-    if ((static_cast<unsigned char>(value[i]) & 0xC0) != 0x80) starts.push_back(i);
+std::optional<std::string> reportDay(std::string_view value) {
+  if (value.size() != 8 ||
+      !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
   }
-  if (starts.size() != 8) return std::string(value);
+  auto number = [&](std::size_t at, std::size_t length) {
+    unsigned result = 0;
+    std::from_chars(value.data() + at, value.data() + at + length, result);
+    return result;
+  };
+  const std::chrono::year_month_day date{std::chrono::year(int(number(0, 4))),
+                                         std::chrono::month(number(4, 2)),
+                                         std::chrono::day(number(6, 2))};
+  if (!date.ok()) return std::nullopt;
   std::string day;
-  day.append(value.substr(0, starts[4]))
-      .append("-")
-      .append(value.substr(starts[4], starts[6] - starts[4]))
-      .append("-")
-      .append(value.substr(starts[6]));
+  day.append(value.substr(0, 4)).append("-").append(value.substr(4, 2)).append("-").append(
+      value.substr(6, 2));
   return day;
 }
 

@@ -4,6 +4,7 @@
 // gives its dimension values as texts and its metric values as numbers, a missing or mistyped
 // part reading as empty text, 0 or no entries. Never throws on an odd answer. Pure functions.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,8 @@ struct ReportRow {
 // Every object of the answer's "rows", in order; none when "rows" is missing or not a list.
 std::vector<ReportRow> reportRows(const nlohmann::json& answer);
 
-// The service's date dimension as a day key: eight characters "YYYYMMDD" become "YYYY-MM-DD";
-// any other value is returned unchanged.
-std::string reportDay(std::string_view value);
+// The service's date dimension as a day key: eight digits "YYYYMMDD" naming a calendar date
+// become "YYYY-MM-DD"; any other value is no day, and nothing.
+std::optional<std::string> reportDay(std::string_view value);
 
 }  // namespace quillmar

@@ -78,13 +78,29 @@ TEST_F(AppStoreRatingsTest, EachResultWithAnIntegerTrackIDGivesTwoPoints) {
        {rating("9", "average", 4), rating("9", "count", 0)}},
       {R"({"trackId":9})", {}},
       {R"(null)", {}},
+      // Only the apps asked about, each once.
+      {R"([{"trackId":404,"averageUserRating":1},{"trackId":9,"averageUserRating":3},)"
+       R"({"trackId":9,"averageUserRating":1}])",
+       {rating("9", "average", 3), rating("9", "count", 0)}},
   };
+  const std::vector<StoreApp> asked{{.id = "111"}, {.id = "22"}, {.id = "11"}, {.id = "9"}};
   for (const Case& c : cases) {
     server.answer("/lookup", {{.body = R"({"resultCount":1,"results":)" + c.results + "}"}});
-    EXPECT_EQ(lookup(apps), c.points) << c.results;
+    EXPECT_EQ(lookup(asked), c.points) << c.results;
   }
   server.answer("/lookup", {{.body = R"j({"errorMessage":"Invalid value(s) for key(s)"})j"}});
   EXPECT_EQ(lookup(apps), Points{});
+}
+
+TEST_F(AppStoreRatingsTest, AnAnswerAboutOtherAppsAddsNothing) {
+  std::string results;
+  for (int id = 1000; id < 6000; ++id) {
+    results += (results.empty() ? "" : ",") + std::string(R"({"trackId":)") + std::to_string(id) +
+               R"(,"averageUserRating":4,"userRatingCount":7})";
+  }
+  server.answer("/lookup", {{.body = R"({"results":[)" + results + "]}"}});
+  EXPECT_EQ(lookup(apps), Points{});
+  EXPECT_EQ(lookup({{.id = "1234"}}), (Points{rating("1234", "average", 4), rating("1234", "count", 7)}));
 }
 
 TEST_F(AppStoreRatingsTest, NoAppsMakeNoRequest) {
@@ -104,7 +120,7 @@ TEST_F(AppStoreRatingsTest, ServerErrorsAreRetriedTwice) {
   EXPECT_EQ(waits, (std::vector<seconds>{2s, 4s}));
 
   waits.clear();
-  server.answer("/lookup", {{.status = 429}, {.body = R"({"results":[{"trackId":1}]})"}});
+  server.answer("/lookup", {{.status = 429}, {.body = R"({"results":[{"trackId":11}]})"}});
   EXPECT_EQ(lookup(apps).size(), 2u);
   EXPECT_EQ(waits, (std::vector<seconds>{2s}));
 }
@@ -126,7 +142,7 @@ TEST_F(AppStoreRatingsTest, TimeOutsAreRetriedAtOnce) {
 }
 
 TEST_F(AppStoreRatingsTest, TheServiceComesFromTheEnvironment) {
-  server.answer("/lookup", {{.body = R"({"results":[{"trackId":5}]})"}});
+  server.answer("/lookup", {{.body = R"({"results":[{"trackId":22}]})"}});
   ::setenv("QUILLMAR_APPSTORE_LOOKUP_URL", server.url().c_str(), 1);
   const AppStoreRatings ratings;
   ::unsetenv("QUILLMAR_APPSTORE_LOOKUP_URL");

@@ -202,6 +202,7 @@ TEST_F(GoogleAnalyticsTest, DailyMetricsSendsTheDailyReport) {
                                 row({"20240302"}, {"7", "1"}),
                                 row({"20240303"}, {"abc", "", "1e3", "2.5", "-1"}), row({}, {"5"}),
                                 row({"(other)"}, {"4", "4", "4", "4", "4", "99"})})}});
+  // Yesterday is 15 March in Tokyo; the property's own zone may be a day off either way.
   EXPECT_EQ(client().dailyMetrics(kSite, 90), (std::vector<DataPoint>{
                                                   point("2024-03-01", Metric::users, 12),
                                                   point("2024-03-01", Metric::newUsers, 3),
@@ -215,11 +216,6 @@ TEST_F(GoogleAnalyticsTest, DailyMetricsSendsTheDailyReport) {
                                                   point("2024-03-03", Metric::sessions, 1000),
                                                   point("2024-03-03", Metric::pageViews, 2.5),
                                                   point("2024-03-03", Metric::engagedSessions, -1),
-                                                  point("(other)", Metric::users, 4),
-                                                  point("(other)", Metric::newUsers, 4),
-                                                  point("(other)", Metric::sessions, 4),
-                                                  point("(other)", Metric::pageViews, 4),
-                                                  point("(other)", Metric::engagedSessions, 4),
                                               }));
 
   const auto [request, body] = onlyReport();
@@ -233,6 +229,20 @@ TEST_F(GoogleAnalyticsTest, DailyMetricsSendsTheDailyReport) {
       "metrics":[{"name":"activeUsers"},{"name":"newUsers"},{"name":"sessions"},
                  {"name":"screenPageViews"},{"name":"engagedSessions"}],
       "keepEmptyRows":true})"));
+}
+
+TEST_F(GoogleAnalyticsTest, OnlyDaysOfTheRequestedWindowAreKept) {
+  // Today is 16 March 2024 in Tokyo: seven days reach back to the 9th, and a day's leeway either
+  // way allows the 8th to the 16th.
+  std::vector<nlohmann::json> answer;
+  for (const std::string day : {"20240307", "20240308", "20240316", "20240317", "zz052666",
+                                "99991231", "00010101", "2024-3-1"}) {
+    answer.push_back(row({day}, {"1"}));
+  }
+  server.answer(kReport, {{.body = rows(answer)}});
+  EXPECT_EQ(client().dailyMetrics(kSite, 7),
+            (std::vector<DataPoint>{point("2024-03-08", Metric::users, 1),
+                                    point("2024-03-16", Metric::users, 1)}));
 }
 
 TEST_F(GoogleAnalyticsTest, TopPagesAreDatedYesterdayInTheUsersCalendar) {
@@ -257,13 +267,24 @@ TEST_F(GoogleAnalyticsTest, TopPagesAreDatedYesterdayInTheUsersCalendar) {
       "limit":10})"));
 }
 
+TEST_F(GoogleAnalyticsTest, NoMorePagesThanAskedFor) {
+  std::vector<nlohmann::json> answer;
+  for (int i = 0; i < 500; ++i) answer.push_back(row({"/p" + std::to_string(i)}, {"1"}));
+  server.answer(kReport, {{.body = rows(answer)}});
+  const std::vector<DataPoint> pages = client().topPages(kSite, 30, 10);
+  ASSERT_EQ(pages.size(), 10u);
+  EXPECT_EQ(pages.back().breakdown, "page:/p9");
+}
+
 TEST_F(GoogleAnalyticsTest, KeyEventsAreCountedPerDayAndEvent) {
   server.answer(
       kReport,
       {{.body = rows({row({"20240301", "book_call"}, {"2"}),
                       row({"20240301", "generate_lead"}, {"1", "8"}), row({"20240302"}, {"5"}),
                       row({"20240302", "book_call", "extra"}, {"5"}),
-                      row({"20240303", "book_call"}, {})})}});
+                      row({"20240303", "book_call"}, {}),
+                      row({"20240303", "page_view"}, {"40"}),
+                      row({"zz052666", "book_call"}, {"3"})})}});
   auto event = [](std::string day, std::string name, double value) {
     DataPoint p = point(std::move(day), Metric::keyEvent, value);
     p.event = std::move(name);

@@ -29,17 +29,22 @@ TEST(ReportRows, MissingOrMistypedPartsReadAsEmptyOrZero) {
   }
 }
 
-TEST(ReportRows, EightCharacterDatesBecomeDayKeys) {
-  const std::vector<std::pair<std::string, std::string>> cases{
+TEST(ReportRows, OnlyEightDigitDatesAreDays) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
       {"20240301", "2024-03-01"},
-      {"2024030", "2024030"},
-      {"202403011", "202403011"},
-      {"(other)", "(other)"},
-      {"", ""},
-      {"abcdefgh", "abcd-ef-gh"},
-      {"2024-03-", "2024--0-3-"},
-      {"é1234567", "é123-45-67"},
-      {"é123456", "é123456"},
+      {"20240229", "2024-02-29"},
+      {"20230229", std::nullopt},
+      {"20241301", std::nullopt},
+      {"20240300", std::nullopt},
+      {"2024030", std::nullopt},
+      {"202403011", std::nullopt},
+      {"(other)", std::nullopt},
+      {"", std::nullopt},
+      {"abcdefgh", std::nullopt},
+      {"zz052666", std::nullopt},
+      {"2024-03-", std::nullopt},
+      {"+2024031", std::nullopt},
+      {"é1234567", std::nullopt},
   };
   for (const auto& [value, day] : cases) EXPECT_EQ(reportDay(value), day) << value;
 }
