@@ -48,7 +48,7 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent) : QWidget(parent), 
   refreshHourLabel_ = new ThemedLabel(QString(), Tide::textStyle(Tide::TextStyle::body), Tide::ink,
                                       this);
   refreshHour_ = new Arrows(this);
-  refreshHour_->setRange(0, 23);
+  refreshHour_->setRange(Settings::refreshHours.lowest, Settings::refreshHours.highest);
   refreshHour_->setSingleStep(1);
   refreshHour_->setWrapping(false);
   refreshHour_->setKeyboardTracking(false);

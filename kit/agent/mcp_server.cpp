@@ -236,11 +236,11 @@ json MCPServer::callTool(const std::string& name, const json& arguments) {
     throw AnalyticsError::notAllowed("Turn on “Let agents set keys” in Settings → Agents.");
   }
   const double days = dayCountArgument(arguments);
-  if (tool->fields.contains("days") && (days < 1 || days > historyDays)) {
-    throw AnalyticsError::missing("days must be a whole number from 1 to " +
-                                  std::to_string(historyDays) + ".");
+  if (tool->fields.contains("days") && !dayCountRange.contains(days)) {
+    throw AnalyticsError::missing("days must be " + dayCountRange.described() + ".");
   }
-  const int dayCount = int(std::clamp(days, 1.0, double(historyDays)));
+  const int dayCount =
+      int(std::clamp(days, double(dayCountRange.lowest), double(dayCountRange.highest)));
   if (!tool->writes) return tool->handler(*this, workspace, arguments, dayCount);
 
   // A tool that writes replaces the files this copy was read from: let go of the points

@@ -20,7 +20,8 @@ json enumSchema() {
 
 const json text = {{"type", "string"}};
 const json subjectList = {{"type", "array"}, {"items", {{"type", "string"}}}};
-const json dayCount = {{"type", "integer"}, {"minimum", 1}, {"maximum", historyDays}};
+const json dayCount = {
+    {"type", "integer"}, {"minimum", dayCountRange.lowest}, {"maximum", dayCountRange.highest}};
 const json toggle = {{"type", "boolean"}};
 
 std::vector<Tool> makeCatalogue() {

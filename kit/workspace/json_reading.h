@@ -19,6 +19,7 @@
 #include "kit/workspace/enum_names.h"
 #include "kit/workspace/json_reader.h"
 #include "kit/workspace/json_text.h"
+#include "kit/workspace/value_range.h"
 
 namespace quillmar::reading {
 
@@ -110,6 +111,15 @@ inline int readInt(od::value& value) {
     fail("is out of range");
   }
   return int(number);
+}
+
+// A whole number that must lie in `range`.
+inline auto readIntIn(ValueRange range) {
+  return [range](od::value& value) {
+    const int number = readInt(value);
+    if (!range.contains(number)) fail("should be " + range.described());
+    return number;
+  };
 }
 
 template <typename E>

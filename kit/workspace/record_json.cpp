@@ -1,5 +1,6 @@
 #include "kit/workspace/record_json.h"
 
+#include "kit/workspace/history_days.h"
 #include "kit/workspace/json_reading.h"
 
 #include <algorithm>
@@ -155,7 +156,7 @@ Settings readSettings(od::value& value) {
   std::optional<int> refreshHour;
   std::optional<bool> canWrite, canSetKeys, share;
   readObject(value, [&](std::string_view key, od::value& field) {
-    take(key, "refreshHour", field, refreshHour, readInt) ||
+    take(key, "refreshHour", field, refreshHour, readIntIn(Settings::refreshHours)) ||
         take(key, "agentsCanWrite", field, canWrite, readBool) ||
         take(key, "agentsCanSetKeys", field, canSetKeys, readBool) ||
         take(key, "shareWithIPhone", field, share, readBool);
@@ -175,7 +176,7 @@ Site readSite(od::value& value) {
     take(key, "id", field, id, readString) || take(key, "name", field, name, readString) ||
         take(key, "url", field, site.url, optional(readUrl)) ||
         take(key, "ga4PropertyID", field, site.ga4PropertyID, optional(readString)) ||
-        take(key, "colorIndex", field, colorIndex, readInt) ||
+        take(key, "colorIndex", field, colorIndex, readIntIn(Site::colorIndexes)) ||
         take(key, "archived", field, archived, readBool);
   });
   site.id = required(std::move(id), "id");
@@ -222,7 +223,7 @@ Widget readWidget(od::value& value) {
         take(key, "kind", field, kind, readEnum<Kind>) ||
         take(key, "metric", field, metric, readEnum<Metric>) ||
         take(key, "subjects", field, subjects, list(readString)) ||
-        take(key, "days", field, days, readInt) ||
+        take(key, "days", field, days, readIntIn(dayCountRange)) ||
         take(key, "breakdown", field, widget.breakdown, optional(readString)) ||
         take(key, "event", field, widget.event, optional(readString));
   });

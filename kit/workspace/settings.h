@@ -2,9 +2,13 @@
 
 // The user's settings, stored inside the workspace.
 
+#include "kit/workspace/value_range.h"
+
 namespace quillmar {
 
 struct Settings {
+  static constexpr ValueRange refreshHours{0, 23};
+
   int refreshHour = 9;            // local hour (0-23) from which the daily refresh may run
   bool agentsCanWrite = true;     // the agent server may run its change tools
   bool agentsCanSetKeys = false;  // the agent server may store credentials

@@ -5,11 +5,18 @@
 #include <optional>
 #include <string>
 
+#include <limits>
+
 #include "kit/workspace/url.h"
+#include "kit/workspace/value_range.h"
 
 namespace quillmar {
 
 struct Site {
+  // The palette is used round and round (index modulo its size), so any index from 0 up has a
+  // colour; a negative one has none.
+  static constexpr ValueRange colorIndexes{0, std::numeric_limits<int>::max()};
+
   std::string id;  // unique among the sites
   std::string name;
   std::optional<Url> url;
