@@ -464,12 +464,11 @@ void SourcesView::saveKey() {
     return;
   }
   saveKey_->setEnabled(false);
-  // The key is read and checked first: a file that is not a P-256 key stores nothing.
+  // The key is read first; saving checks it, so a file that is not a P-256 key stores nothing.
   work_.run(
       [keychain = services_.keychain, key = std::move(key), path = keyFile_]() mutable {
         return attempt([&] {
           key.privateKey = readKeyFile(path);
-          key.checkPrivateKey();
           key.save(*keychain);
         });
       },

@@ -16,6 +16,7 @@ void AppStoreKey::checkPrivateKey() const {
 }
 
 void AppStoreKey::save(Keychain& keychain) const {
+  checkPrivateKey();
   using Item = Keychain::Item;
   keychain.save(keyID, Item::appStoreKeyID);
   keychain.save(issuerID, Item::appStoreIssuerID);

@@ -21,8 +21,9 @@ struct AppStoreKey {
   // private key in PEM form (the kind App Store Connect hands out). Never repeats the key.
   void checkPrivateKey() const;
 
-  // Stores the four items: key ID, issuer ID, vendor number, then the private key. Throws
-  // KeychainError; the items stored before a refusal stay as they are.
+  // Checks the private key, then stores the four items: key ID, issuer ID, vendor number, then
+  // the private key. A key that fails the check throws its AnalyticsError and stores nothing;
+  // the keyring's refusal throws KeychainError, and the items stored before it stay as they are.
   void save(Keychain& keychain) const;
 
   bool operator==(const AppStoreKey&) const = default;

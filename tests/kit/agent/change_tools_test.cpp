@@ -9,6 +9,7 @@
 #include "kit/network/analytics_error.h"
 #include "support/failure_text.h"
 #include "support/temp_folder.h"
+#include "support/token_check.h"
 
 namespace quillmar {
 namespace {
@@ -23,8 +24,11 @@ class ChangeToolsTest : public ::testing::Test {
   testing::MemoryKeychain keychain;
   RefreshReport nextReport;
   std::vector<GoogleAnalytics::Property> properties{{"123", "Blog", "Me"}, {"456", "Shop", "Me"}};
-  MCPServer::Environment environment{
-      {"QUILLMAR_ASC_PRIVATE_KEY", "-----BEGIN PRIVATE KEY-----\nsecret\n"}};
+  static void SetUpTestSuite() { privateKey = new std::string(testing::makeKeyPair().privatePEM); }
+  static void TearDownTestSuite() { delete privateKey; }
+  static inline std::string* privateKey = nullptr;
+
+  MCPServer::Environment environment{{"QUILLMAR_ASC_PRIVATE_KEY", *privateKey}};
   std::unique_ptr<MCPServer> server = makeServer(environment);
 
   std::unique_ptr<MCPServer> makeServer(MCPServer::Environment env) {
@@ -198,8 +202,21 @@ TEST_F(ChangeToolsTest, SetAppStoreKeyTakesTheKeyFromTheEnvironmentOnly) {
             "issuer_id is required.");
   EXPECT_EQ(keychain.read(Item::appStoreKeyID), std::nullopt);  // nothing stored
 
+  // A text that is not a P-256 private key is refused as the key form refuses it.
+  server = makeServer({{"QUILLMAR_ASC_PRIVATE_KEY", "-----BEGIN PRIVATE KEY-----\nsecret\n"}});
+  const std::string notAKey = failure("set_app_store_key", arguments);
+  EXPECT_EQ(notAKey.rfind("This is not an App Store Connect private key (a P-256 key in a .p8 "
+                          "file). ",
+                          0),
+            0u)
+      << notAKey;
+  EXPECT_EQ(notAKey.find("secret"), std::string::npos);
+  for (const Item item : Keychain::allItems()) EXPECT_EQ(keychain.read(item), std::nullopt);
+  EXPECT_FALSE(call("get_status")["app_store_connect_key"].get<bool>());
+
+  server = makeServer(environment);
   EXPECT_EQ(call("set_app_store_key", arguments), json({{"saved", true}}));
-  EXPECT_EQ(keychain.read(Item::appStorePrivateKey), "-----BEGIN PRIVATE KEY-----\nsecret\n");
+  EXPECT_EQ(keychain.read(Item::appStorePrivateKey), *privateKey);
   EXPECT_EQ(keychain.read(Item::appStoreIssuerID), "ISSUER");
   EXPECT_EQ(workspace().agentLog[0].summary, "Saved an App Store Connect key");
 
@@ -215,7 +232,8 @@ TEST_F(ChangeToolsTest, SetAppStoreKeyTakesTheKeyFromTheEnvironmentOnly) {
 
   keychain.failSaves = true;
   EXPECT_EQ(failure("set_app_store_key", replace).rfind("Keychain error", 0), 0u);
-  EXPECT_EQ(testing::readText(store.folder() / "workspace.json").find("secret"), std::string::npos);
+  EXPECT_EQ(testing::readText(store.folder() / "workspace.json").find("PRIVATE KEY"),
+            std::string::npos);
 }
 
 TEST_F(ChangeToolsTest, TheLogKeepsItsNewest500Entries) {

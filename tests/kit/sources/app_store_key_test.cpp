@@ -17,12 +17,22 @@ TEST(AppStoreKey, SavesTheFourItems) {
   const AppStoreKey key{.keyID = "2X9R4HXF34",
                         .issuerID = "57246542-96fe-1a63-e053-0824d011072a",
                         .vendorNumber = "85012345",
-                        .privateKey = "-----BEGIN PRIVATE KEY-----\n..."};
+                        .privateKey = testing::makeKeyPair().privatePEM};
   key.save(keychain);
   EXPECT_EQ(keychain.read(Item::appStoreKeyID), key.keyID);
   EXPECT_EQ(keychain.read(Item::appStoreIssuerID), key.issuerID);
   EXPECT_EQ(keychain.read(Item::appStoreVendorNumber), key.vendorNumber);
   EXPECT_EQ(keychain.read(Item::appStorePrivateKey), key.privateKey);
+}
+
+TEST(AppStoreKey, AKeyThatIsNotAP256PrivateKeyStoresNothing) {
+  MemoryKeychain keychain;
+  const AppStoreKey key{.keyID = "2X9R4HXF34",
+                        .issuerID = "57246542-96fe-1a63-e053-0824d011072a",
+                        .vendorNumber = "85012345",
+                        .privateKey = "-----BEGIN PRIVATE KEY-----\n..."};
+  EXPECT_THROW(key.save(keychain), AnalyticsError);
+  for (const Item item : Keychain::allItems()) EXPECT_EQ(keychain.read(item), std::nullopt);
 }
 
 TEST(AppStoreKey, OnlyAP256PrivateKeyPassesTheCheck) {
