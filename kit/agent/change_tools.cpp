@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include "kit/agent/agent_log.h"
 #include "kit/agent/input_limits.h"
 #include "kit/agent/mcp_server.h"
@@ -13,6 +10,7 @@
 #include "kit/network/analytics_error.h"
 #include "kit/sources/app_store_connect.h"
 #include "kit/sources/app_store_key.h"
+#include "kit/sources/google_analytics.h"
 #include "kit/workspace/make_id.h"
 
 namespace quillmar {
@@ -20,15 +18,14 @@ namespace {
 
 using nlohmann::json;
 
-// Every character is a number in the Unicode sense (ASCII digits and those of other scripts).
-bool isNumeric(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  for (int32_t i = 0, length = int32_t(text.size()); i < length;) {
-    UChar32 c;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0 || u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) == U_NT_NONE) return false;
+// The optional property identifier of `arguments`; one that is not ASCII digits is refused,
+// since the report requests could never use it.
+std::optional<std::string> propertyArgument(const json& arguments) {
+  std::optional<std::string> property = stringArgument(arguments, "ga4_property_id");
+  if (property && !GoogleAnalytics::isPropertyID(*property)) {
+    throw AnalyticsError::missing("ga4_property_id is the numeric property ID, e.g. 564127557.");
   }
-  return true;
+  return property;
 }
 
 std::optional<Url> urlArgument(const json& arguments) {
@@ -89,10 +86,8 @@ json discoverProperties(MCPServer& server, const Workspace& workspace, const jso
 
 json addSite(MCPServer& server, const Workspace&, const json& arguments, int) {
   const std::string name = requiredArgument(arguments, "name");
-  const std::string property = requiredArgument(arguments, "ga4_property_id");
-  if (!isNumeric(property)) {
-    throw AnalyticsError::missing("ga4_property_id is the numeric property ID, e.g. 564127557.");
-  }
+  requiredArgument(arguments, "ga4_property_id");  // names a missing one before its form
+  const std::string property = *propertyArgument(arguments);
   std::string id;
   recordChange(server, "add_site", "Added " + name + " (GA4 " + property + ")",
                [&](Workspace& workspace) {
@@ -115,11 +110,11 @@ json addSite(MCPServer& server, const Workspace&, const json& arguments, int) {
 
 json updateSite(MCPServer& server, const Workspace&, const json& arguments, int) {
   const std::string id = requiredArgument(arguments, "site_id");
+  const std::optional<std::string> property = propertyArgument(arguments);
   recordChange(server, "update_site", "Updated site " + id, [&](Workspace& workspace) {
     Site& site = siteWithID(workspace, id);
     if (auto name = stringArgument(arguments, "name")) site.name = *name;
-    if (auto property = stringArgument(arguments, "ga4_property_id"))
-      site.ga4PropertyID = *property;
+    if (property) site.ga4PropertyID = *property;
     if (stringArgument(arguments, "url")) site.url = urlArgument(arguments);
     site.archived = false;  // updating is also how an archived site comes back
   });

@@ -29,7 +29,39 @@ bool startsCharacter(char byte) {
   return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
 }
 
+// The length of the unsafe character at the start of `text`, or 0. In UTF-8 the bidirectional
+// controls are E2 80 AA-AE and E2 81 A6-A9.
+std::size_t unsafeCharacterAt(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (byte(0) < 0x20 || byte(0) == 0x7F) return 1;
+  if (text.size() >= 3 && byte(0) == 0xE2) {
+    if (byte(1) == 0x80 && byte(2) >= 0xAA && byte(2) <= 0xAE) return 3;
+    if (byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9) return 3;
+  }
+  return 0;
+}
+
 }  // namespace
+
+bool hasUnsafeCharacter(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (unsafeCharacterAt(text.substr(i)) > 0) return true;
+  }
+  return false;
+}
+
+std::string withoutUnsafeCharacters(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (const std::size_t unsafe = unsafeCharacterAt(text.substr(i))) {
+      i += unsafe;
+    } else {
+      kept += text[i++];
+    }
+  }
+  return kept;
+}
 
 std::optional<std::size_t> maxArgumentLength(std::string_view argument) {
   const auto found = std::find_if(kArgumentLengths.begin(), kArgumentLengths.end(),

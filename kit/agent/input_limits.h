@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace quillmar {
@@ -39,6 +40,15 @@ inline constexpr std::size_t kMaxSubjectsPerWidget = 20;
 // The longest text the tool argument `argument` may hold, or nothing for an argument that is
 // not text.
 std::optional<std::size_t> maxArgumentLength(std::string_view argument);
+
+// Whether valid UTF-8 `text` holds a character that has no place in a name: a control character
+// (U+0000 to U+001F, U+007F), which breaks lines and tables, or a bidirectional embedding,
+// override or isolate (U+202A to U+202E, U+2066 to U+2069), which makes the text around it read
+// in a different order than it was written.
+bool hasUnsafeCharacter(std::string_view text);
+
+// `text` without those characters.
+std::string withoutUnsafeCharacters(std::string_view text);
 
 // The number of characters of valid UTF-8 `text`.
 std::size_t characterCount(std::string_view text);

@@ -180,7 +180,9 @@ json MCPServer::initialize(const json& params) {
   if (const auto client = params.find("clientInfo");
       client != params.end() && client->is_object()) {
     if (const auto name = client->find("name"); name != client->end() && name->is_string()) {
-      clientName_ = cutToCharacters(name->get_ref<const std::string&>(), kMaxClientNameLength);
+      // The name cannot be refused (initialize always succeeds), so what has no place in it goes.
+      const std::string shown = withoutUnsafeCharacters(name->get_ref<const std::string&>());
+      clientName_ = cutToCharacters(shown, kMaxClientNameLength);
     }
   }
   std::string version(legacyVersions.front());

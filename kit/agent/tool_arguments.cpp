@@ -35,12 +35,17 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(std::size_t(start), std::size_t(end - start));
 }
 
-// Throws when `text` is longer than the argument `key` may be.
-void checkLength(std::string_view text, const std::string& key) {
+// Throws when `text` is longer than the argument `key` may be, or holds a character that has
+// no place in a name.
+void checkText(std::string_view text, const std::string& key) {
   const std::optional<std::size_t> limit = maxArgumentLength(key);
   if (limit && characterCount(text) > *limit) {
     throw AnalyticsError::missing(key + " is longer than " + std::to_string(*limit) +
                                   " characters.");
+  }
+  if (hasUnsafeCharacter(text)) {
+    throw AnalyticsError::missing(key +
+                                  " contains a control character or a text-direction control.");
   }
 }
 
@@ -51,7 +56,7 @@ std::optional<std::string> stringArgument(const nlohmann::json& arguments, const
   if (found == arguments.end() || !found->is_string()) return std::nullopt;
   const std::string_view text = trimmed(found->get_ref<const std::string&>());
   if (text.empty()) return std::nullopt;
-  checkLength(text, key);
+  checkText(text, key);
   return std::string(text);
 }
 
@@ -66,7 +71,7 @@ std::vector<std::string> subjectArgument(const nlohmann::json& arguments) {
   std::vector<std::string> subjects;
   for (const nlohmann::json& element : *found) {
     if (!element.is_string()) return {};
-    checkLength(element.get_ref<const std::string&>(), "site_ids");
+    checkText(element.get_ref<const std::string&>(), "site_ids");
     subjects.push_back(element.get<std::string>());
   }
   return subjects;

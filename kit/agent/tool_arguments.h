@@ -2,7 +2,8 @@
 
 // Reading the arguments of a tool call. Arguments are not checked against the tools' schemas:
 // a value of the wrong type counts as missing, and keys that are no argument are ignored. Text
-// longer than the argument's limit (input_limits.h) is refused.
+// longer than the argument's limit, or holding a control or text-direction character
+// (input_limits.h), is refused.
 
 #include <optional>
 #include <string>
@@ -14,7 +15,9 @@ namespace quillmar {
 
 // The text under `key` without leading and trailing Unicode white space and line breaks, or
 // nothing when it is missing, not a string, or blank. Throws AnalyticsError::missing(key +
-// " is longer than N characters.") when it is longer than maxArgumentLength(key).
+// " is longer than N characters.") when it is longer than maxArgumentLength(key), and
+// AnalyticsError::missing(key + " contains a control character or a text-direction control.")
+// when hasUnsafeCharacter.
 std::optional<std::string> stringArgument(const nlohmann::json& arguments, const std::string& key);
 
 // stringArgument, or throws AnalyticsError::missing(key + " is required.").

@@ -74,15 +74,13 @@ TEST_F(ChangeToolsTest, AddSiteMakesAnIdAColourAndALogEntry) {
   EXPECT_EQ(w.sites[1].url, Url::parse("https://blog.example"));
   EXPECT_EQ(w.agentLog.size(), 3u);  // the refused call logged nothing
 
-  for (const std::string property : {"properties/123", "12a", "", "1 2"}) {
+  for (const std::string property : {"properties/123", "12a", "", "1 2", "١٢٣", "１２３", "²"}) {
     const std::string expected =
         property.empty() ? "ga4_property_id is required."
                          : "ga4_property_id is the numeric property ID, e.g. 564127557.";
     EXPECT_EQ(failure("add_site", {{"name", "x"}, {"ga4_property_id", property}}), expected)
         << property;
   }
-  EXPECT_EQ(call("add_site", {{"name", "Arabic"}, {"ga4_property_id", "١٢٣"}})["site_id"],
-            "arabic");
 }
 
 TEST_F(ChangeToolsTest, DiscoverMarksPropertiesOfArchivedSitesAsTracked) {
@@ -106,12 +104,16 @@ TEST_F(ChangeToolsTest, UpdateSiteRestoresAndRewrites) {
   EXPECT_FALSE(workspace().sites[0].archived);
   EXPECT_EQ(workspace().agentLog[0].summary, "Updated site blog");
 
-  call("update_site", {{"site_id", "blog"},
-                       {"name", "New"},
-                       {"ga4_property_id", "not-numeric"},
-                       {"url", "not a url"}});
+  call("update_site",
+       {{"site_id", "blog"}, {"name", "New"}, {"ga4_property_id", "42"}, {"url", "not a url"}});
   EXPECT_EQ(workspace().sites[0],
-            (Site{.id = "blog", .name = "New", .ga4PropertyID = "not-numeric", .colorIndex = 0}));
+            (Site{.id = "blog", .name = "New", .ga4PropertyID = "42", .colorIndex = 0}));
+  for (const std::string property : {"not-numeric", "../1", "١٢٣"}) {
+    EXPECT_EQ(failure("update_site", {{"site_id", "blog"}, {"ga4_property_id", property}}),
+              "ga4_property_id is the numeric property ID, e.g. 564127557.")
+        << property;
+  }
+  EXPECT_EQ(workspace().sites[0].ga4PropertyID, "42");
   EXPECT_EQ(failure("update_site", {{"site_id", "nope"}}), "No site nope.");
   EXPECT_EQ(failure("archive_site", {{"site_id", "nope"}}), "No site nope.");
   EXPECT_EQ(workspace().agentLog.size(), 2u);
@@ -316,6 +318,48 @@ TEST_F(ChangeToolsTest, TextsLongerThanTheirLimitsAreRefused) {
   longest["site_ids"] = {"blog", characters(kMaxIdentifierLength + 1)};
   EXPECT_EQ(failure("add_widget", longest),
             "site_ids is longer than " + std::to_string(kMaxIdentifierLength) + " characters.");
+}
+
+TEST_F(ChangeToolsTest, ControlAndTextDirectionCharactersAreRefused) {
+  call("add_site", {{"name", "Blog"}, {"ga4_property_id", "1"}});
+  call("create_dashboard", {{"name", "Growth"}});
+  const json widget = {
+      {"dashboard_id", "growth"}, {"title", "T"}, {"kind", "line"}, {"metric", "users"}};
+  const std::vector<std::pair<std::string, json>> places{
+      {"add_site", {{"name", "Shop"}, {"ga4_property_id", "2"}}},
+      {"update_site", {{"site_id", "blog"}, {"name", "Blog"}}},
+      {"add_app", {{"apple_id", "1"}, {"name", "App"}}},
+      {"create_dashboard", {{"name", "Board"}}},
+      {"add_widget", widget},
+  };
+  const std::vector<std::string> unsafe{"a\nb", "a\tb", std::string("a\0b", 3), "a\x1b[31mb",
+                                        "a\x7f", "a\u202Eb", "a\u202Ab", "a\u2066b",
+                                        "a\u2069b"};
+  for (const auto& [tool, arguments] : places) {
+    const std::string argument = tool == "add_widget" ? "title" : "name";
+    for (const std::string& text : unsafe) {
+      const std::string before = testing::readText(store.workspaceFile());
+      json changed = arguments;
+      changed[argument] = text;
+      EXPECT_EQ(failure(tool, changed),
+                argument + " contains a control character or a text-direction control.")
+          << tool << " " << ::testing::PrintToString(text);
+      EXPECT_EQ(testing::readText(store.workspaceFile()), before) << tool;
+    }
+  }
+  json ids = widget;
+  ids["site_ids"] = {"blog", "x\u202Ey"};
+  EXPECT_EQ(failure("add_widget", ids),
+            "site_ids contains a control character or a text-direction control.");
+  // Other marks of writing direction and scripts pass.
+  EXPECT_EQ(call("update_site", {{"site_id", "blog"}, {"name", "مدونة \u200F ✨"}}),
+            json({{"ok", true}}));
+
+  // A client name cannot be refused: it loses those characters instead.
+  server->handleLine(
+      R"({"id":1,"method":"initialize","params":{"clientInfo":{"name":"Claude\u202E\nCode"}}})");
+  call("create_dashboard", {{"name", "Board"}});
+  EXPECT_EQ(workspace().agentLog[0].client, "ClaudeCode");
 }
 
 TEST_F(ChangeToolsTest, ListsStopGrowingAtTheirLimits) {
