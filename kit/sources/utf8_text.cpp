@@ -7,9 +7,10 @@
 
 namespace quillmar {
 
-std::string utf8Text(std::string_view bytes) {
+std::string utf8Text(std::string body) {
   // Almost every body is valid; checking is far cheaper than converting twice.
-  if (simdjson::validate_utf8(bytes.data(), bytes.size())) return std::string(bytes);
+  if (simdjson::validate_utf8(body.data(), body.size())) return body;
+  std::string_view bytes = body;
   std::string text;
   text.reserve(bytes.size() + 16);
   // ICU takes 32-bit lengths; convert in pieces that end on a boundary between sequences, so no

@@ -5,10 +5,11 @@
 // Pure function.
 
 #include <string>
-#include <string_view>
 
 namespace quillmar {
 
-std::string utf8Text(std::string_view bytes);
+// Takes the bytes over: valid UTF-8, by far the common case, is checked in place and handed back
+// as it is, so a large report is never held twice.
+std::string utf8Text(std::string bytes);
 
 }  // namespace quillmar

@@ -28,5 +28,13 @@ TEST(Utf8Text, ReplacesEachIllFormedSequenceOnce) {
   }
 }
 
+TEST(Utf8Text, ValidTextIsHandedBackWithoutACopy) {
+  std::string body(std::size_t{1} << 20, 'a');
+  const char* bytes = body.data();
+  const std::string text = utf8Text(std::move(body));
+  EXPECT_EQ(static_cast<const void*>(text.data()), static_cast<const void*>(bytes));
+  EXPECT_EQ(text.size(), std::size_t{1} << 20);
+}
+
 }  // namespace
 }  // namespace quillmar
