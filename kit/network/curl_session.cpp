@@ -6,6 +6,7 @@
 
 #include "kit/network/ascii_case.h"
 #include "kit/network/curl_library.h"
+#include "kit/network/request_deadline.h"
 
 namespace quillmar {
 namespace {
@@ -72,6 +73,8 @@ HttpSession& HttpSession::shared() {
 }
 
 HttpResponse CurlSession::send(const HttpRequest& request) {
+  // Past the work's deadline nothing is sent; before it, the request gets only the time left.
+  const std::chrono::milliseconds timeout = RequestDeadline::timeLeft(request.timeout);
   const CurlLibrary& library = loadedLibrary();
   std::unique_ptr<CURL, EasyCleanup> handle(library.easy_init());
   if (!handle) throw failure(CURLE_FAILED_INIT);
@@ -100,7 +103,7 @@ HttpResponse CurlSession::send(const HttpRequest& request) {
     library.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   }
   library.easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
-  library.easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(request.timeout.count()));
+  library.easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(timeout.count()));
   library.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   // Plain http stays possible for addresses on this computer (the service address overrides
   // allow nothing else); file, ftp and the other schemes curl knows are never spoken.
@@ -121,6 +124,8 @@ HttpResponse CurlSession::send(const HttpRequest& request) {
     if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) throw tooLarge(request.maxBodySize);
     // The first address is http or https, so a refused protocol can only be a redirect's.
     if (code == CURLE_UNSUPPORTED_PROTOCOL && isWebAddress(request.url)) throw redirectRefused();
+    // A request whose time the work's deadline cut short ran out of the work's time.
+    if (code == CURLE_OPERATION_TIMEDOUT && timeout < request.timeout) RequestDeadline::stop();
     throw failure(code);
   }
   long status = 0;

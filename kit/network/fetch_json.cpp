@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "kit/network/analytics_error.h"
+#include "kit/network/request_deadline.h"
 
 namespace quillmar {
 
@@ -25,7 +26,9 @@ nlohmann::json fetchJSON(const HttpRequest& request, std::string_view service, i
     }
     const bool worthRetrying = response.status == 429 || response.status >= 500;
     if (worthRetrying && attempt < retries) {
-      wait(std::chrono::seconds(std::int64_t{2} << std::min(attempt, 32)));  // 2, 4, 8, 16 s...
+      const std::chrono::seconds pause(std::int64_t{2} << std::min(attempt, 32));  // 2, 4, 8, 16 s...
+      RequestDeadline::checkWait(pause);
+      wait(pause);
       continue;
     }
     if (response.status < 200 || response.status > 299) {

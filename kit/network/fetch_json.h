@@ -6,8 +6,8 @@
 //
 // Throws AnalyticsError::http(status, body) for an answer outside 200-299 (a redirect that was
 // not followed included), HttpError when no answer arrives (or it is larger than the request
-// allows), AnalyticsError::badResponse(service) when a 2xx body is not JSON, and whatever
-// `wait` throws.
+// allows, or the thread's RequestDeadline has passed or would pass during a wait),
+// AnalyticsError::badResponse(service) when a 2xx body is not JSON, and whatever `wait` throws.
 
 #include <chrono>
 #include <functional>

@@ -7,10 +7,25 @@
 #include <thread>
 #include <variant>
 
+#include "kit/network/request_deadline.h"
 #include "kit/workspace/period.h"
 
 namespace quillmar {
 namespace {
+
+// "10 minutes", or for a limit under a minute its seconds, rounded up.
+std::string described(std::chrono::milliseconds limit) {
+  using namespace std::chrono;
+  const bool inMinutes = limit >= minutes(1);
+  const long long count =
+      inMinutes ? duration_cast<minutes>(limit).count() : ceil<seconds>(limit).count();
+  return std::to_string(count) + (inMinutes ? " minute" : " second") + (count == 1 ? "" : "s");
+}
+
+std::string outOfTime(std::chrono::milliseconds limit) {
+  return "The refresh took longer than " + described(limit) +
+         " and was stopped before this source was done.";
+}
 
 std::string describe(const std::exception_ptr& error) {
   try {
@@ -63,7 +78,8 @@ Refresher::Refresher(WorkspaceStore& store, SnapshotSync* cloud, const Keychain&
 Refresher::Refresher(WorkspaceStore& store, SnapshotSync* cloud, Sources sources)
     : store_(store), cloud_(cloud), sources_(std::move(sources)) {}
 
-Refresher::Report Refresher::run(int days) const {
+Refresher::Report Refresher::run(int days, std::chrono::milliseconds limit) const {
+  const RequestDeadline deadline(RequestDeadline::Clock::now() + limit, outOfTime(limit));
   Report report;
   Workspace workspace;
   try {
@@ -111,7 +127,9 @@ void Refresher::refreshSites(const Workspace& workspace, int days, Report& repor
   std::vector<std::jthread> tasks;
   for (const Site& site : activeSites(workspace)) {
     if (!site.ga4PropertyID) continue;
-    tasks.emplace_back([this, site, days, &finished] {
+    tasks.emplace_back([this, site, days, &finished, deadline = RequestDeadline::current()] {
+      // The site's requests keep the refresh's deadline.
+      const RequestDeadline inherited(deadline->end(), deadline->failure());
       SiteResult result{.name = site.name};
       try {
         std::vector<DataPoint> points = sources_.ga.dailyMetrics(site, days);

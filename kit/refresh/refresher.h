@@ -8,6 +8,7 @@
 // `run` blocks its caller until the refresh is done and may be called from any thread; the
 // callers decide whether two refreshes may overlap.
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -32,6 +33,9 @@ class Refresher {
   static constexpr int topPagesLimit = 10;
   static constexpr int appStoreRefetchTail = 3;  // the last days of the window, always asked again
   static constexpr std::string_view ratingsCountry = "us";
+  // The longest a whole refresh may take. Each request has its own time-out and may be retried,
+  // which alone could stretch a refresh to an hour; past this, the sources still waiting fail.
+  static constexpr std::chrono::minutes timeLimit{10};
 
   // The clients a refresh asks.
   struct Sources {
@@ -46,8 +50,9 @@ class Refresher {
   Refresher(WorkspaceStore& store, SnapshotSync* cloud, Sources sources);
 
   // Refreshes the last `days` days of every source. Never throws: each failure is in the report
-  // under its source's name.
-  Report run(int days) const;
+  // under its source's name. Requests still running when `limit` has passed end, and the sources
+  // not done by then fail with a text that says the refresh ran out of time.
+  Report run(int days, std::chrono::milliseconds limit = timeLimit) const;
 
  private:
   void refreshSites(const Workspace& workspace, int days, Report& report) const;

@@ -109,6 +109,26 @@ TEST_F(RefresherTest, SitesRunTogetherAndOneFailureStopsNoOther) {
   EXPECT_TRUE(cloudDatabase->calls.empty());  // sharing off
 }
 
+TEST_F(RefresherTest, PastItsTimeLimitTheSourcesStillWaitingFail) {
+  keychain.save("refresh", Item::googleRefreshToken);
+  configureAppStoreKey();
+  store.update([](Workspace& w) {
+    w.sites = {{.id = "a", .name = "Alpha", .ga4PropertyID = "1"}};
+    w.apps = {{.id = "111", .name = "App"}};
+    w.settings.shareWithIPhone = false;
+  });
+  // A service that keeps the request waiting far beyond the refresh's limit.
+  google.answer(reportPath("1"), {{.body = dailyAnswer(), .delay = minutes(10)}});
+  const std::string outOfTime =
+      "The refresh took longer than 1 second and was stopped before this source was done.";
+  const Refresher::Report report = refresher(nullptr).run(7, milliseconds(300));
+  EXPECT_EQ(report.failed, (std::map<std::string, std::string>{{"Alpha", outOfTime},
+                                                               {"App Store downloads", outOfTime},
+                                                               {"App Store ratings", outOfTime}}));
+  EXPECT_TRUE(report.updated.empty());
+  EXPECT_TRUE(apple.requests().empty());  // nothing is sent once the time is up
+}
+
 TEST_F(RefresherTest, MissingGoogleSignInFailsEverySiteWithItsText) {
   store.update(
       [](Workspace& w) { w.sites = {{.id = "a", .name = "Alpha", .ga4PropertyID = "1"}}; });
