@@ -17,6 +17,14 @@ namespace {
   throw FileError("Could not read", path, error);
 }
 
+const char* kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "folder";
+  if (S_ISFIFO(mode)) return "pipe";
+  if (S_ISSOCK(mode)) return "socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "device";
+  return "special file";
+}
+
 }  // namespace
 
 JsonText::JsonText(std::size_t size) : buffer_(new char[size + padding]), size_(size) {
@@ -35,7 +43,9 @@ JsonText JsonText::copy(std::string_view bytes) {
 }
 
 std::optional<JsonText> JsonText::readFile(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer that may never come, with the
+  // store's lock held; a regular file opens and reads the same either way.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
     fail(path, errno);
@@ -47,7 +57,11 @@ std::optional<JsonText> JsonText::readFile(const std::filesystem::path& path) {
 
   struct stat info {};
   if (::fstat(fd, &info) != 0) fail(path, errno);
-  if (S_ISDIR(info.st_mode)) fail(path, EISDIR);
+  // A folder, a pipe, a socket or a device has no whole content to read.
+  if (!S_ISREG(info.st_mode)) {
+    throw FileError("Could not read", path,
+                    std::string("it is not a regular file (it is a ") + kindOf(info.st_mode) + ")");
+  }
 
   JsonText text(std::size_t(info.st_size));
   std::size_t done = 0;

@@ -16,8 +16,9 @@ class JsonText {
   static constexpr std::size_t padding = 64;
 
   static JsonText copy(std::string_view bytes);
-  // The whole file, or nothing when no file exists at `path`. Throws FileError
-  // when the file exists but cannot be read.
+  // The whole file, or nothing when no file exists at `path`. Throws FileError when the file
+  // exists but cannot be read, and at once, without waiting on it, when it is not a regular
+  // file (a folder, a pipe, a socket or a device).
   static std::optional<JsonText> readFile(const std::filesystem::path& path);
 
   std::string_view bytes() const { return {buffer_.get(), size_}; }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <set>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "kit/workspace/file_error.h"
 #include "kit/workspace/record_json.h"
 #include "support/child_process.h"
+#include "support/failure_text.h"
 #include "support/temp_folder.h"
 
 namespace quillmar {
@@ -83,6 +85,37 @@ TEST_F(WorkspaceStoreTest, UnreadableFilesAreErrorsAndStayUntouched) {
   } catch (const FileFormatError& error) {
     EXPECT_EQ(std::string(error.what()),
               "Could not read " + workspaceFile().string() + ": apps is missing");
+  }
+}
+
+TEST_F(WorkspaceStoreTest, AFileThatIsNotARegularFileIsRefusedWithoutWaiting) {
+  struct Case {
+    std::string kind;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const std::vector<Case> cases{
+      // Opening a pipe for reading waits for a writer; none ever comes here.
+      {"pipe", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"folder", [](const auto& path) { std::filesystem::create_directory(path); }},
+      {"device", [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+  };
+  for (const Case& c : cases) {
+    for (const std::filesystem::path& file : {workspaceFile(), dataFile()}) {
+      c.make(file);
+      const std::string expected = "Could not read " + file.string() +
+                                   ": it is not a regular file (it is a " + c.kind + ")";
+      const bool workspace = file == workspaceFile();
+      EXPECT_EQ(testing::failureText([&] {
+                  if (workspace) store.load(); else store.loadPoints();
+                }),
+                expected);
+      EXPECT_EQ(testing::failureText([&] {
+                  if (workspace) store.update([](Workspace&) {});
+                  else store.merge({point("2025-03-13", "a", Metric::users, 1)}, 400);
+                }),
+                expected);
+      std::filesystem::remove(file);
+    }
   }
 }
 
