@@ -26,7 +26,8 @@ nlohmann::json fetchJSON(const HttpRequest& request, std::string_view service, i
     }
     const bool worthRetrying = response.status == 429 || response.status >= 500;
     if (worthRetrying && attempt < retries) {
-      const std::chrono::seconds pause(std::int64_t{2} << std::min(attempt, 32));  // 2, 4, 8, 16 s...
+      // 2, 4, 8, 16 s...
+      const std::chrono::seconds pause(std::int64_t{2} << std::min(attempt, 32));
       RequestDeadline::checkWait(pause);
       wait(pause);
       continue;

@@ -64,8 +64,11 @@ std::optional<std::string> reportDay(std::string_view value) {
                                          std::chrono::day(number(6, 2))};
   if (!date.ok()) return std::nullopt;
   std::string day;
-  day.append(value.substr(0, 4)).append("-").append(value.substr(4, 2)).append("-").append(
-      value.substr(6, 2));
+  day.append(value.substr(0, 4))
+      .append("-")
+      .append(value.substr(4, 2))
+      .append("-")
+      .append(value.substr(6, 2));
   return day;
 }
 

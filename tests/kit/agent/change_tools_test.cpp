@@ -332,9 +332,9 @@ TEST_F(ChangeToolsTest, ControlAndTextDirectionCharactersAreRefused) {
       {"create_dashboard", {{"name", "Board"}}},
       {"add_widget", widget},
   };
-  const std::vector<std::string> unsafe{"a\nb", "a\tb", std::string("a\0b", 3), "a\x1b[31mb",
-                                        "a\x7f", "a\u202Eb", "a\u202Ab", "a\u2066b",
-                                        "a\u2069b"};
+  const std::vector<std::string> unsafe{"a\nb",       "a\tb",     std::string("a\0b", 3),
+                                        "a\x1b[31mb", "a\x7f",    "a\u202Eb",
+                                        "a\u202Ab",   "a\u2066b", "a\u2069b"};
   for (const auto& [tool, arguments] : places) {
     const std::string argument = tool == "add_widget" ? "title" : "name";
     for (const std::string& text : unsafe) {

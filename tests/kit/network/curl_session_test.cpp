@@ -113,9 +113,11 @@ TEST_F(CurlSessionRedirects, ARequestNotDeclaredPublicIsNeverRedirected) {
   const std::vector<HttpRequest> requests{
       {.method = "POST", .url = first.url() + "/start", .body = "refresh_token=secret"},
       {.url = first.url() + "/start?ckWebAuthToken=secret"},
-      {.url = first.url() + "/start", .headers = {{"Authorization", "Bearer secret"}},
+      {.url = first.url() + "/start",
+       .headers = {{"Authorization", "Bearer secret"}},
        .kind = RequestKind::publicData},
-      {.url = first.url() + "/start", .headers = {{"authorization", "Bearer secret"}},
+      {.url = first.url() + "/start",
+       .headers = {{"authorization", "Bearer secret"}},
        .kind = RequestKind::publicData},
   };
   for (const std::string& target : {second.url() + "/token", first.url() + "/token"}) {

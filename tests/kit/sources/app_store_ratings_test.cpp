@@ -100,7 +100,8 @@ TEST_F(AppStoreRatingsTest, AnAnswerAboutOtherAppsAddsNothing) {
   }
   server.answer("/lookup", {{.body = R"({"results":[)" + results + "]}"}});
   EXPECT_EQ(lookup(apps), Points{});
-  EXPECT_EQ(lookup({{.id = "1234"}}), (Points{rating("1234", "average", 4), rating("1234", "count", 7)}));
+  EXPECT_EQ(lookup({{.id = "1234"}}),
+            (Points{rating("1234", "average", 4), rating("1234", "count", 7)}));
 }
 
 TEST_F(AppStoreRatingsTest, NoAppsMakeNoRequest) {

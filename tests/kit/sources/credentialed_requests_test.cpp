@@ -59,8 +59,8 @@ const std::vector<SecretRequest>& secretRequests() {
        [](WatchedSession& session, MemoryKeychain& keychain, const std::string& service,
           const std::string&) {
          exchangeAuthorizationCode(session, keychain, service,
-                                   {.id = "client", .secret = "GOCSPX-secret"}, "4/0Ab",
-                                   "verifier", "http://127.0.0.1:50001");
+                                   {.id = "client", .secret = "GOCSPX-secret"}, "4/0Ab", "verifier",
+                                   "http://127.0.0.1:50001");
        }},
       {"property listing", "/v1beta/accountSummaries",
        [](WatchedSession& session, MemoryKeychain& keychain, const std::string& service,
@@ -78,7 +78,9 @@ const std::vector<SecretRequest>& secretRequests() {
        }},
       {"sales report", "/v1/salesReports",
        [](WatchedSession& session, MemoryKeychain& keychain, const std::string& service,
-          const std::string&) { AppStoreConnect(session, keychain, service).salesReport("2024-03-01"); }},
+          const std::string&) {
+         AppStoreConnect(session, keychain, service).salesReport("2024-03-01");
+       }},
   };
   return requests;
 }
@@ -105,10 +107,9 @@ TEST_F(CredentialedRequests, NoneFollowsARedirectOrTakesItsToken) {
   for (const SecretRequest& request : secretRequests()) {
     elsewhere.answer(request.path, {{.body = stolen}});
     for (const int status : {301, 302, 303, 307, 308}) {
-      service.answer(request.path,
-                     {{.status = status,
-                       .body = stolen,
-                       .headers = {{"Location", elsewhere.url() + request.path}}}});
+      service.answer(request.path, {{.status = status,
+                                     .body = stolen,
+                                     .headers = {{"Location", elsewhere.url() + request.path}}}});
       WatchedSession session;
       try {
         request.run(session, keychain, service.url(), tokens.url());

@@ -282,8 +282,7 @@ TEST_F(GoogleAnalyticsTest, KeyEventsAreCountedPerDayAndEvent) {
       {{.body = rows({row({"20240301", "book_call"}, {"2"}),
                       row({"20240301", "generate_lead"}, {"1", "8"}), row({"20240302"}, {"5"}),
                       row({"20240302", "book_call", "extra"}, {"5"}),
-                      row({"20240303", "book_call"}, {}),
-                      row({"20240303", "page_view"}, {"40"}),
+                      row({"20240303", "book_call"}, {}), row({"20240303", "page_view"}, {"40"}),
                       row({"zz052666", "book_call"}, {"3"})})}});
   auto event = [](std::string day, std::string name, double value) {
     DataPoint p = point(std::move(day), Metric::keyEvent, value);

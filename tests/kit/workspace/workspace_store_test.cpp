@@ -102,16 +102,21 @@ TEST_F(WorkspaceStoreTest, AFileThatIsNotARegularFileIsRefusedWithoutWaiting) {
   for (const Case& c : cases) {
     for (const std::filesystem::path& file : {workspaceFile(), dataFile()}) {
       c.make(file);
-      const std::string expected = "Could not read " + file.string() +
-                                   ": it is not a regular file (it is a " + c.kind + ")";
+      const std::string expected =
+          "Could not read " + file.string() + ": it is not a regular file (it is a " + c.kind + ")";
       const bool workspace = file == workspaceFile();
       EXPECT_EQ(testing::failureText([&] {
-                  if (workspace) store.load(); else store.loadPoints();
+                  if (workspace)
+                    store.load();
+                  else
+                    store.loadPoints();
                 }),
                 expected);
       EXPECT_EQ(testing::failureText([&] {
-                  if (workspace) store.update([](Workspace&) {});
-                  else store.merge({point("2025-03-13", "a", Metric::users, 1)}, 400);
+                  if (workspace)
+                    store.update([](Workspace&) {});
+                  else
+                    store.merge({point("2025-03-13", "a", Metric::users, 1)}, 400);
                 }),
                 expected);
       std::filesystem::remove(file);
