@@ -25,7 +25,7 @@ class DashboardViewTest : public testing::ScreenTest {
       workspace.dashboards.push_back(
           {.id = "launch",
            .name = "Launch",
-           .widgets = {{.id = "n", .title = "Visitors", .kind = Kind::number, .days = 0},
+           .widgets = {{.id = "n", .title = "Visitors", .kind = Kind::number, .days = 1},
                        {.id = "t", .title = "Trend", .kind = Kind::stackedBars, .days = 7},
                        {.id = "r", .title = "Top", .kind = Kind::table, .days = 30}}});
     });
