@@ -9,11 +9,12 @@
 namespace quillmar {
 
 GoogleSignIn::GoogleSignIn(Options options, QObject* parent)
-    : QObject(parent), options_(std::move(options)) {
+    : QObject(parent),
+      options_(std::move(options)),
+      authAddress_(Service::googleAuth, options_.authURL),
+      tokenAddress_(Service::googleToken, options_.tokenURL) {
   if (!options_.keychain) options_.keychain = &Keychain::system();
   if (!options_.session) options_.session = &HttpSession::shared();
-  if (options_.authURL.empty()) options_.authURL = baseURL(Service::googleAuth);
-  if (options_.tokenURL.empty()) options_.tokenURL = baseURL(Service::googleToken);
   if (!options_.openURL) options_.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 }
 
@@ -31,6 +32,9 @@ void GoogleSignIn::signIn() {
   cancelled_ = false;
   setStage(Stage::starting);
   try {
+    // Both addresses are needed before the browser opens; an unusable one ends the attempt here.
+    authAddress_.url();
+    tokenAddress_.url();
     codes_ = PkceCodes::make();
   } catch (const std::exception& error) {
     finish(error.what());
@@ -55,7 +59,7 @@ void GoogleSignIn::listen(const GoogleClient& client) {
   redirectURI_ = "http://127.0.0.1:" + std::to_string(port);
   connect(listener_.get(), &LoopbackListener::codeReceived, this, &GoogleSignIn::exchange);
   setStage(Stage::waiting);
-  const std::string url = authorizationURL(options_.authURL, client_.id, redirectURI_, codes_);
+  const std::string url = authorizationURL(authAddress_.url(), client_.id, redirectURI_, codes_);
   options_.openURL(QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::StrictMode));
 }
 
@@ -63,7 +67,7 @@ void GoogleSignIn::exchange(const QString& code) {
   if (stage_ != Stage::waiting) return;
   setStage(Stage::exchanging);
   work_.run(
-      [session = options_.session, keychain = options_.keychain, tokenURL = options_.tokenURL,
+      [session = options_.session, keychain = options_.keychain, tokenURL = tokenAddress_.url(),
        client = client_, code = code.toStdString(), verifier = codes_.verifier,
        redirectURI = redirectURI_]() -> std::optional<std::string> {
         try {

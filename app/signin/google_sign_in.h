@@ -11,8 +11,9 @@
 //
 // One object runs one attempt at a time. It lives on the main thread and reports there:
 // `signedIn` once the refresh token is stored, or `failed` with the error's user-facing text
-// (Google's refusal, the listener's or the keyring's error, or "Sign in to Google in
-// Settings → Sources & keys." when the attempt is cancelled). Destroying the object abandons
+// (Google's refusal, the listener's or the keyring's error, an unusable QUILLMAR_GOOGLE_AUTH_URL
+// or QUILLMAR_GOOGLE_TOKEN_URL, or "Sign in to Google in Settings → Sources & keys." when the
+// attempt is cancelled). Destroying the object abandons
 // the attempt without a report.
 
 #include <QObject>
@@ -28,6 +29,7 @@
 #include "kit/credentials/keychain.h"
 #include "kit/sources/google_client.h"
 #include "kit/network/http_session.h"
+#include "kit/network/service_urls.h"
 #include "kit/sources/pkce_codes.h"
 
 namespace quillmar {
@@ -87,6 +89,9 @@ class GoogleSignIn : public QObject {
   void finish(std::optional<std::string> error);
 
   Options options_;
+  // An unusable address override is kept and fails each attempt, naming its variable.
+  ServiceAddress authAddress_;
+  ServiceAddress tokenAddress_;
   Stage stage_ = Stage::idle;
   PkceCodes codes_;
   GoogleClient client_;

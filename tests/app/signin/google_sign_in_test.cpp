@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 #include "fakes/fake_http_server.h"
@@ -132,6 +133,26 @@ TEST_F(GoogleSignInTest, CancellingWhileWaitingClosesTheListener) {
       sendToListener(port, getRequest("/?code=c&state=" + item("state").toUtf8())).connected);
   EXPECT_TRUE(server.requests().empty());
   EXPECT_FALSE(signIn.cancel());  // nothing left to cancel
+}
+
+TEST(GoogleSignInAddresses, AnUnusableOverrideFailsTheAttemptNamingItsVariable) {
+  MemoryKeychain keychain;
+  for (const char* variable : {"QUILLMAR_GOOGLE_TOKEN_URL", "QUILLMAR_GOOGLE_AUTH_URL"}) {
+    ::setenv(variable, "http://evil.example", 1);
+    bool opened = false;
+    GoogleSignIn signIn({.keychain = &keychain, .openURL = [&](const QUrl&) { opened = true; }});
+    QSignalSpy failed(&signIn, &GoogleSignIn::failed);
+    signIn.signIn();
+    ::unsetenv(variable);
+    ASSERT_EQ(failed.count(), 1) << variable;
+    EXPECT_EQ(failed.at(0).at(0).toString().toStdString(),
+              std::string(variable) +
+                  " is not an address the app may use: give an https:// address, or an http:// "
+                  "one on this computer (127.0.0.1, localhost or [::1]).");
+    EXPECT_EQ(signIn.stage(), GoogleSignIn::Stage::idle);
+    EXPECT_EQ(signIn.listener(), nullptr);
+    EXPECT_FALSE(opened);
+  }
 }
 
 }  // namespace
