@@ -54,14 +54,21 @@ void LoopbackListener::cancel() {
   }
 }
 
+int LoopbackListener::openConnections() {
+  connections_.removeIf([](const QPointer<QTcpSocket>& socket) { return socket.isNull(); });
+  return int(connections_.size());
+}
+
 void LoopbackListener::accept() {
   while (QTcpSocket* socket = server_->nextPendingConnection()) {
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    if (socket->peerAddress() != QHostAddress(QHostAddress::LocalHost)) {
+    if (socket->peerAddress() != QHostAddress(QHostAddress::LocalHost) ||
+        openConnections() >= maxConnections) {
       socket->abort();
       socket->deleteLater();
       continue;
     }
+    connections_.append(socket);
     socket->setReadBufferSize(qint64(maxRedirectRequestBytes));
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
     // A peer that stops sending early still gets its answer.
@@ -92,6 +99,9 @@ void LoopbackListener::answer(QTcpSocket* socket) {
   const std::optional<std::string> code = redirectCode(
       std::string_view(request.constData(), std::size_t(request.size())), expectedState_);
   const std::string reply = redirectReply(code.has_value());
+  // A peer that has gone already gets nothing: writing to its closed socket would only earn a
+  // warning.
+  const bool peerListens = socket->state() == QAbstractSocket::ConnectedState;
   // Once the reply is out, this end says it is done sending. The peer then reads to the end and
   // closes, and whatever it still sends is read and dropped: closing with unread bytes would
   // reset the connection and could cost the browser the page.
@@ -103,10 +113,16 @@ void LoopbackListener::answer(QTcpSocket* socket) {
   connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
   socket->setReadBufferSize(0);
   connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
-    if (socket->bytesToWrite() == 0) ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+    if (socket->bytesToWrite() == 0 && socket->socketDescriptor() >= 0) {
+      ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+    }
   });
-  socket->write(reply.data(), qint64(reply.size()));
-  socket->readAll();
+  if (peerListens) {
+    socket->write(reply.data(), qint64(reply.size()));
+    socket->readAll();
+  } else {
+    socket->deleteLater();
+  }
   if (!code) {
     ++refused_;
     return;

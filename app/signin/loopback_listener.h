@@ -6,12 +6,17 @@
 // gets the success page and is reported once through `codeReceived`; every other request (the
 // browser's /favicon.ico, a declined consent, a foreign state) gets the failure page and leaves
 // the listener waiting. A connection from any other address is closed unanswered. Of each
-// request at most maxRedirectRequestBytes are read, up to the end of its request line.
+// request at most maxRedirectRequestBytes are read, up to the end of its request line. At most
+// maxConnections connections are open at once (answered ones included, until they close);
+// any beyond are closed as soon as they arrive, so a flood of idle connections cannot use up
+// the window's file descriptors.
 //
 // Main thread only (its sockets deliver their events on the thread's event loop). `cancel`, or
 // destroying the listener, stops listening and drops every open connection.
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <stdexcept>
@@ -34,6 +39,8 @@ class LoopbackListener : public QObject {
  public:
   // How long a connection may stay open at most (browsers open spare ones and leave them idle).
   static constexpr int idleMilliseconds = 10000;
+  // A browser opens a few connections to one address; a dozen leaves room for several tabs.
+  static constexpr int maxConnections = 12;
 
   explicit LoopbackListener(std::string expectedState, QObject* parent = nullptr);
   ~LoopbackListener() override;
@@ -57,8 +64,12 @@ class LoopbackListener : public QObject {
   void readFrom(QTcpSocket* socket);
   void answer(QTcpSocket* socket);
 
+  // The connections still open, answered or not; closed ones read as null.
+  int openConnections();
+
   std::string expectedState_;
   QTcpServer* server_;
+  QList<QPointer<QTcpSocket>> connections_;
   bool delivered_ = false;
   int refused_ = 0;
 };

@@ -4,8 +4,13 @@
 #include "app/signin/loopback_listener.h"
 
 #include <QSignalSpy>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "kit/sources/loopback_redirect.h"
 #include "support/loopback_client.h"
@@ -76,6 +81,33 @@ TEST_F(LoopbackListenerTest, AConnectionFromAnotherAddressIsClosedUnanswered) {
   ASSERT_TRUE(answer.connected);
   EXPECT_TRUE(answer.reply.isEmpty());
   EXPECT_EQ(codes.count(), 0);
+}
+
+TEST_F(LoopbackListenerTest, ConnectionsBeyondADozenAreClosedAtOnce) {
+  std::vector<std::unique_ptr<QTcpSocket>> idle;
+  for (int i = 0; i < 30; ++i) {
+    auto& socket = idle.emplace_back(std::make_unique<QTcpSocket>());
+    socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    ASSERT_TRUE(socket->waitForConnected(5000));
+  }
+  auto closed = [&] {
+    return std::count_if(idle.begin(), idle.end(), [](const auto& socket) {
+      return socket->state() == QAbstractSocket::UnconnectedState;
+    });
+  };
+  // Only the connections past the dozen are closed, long before any idle time runs out.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return closed() == 30 - LoopbackListener::maxConnections; },
+                              LoopbackListener::idleMilliseconds / 2));
+  EXPECT_EQ(closed(), 30 - LoopbackListener::maxConnections);
+  for (int i = 0; i < LoopbackListener::maxConnections; ++i) {
+    EXPECT_NE(idle[std::size_t(i)]->state(), QAbstractSocket::UnconnectedState) << i;
+  }
+  // Once they are gone, the browser's redirect gets through.
+  idle.clear();
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return sendToListener(port, getRequest("/?code=c&state=the-state")).reply == kSignedIn;
+  }));
+  EXPECT_EQ(codes.count(), 1);
 }
 
 TEST_F(LoopbackListenerTest, AfterCancelThePortIsRefused) {
