@@ -11,7 +11,7 @@ namespace quillmar {
 template <>
 struct EnumCases<Keychain::Item> {
   using Item = Keychain::Item;
-  static constexpr std::array<std::pair<Item, std::string_view>, 8> table{{
+  static constexpr std::array<std::pair<Item, std::string_view>, 12> table{{
       {Item::googleRefreshToken, "google.refresh-token"},
       {Item::googleClientID, "google.client-id"},
       {Item::googleClientSecret, "google.client-secret"},
@@ -20,6 +20,10 @@ struct EnumCases<Keychain::Item> {
       {Item::appStorePrivateKey, "asc.private-key"},
       {Item::appStoreVendorNumber, "asc.vendor-number"},
       {Item::youtubeAPIKey, "youtube.api-key"},
+      {Item::icloudAPIToken, "icloud.api-token"},
+      {Item::icloudWebAuthToken, "icloud.web-auth-token"},
+      {Item::icloudContainer, "icloud.container"},
+      {Item::icloudEnvironment, "icloud.environment"},
   }};
 };
 
@@ -31,8 +35,8 @@ std::optional<Keychain::Item> Keychain::item(std::string_view raw) {
   return enumFromName<Item>(raw);
 }
 
-const std::array<Keychain::Item, 8>& Keychain::allItems() {
-  static constexpr std::array<Item, 8> items = allCases<Item>();
+const std::array<Keychain::Item, 12>& Keychain::allItems() {
+  static constexpr std::array<Item, 12> items = allCases<Item>();
   return items;
 }
 

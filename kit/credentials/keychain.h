@@ -27,13 +27,17 @@ class Keychain {
     appStorePrivateKey,    // "asc.private-key", the PEM text of the key file
     appStoreVendorNumber,  // "asc.vendor-number"
     youtubeAPIKey,         // "youtube.api-key"
+    icloudAPIToken,        // "icloud.api-token", the CloudKit container's API token
+    icloudWebAuthToken,    // "icloud.web-auth-token", the user's CloudKit sign-in
+    icloudContainer,       // "icloud.container", e.g. "iCloud.com.example.app"
+    icloudEnvironment,     // "icloud.environment", "production" or "development"
   };
 
   static std::string_view rawValue(Item item);
   // The item whose raw value is exactly `raw`, or nothing.
   static std::optional<Item> item(std::string_view raw);
   // Every item, in the order above.
-  static const std::array<Item, 8>& allItems();
+  static const std::array<Item, 12>& allItems();
 
   // The user's keyring, shared by the whole process.
   static Keychain& system();

@@ -36,6 +36,45 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
   return bytes;
 }
 
+// Where the answer's header fields go. Each redirect or interim answer starts a new header
+// block with its status line, so only the final answer's fields remain.
+struct HeaderSink {
+  std::vector<std::pair<std::string, std::string>>& fields;
+  std::size_t bytes = 0;
+  bool tooLarge = false;
+};
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                           text.back() == '\n')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+size_t appendHeader(char* data, size_t size, size_t count, void* target) {
+  auto& sink = *static_cast<HeaderSink*>(target);
+  const std::size_t bytes = size * count;
+  const std::string_view line(data, bytes);
+  if (startsWithIgnoringAsciiCase(line, "HTTP/")) {
+    sink.fields.clear();
+    sink.bytes = 0;
+    return bytes;
+  }
+  sink.bytes += bytes;
+  if (sink.bytes > kMaxAnswerHeaderSize) {
+    sink.tooLarge = true;
+    return 0;  // ends the transfer
+  }
+  const std::size_t colon = line.find(':');
+  if (colon != std::string_view::npos) {
+    sink.fields.emplace_back(std::string(trimmed(line.substr(0, colon))),
+                             std::string(trimmed(line.substr(colon + 1))));
+  }
+  return bytes;
+}
+
 HttpError failure(CURLcode code) {
   return HttpError(int(code), curl().easy_strerror(code), code == CURLE_OPERATION_TIMEDOUT);
 }
@@ -66,6 +105,13 @@ bool isWebAddress(std::string_view url) {
 }
 
 }  // namespace
+
+std::string HttpResponse::header(std::string_view name) const {
+  for (const auto& [field, value] : headers) {
+    if (equalsIgnoringAsciiCase(field, name)) return value;
+  }
+  return {};
+}
 
 HttpSession& HttpSession::shared() {
   static CurlSession session;
@@ -119,9 +165,13 @@ HttpResponse CurlSession::send(const HttpRequest& request) {
   BodySink sink{.body = response.body, .limit = request.maxBodySize};
   library.easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
   library.easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+  HeaderSink headerSink{.fields = response.headers};
+  library.easy_setopt(easy, CURLOPT_HEADERFUNCTION, appendHeader);
+  library.easy_setopt(easy, CURLOPT_HEADERDATA, &headerSink);
 
   if (const CURLcode code = library.easy_perform(easy); code != CURLE_OK) {
     if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) throw tooLarge(request.maxBodySize);
+    if (headerSink.tooLarge) throw tooLarge(kMaxAnswerHeaderSize);
     // The first address is http or https, so a refused protocol can only be a redirect's.
     if (code == CURLE_UNSUPPORTED_PROTOCOL && isWebAddress(request.url)) throw redirectRefused();
     // A request whose time the work's deadline cut short ran out of the work's time.

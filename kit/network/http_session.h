@@ -18,6 +18,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,11 @@ bool followsRedirects(const HttpRequest& request);
 struct HttpResponse {
   int status = 0;
   std::string body;
+  // The final answer's header fields as sent (names in the server's case), in order.
+  std::vector<std::pair<std::string, std::string>> headers;
+
+  // The value of the first header field called `name` (in any case), or "" when there is none.
+  std::string header(std::string_view name) const;
 };
 
 // A request that got no answer. what() is the transport's description, e.g. "Timeout was

@@ -26,6 +26,10 @@ inline constexpr std::size_t kMaxInflatedReportSize = std::size_t{256} << 20;
 // its first 200 characters, and nothing reads further than this.
 inline constexpr std::size_t kKeptErrorBodySize = std::size_t{16} << 10;
 
+// The header fields of one answer, all together. Services send a few hundred bytes; a proxy
+// adds little more.
+inline constexpr std::size_t kMaxAnswerHeaderSize = std::size_t{64} << 10;
+
 // Redirects a request without credentials may follow, to https addresses only. The services
 // answer directly; a proxy or a moved address may add one or two.
 inline constexpr long kMaxRedirects = 3;

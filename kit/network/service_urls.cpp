@@ -20,13 +20,14 @@ struct Address {
   const char* published;
 };
 
-constexpr std::array<Address, 6> kAddresses{{
+constexpr std::array<Address, 7> kAddresses{{
     {Service::googleToken, "QUILLMAR_GOOGLE_TOKEN_URL", "https://oauth2.googleapis.com"},
     {Service::googleAuth, "QUILLMAR_GOOGLE_AUTH_URL", "https://accounts.google.com"},
     {Service::analyticsAdmin, "QUILLMAR_GA_ADMIN_URL", "https://analyticsadmin.googleapis.com"},
     {Service::analyticsData, "QUILLMAR_GA_DATA_URL", "https://analyticsdata.googleapis.com"},
     {Service::appStoreConnect, "QUILLMAR_ASC_URL", "https://api.appstoreconnect.apple.com"},
     {Service::appStoreLookup, "QUILLMAR_APPSTORE_LOOKUP_URL", "https://itunes.apple.com"},
+    {Service::cloudKit, "QUILLMAR_CLOUDKIT_URL", "https://api.apple-cloudkit.com"},
 }};
 
 const Address& addressOf(Service service) {

@@ -16,6 +16,7 @@ enum class Service {
   analyticsData,    // QUILLMAR_GA_DATA_URL, https://analyticsdata.googleapis.com
   appStoreConnect,  // QUILLMAR_ASC_URL, https://api.appstoreconnect.apple.com
   appStoreLookup,   // QUILLMAR_APPSTORE_LOOKUP_URL, https://itunes.apple.com
+  cloudKit,         // QUILLMAR_CLOUDKIT_URL, https://api.apple-cloudkit.com
 };
 
 // The base URL of `service` without a trailing "/", ready for a path such as "/token". An

@@ -211,10 +211,21 @@ void FakeHttpServer::acceptLoop() {
   }
 }
 
-FakeAnswer FakeHttpServer::nextAnswer(const std::string& path) {
+void FakeHttpServer::handleUnscripted(std::function<FakeAnswer(const RecordedRequest&)> handler) {
   std::lock_guard lock(mutex_);
+  unscripted_ = std::move(handler);
+}
+
+FakeAnswer FakeHttpServer::nextAnswer(const RecordedRequest& request) {
+  std::unique_lock lock(mutex_);
+  const std::string& path = request.path;
   auto script = scripts_.find(path);
   if (script == scripts_.end() || script->second.empty()) {
+    if (unscripted_) {
+      const auto handler = unscripted_;
+      lock.unlock();
+      return handler(request);
+    }
     return {.status = 404, .body = "No answer scripted for " + path};
   }
   FakeAnswer answer = script->second.front();
@@ -229,7 +240,7 @@ void FakeHttpServer::serve(int connection) {
       std::lock_guard lock(mutex_);
       requests_.push_back(request);
     }
-    const FakeAnswer answer = nextAnswer(request.path);
+    const FakeAnswer answer = nextAnswer(request);
     {
       std::unique_lock lock(mutex_);
       stopped_.wait_for(lock, answer.delay, [this] { return stopping_; });

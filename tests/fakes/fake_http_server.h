@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -72,6 +73,10 @@ class FakeHttpServer {
   // earlier script for the path. A path without a script answers 404.
   void answer(const std::string& path, std::vector<FakeAnswer> answers);
 
+  // Requests to a path without a script are answered by `handler` (instead of a 404), which
+  // a fake with state of its own (FakeCloudKit) uses. Called on the connection's thread.
+  void handleUnscripted(std::function<FakeAnswer(const RecordedRequest&)> handler);
+
   // Every request read so far, in the order they arrived; or only those to `path`.
   std::vector<RecordedRequest> requests() const;
   std::vector<RecordedRequest> requests(const std::string& path) const;
@@ -79,7 +84,7 @@ class FakeHttpServer {
  private:
   void acceptLoop();
   void serve(int connection);
-  FakeAnswer nextAnswer(const std::string& path);
+  FakeAnswer nextAnswer(const RecordedRequest& request);
 
   int listener_ = -1;
   int port_ = 0;
@@ -87,6 +92,7 @@ class FakeHttpServer {
   mutable std::mutex mutex_;
   std::condition_variable stopped_;
   std::map<std::string, std::vector<FakeAnswer>> scripts_;
+  std::function<FakeAnswer(const RecordedRequest&)> unscripted_;
   std::vector<RecordedRequest> requests_;
   std::vector<std::thread> connections_;
   std::thread acceptor_;

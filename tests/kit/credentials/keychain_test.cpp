@@ -19,6 +19,10 @@ TEST(KeychainItem, RawValuesAreTheAccountNames) {
       {Item::appStorePrivateKey, "asc.private-key"},
       {Item::appStoreVendorNumber, "asc.vendor-number"},
       {Item::youtubeAPIKey, "youtube.api-key"},
+      {Item::icloudAPIToken, "icloud.api-token"},
+      {Item::icloudWebAuthToken, "icloud.web-auth-token"},
+      {Item::icloudContainer, "icloud.container"},
+      {Item::icloudEnvironment, "icloud.environment"},
   };
   ASSERT_EQ(Keychain::allItems().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {

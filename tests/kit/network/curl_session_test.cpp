@@ -26,6 +26,7 @@ TEST(CurlSession, SendsTheRequestAsGiven) {
   });
   EXPECT_EQ(response.status, 201);
   EXPECT_EQ(response.body, "made");
+  EXPECT_EQ(response.header("x-extra"), "1");
 
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -150,6 +151,19 @@ TEST_F(CurlSessionRedirects, OtherRequestsAreRedirectedToHttpsOnly) {
                HttpError);
   EXPECT_TRUE(second.requests().empty());
   EXPECT_TRUE(first.requests("/feed").empty());
+}
+
+TEST(CurlSessionLimits, HeaderFieldsLargerThanTheLimitEndTheTransfer) {
+  FakeHttpServer server;
+  std::vector<std::pair<std::string, std::string>> fields;
+  for (int i = 0; i < 20; ++i) fields.emplace_back("X-Padding-" + std::to_string(i), std::string(4000, 'p'));
+  server.answer("/padded", {{.body = "x", .headers = fields}});
+  try {
+    CurlSession().send({.url = server.url() + "/padded"});
+    ADD_FAILURE() << "no failure";
+  } catch (const HttpError& error) {
+    EXPECT_STREQ(error.what(), "The answer is larger than 65536 bytes, more than the app accepts.");
+  }
 }
 
 // The endless and the compressed-bomb fakes: answers far larger than they look.

@@ -22,6 +22,7 @@ const std::vector<Case> kCases{
     {Service::analyticsData, "QUILLMAR_GA_DATA_URL", "https://analyticsdata.googleapis.com"},
     {Service::appStoreConnect, "QUILLMAR_ASC_URL", "https://api.appstoreconnect.apple.com"},
     {Service::appStoreLookup, "QUILLMAR_APPSTORE_LOOKUP_URL", "https://itunes.apple.com"},
+    {Service::cloudKit, "QUILLMAR_CLOUDKIT_URL", "https://api.apple-cloudkit.com"},
 };
 
 TEST(ServiceURLs, PublishedAddressUnlessTheVariableIsSet) {

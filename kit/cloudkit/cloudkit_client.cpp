@@ -1,0 +1,244 @@
+#include "kit/cloudkit/cloudkit_client.h"
+
+#include <algorithm>
+
+#include "kit/cloudkit/cloudkit_error.h"
+#include "kit/cloudkit/cloudkit_settings.h"
+#include "kit/network/analytics_error.h"
+#include "kit/network/form_encoded.h"
+#include "kit/network/network_limits.h"
+#include "kit/refresh/cloud_database.h"
+
+namespace quillmar {
+namespace {
+
+// Longer than any token CloudKit hands out; a header beyond it is no token.
+constexpr std::size_t kMaxTokenSize = 8192;
+
+// The text of an unsuccessful answer that is no CloudKit error (a proxy's page, a redirect).
+// Its body is not shown: it may repeat the request's address, and with it the tokens.
+constexpr std::string_view kNotCloudKit = "the answer did not come from iCloud.";
+
+bool isToken(std::string_view text) {
+  return !text.empty() && text.size() <= kMaxTokenSize &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}
+
+nlohmann::json zoneID(const std::string& zone) {
+  return {{"zoneName", zone}};
+}
+
+// The first entry of an answer's list, with a CloudKit error of that entry thrown.
+nlohmann::json firstItem(const nlohmann::json& answer, const char* list) {
+  const auto found = answer.find(list);
+  if (found == answer.end() || !found->is_array() || found->empty() ||
+      !found->front().is_object()) {
+    throw AnalyticsError::badResponse("iCloud");
+  }
+  const nlohmann::json& item = found->front();
+  if (isCloudKitError(item)) throwCloudKitError(item, 0);
+  return item;
+}
+
+std::string textField(const nlohmann::json& object, const char* key) {
+  const auto found = object.find(key);
+  if (found == object.end() || !found->is_string()) throw AnalyticsError::badResponse("iCloud");
+  return found->get<std::string>();
+}
+
+nlohmann::json parsed(const std::string& body) {
+  nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
+  return json.is_discarded() ? nlohmann::json() : json;
+}
+
+}  // namespace
+
+CloudKitClient::CloudKitClient(Keychain& keychain, HttpSession& session, std::string baseURL)
+    : keychain_(keychain), session_(session), service_(Service::cloudKit, std::move(baseURL)) {}
+
+CloudKitClient::Answer CloudKitClient::send(Database database, const std::string& subpath,
+                                            const nlohmann::json& body, bool withUser) const {
+  const std::string& base = service_.url();
+  const CloudKitSettings settings = CloudKitSettings::read(keychain_);
+  settings.check();
+  if (!settings.isConfigured()) {
+    throw AnalyticsError::missing(
+        "Add your CloudKit container and its API token in Settings → Sources & keys.");
+  }
+  std::string webAuthToken;
+  if (withUser) {
+    webAuthToken = keychain_.read(Keychain::Item::icloudWebAuthToken).value_or("");
+    if (webAuthToken.empty()) throw AnalyticsError::notSignedIn("iCloud");
+  }
+
+  HttpRequest request;
+  request.url = base + "/database/1/" + settings.container + "/" + settings.environment +
+                (database == Database::privateDatabase ? "/private/" : "/public/") + subpath +
+                "?ckAPIToken=" + percentEncoded(settings.apiToken);
+  if (withUser) request.url += "&ckWebAuthToken=" + percentEncoded(webAuthToken);
+  // The tokens travel in the address: a redirect must not carry them elsewhere.
+  request.sendsSecret = true;
+  if (!body.is_null()) {
+    request.method = "POST";
+    request.headers.emplace_back("Content-Type", "application/json");
+    request.body = body.dump();
+  }
+  HttpResponse response = session_.send(request);
+  const bool succeeded = response.status >= 200 && response.status <= 299;
+
+  if (succeeded && withUser) {
+    const std::string renewed = response.header(renewedTokenHeader);
+    if (isToken(renewed) && renewed != webAuthToken) {
+      try {
+        keychain_.save(renewed, Keychain::Item::icloudWebAuthToken);
+      } catch (const std::exception&) {
+        // The token in use stays valid for a while; the next answer renews it again.
+      }
+    }
+  }
+  return {response.status, parsed(response.body)};
+}
+
+nlohmann::json CloudKitClient::call(Database database, const std::string& subpath,
+                                    const nlohmann::json& body) const {
+  Answer answer = send(database, subpath, body, true);
+  if (answer.status < 200 || answer.status > 299) {
+    if (isCloudKitError(answer.body) || answer.status == 421) {
+      throwCloudKitError(answer.body, answer.status);
+    }
+    throw AnalyticsError::http(answer.status, kNotCloudKit);
+  }
+  if (!answer.body.is_object()) throw AnalyticsError::badResponse("iCloud");
+  return std::move(answer.body);
+}
+
+void CloudKitClient::saveZone(const std::string& zone) const {
+  const nlohmann::json body = {
+      {"operations", {{{"operationType", "create"}, {"zone", {{"zoneID", zoneID(zone)}}}}}}};
+  const nlohmann::json answer = call(Database::privateDatabase, "zones/modify", body);
+  const auto zones = answer.find("zones");
+  if (zones == answer.end() || !zones->is_array() || zones->empty()) {
+    throw AnalyticsError::badResponse("iCloud");
+  }
+  const nlohmann::json& saved = zones->front();
+  // Saving a zone that exists leaves it as it is.
+  if (isCloudKitError(saved) && saved.value("serverErrorCode", "") != "EXISTS") {
+    throwCloudKitError(saved, 0);
+  }
+}
+
+nlohmann::json CloudKitClient::lookupRecord(const std::string& zone,
+                                            const std::string& recordName) const {
+  const nlohmann::json body = {{"zoneID", zoneID(zone)},
+                               {"records", {{{"recordName", recordName}}}}};
+  return firstItem(call(Database::privateDatabase, "records/lookup", body), "records");
+}
+
+nlohmann::json CloudKitClient::uploadAsset(const std::string& zone, const std::string& recordType,
+                                           const std::string& recordName,
+                                           const std::string& fieldName,
+                                           std::string_view bytes) const {
+  const nlohmann::json body = {
+      {"zoneID", zoneID(zone)},
+      {"tokens",
+       {{{"recordName", recordName}, {"recordType", recordType}, {"fieldName", fieldName}}}}};
+  const nlohmann::json token =
+      firstItem(call(Database::privateDatabase, "assets/upload", body), "tokens");
+  const std::string url = textField(token, "url");
+  if (!isUsableAddress(url)) throw AnalyticsError::badResponse("iCloud");
+
+  // The upload address is a credential of its own: it is not redirected either.
+  HttpRequest upload;
+  upload.method = "POST";
+  upload.url = url;
+  upload.sendsSecret = true;
+  upload.headers.emplace_back("Content-Type", "application/octet-stream");
+  upload.body = std::string(bytes);
+  const HttpResponse response = session_.send(upload);
+  const nlohmann::json answer = parsed(response.body);
+  if (response.status < 200 || response.status > 299) {
+    if (isCloudKitError(answer)) throwCloudKitError(answer, response.status);
+    throw AnalyticsError::http(response.status, kNotCloudKit);
+  }
+  const auto file = answer.is_object() ? answer.find("singleFile") : answer.end();
+  if (!answer.is_object() || file == answer.end() || !file->is_object() ||
+      !file->contains("receipt")) {
+    throw AnalyticsError::badResponse("iCloud");
+  }
+  return *file;
+}
+
+nlohmann::json CloudKitClient::modifyRecord(const std::string& zone,
+                                            std::string_view operationType,
+                                            const nlohmann::json& record) const {
+  const nlohmann::json body = {
+      {"zoneID", zoneID(zone)},
+      {"atomic", true},
+      {"operations", {{{"operationType", operationType}, {"record", record}}}}};
+  return firstItem(call(Database::privateDatabase, "records/modify", body), "records");
+}
+
+void CloudKitClient::saveZoneSubscription(const std::string& zone,
+                                          const std::string& subscriptionID) const {
+  const nlohmann::json subscription = {
+      {"subscriptionID", subscriptionID},
+      {"subscriptionType", "zone"},
+      {"zoneID", zoneID(zone)},
+      {"notificationInfo", {{"shouldSendContentAvailable", true}}}};
+  const nlohmann::json body = {
+      {"operations", {{{"operationType", "create"}, {"subscription", subscription}}}}};
+  const nlohmann::json answer = call(Database::privateDatabase, "subscriptions/modify", body);
+  const auto saved = answer.find("subscriptions");
+  if (saved == answer.end() || !saved->is_array() || saved->empty()) {
+    throw AnalyticsError::badResponse("iCloud");
+  }
+  if (isCloudKitError(saved->front()) &&
+      saved->front().value("serverErrorCode", "") != "EXISTS") {
+    throwCloudKitError(saved->front(), 0);
+  }
+}
+
+std::string CloudKitClient::currentUser() const {
+  return textField(call(Database::publicDatabase, "users/caller", nullptr), "userRecordName");
+}
+
+std::string CloudKitClient::signInAddress() const {
+  const Answer answer = send(Database::publicDatabase, "users/caller", nullptr, false);
+  const bool asksForSignIn =
+      answer.body.is_object() && answer.body.value("serverErrorCode", "") ==
+                                     "AUTHENTICATION_REQUIRED";
+  if (!asksForSignIn) {
+    if (isCloudKitError(answer.body)) throwCloudKitError(answer.body, answer.status);
+    if (answer.status < 200 || answer.status > 299) throw AnalyticsError::http(answer.status, kNotCloudKit);
+    throw AnalyticsError::badResponse("iCloud");
+  }
+  const std::string address = textField(answer.body, "redirectURL");
+  if (!isUsableAddress(address)) throw AnalyticsError::badResponse("iCloud");
+  return address;
+}
+
+std::string CloudKitClient::downloadAsset(const std::string& downloadURL) const {
+  std::string url = downloadURL;
+  // The address leaves the file's name to the client.
+  if (const std::size_t slot = url.find("${f}"); slot != std::string::npos) {
+    url.replace(slot, 4, "snapshot.json");
+  }
+  if (!isUsableAddress(url)) throw AnalyticsError::badResponse("iCloud");
+  HttpRequest request;
+  request.url = url;
+  request.maxBodySize = maxAssetSize;
+  request.sendsSecret = true;
+  const HttpResponse response = session_.send(request);
+  if (response.status < 200 || response.status > 299) {
+    throw AnalyticsError::http(response.status, kNotCloudKit);
+  }
+  return response.body;
+}
+
+bool CloudKitClient::isUsableAddress(const std::string& url) const {
+  if (url.starts_with("https://")) return true;
+  const std::string& base = service_.url();
+  return url.starts_with(base + "/");
+}
+
+}  // namespace quillmar

@@ -1,0 +1,83 @@
+#include "kit/cloudkit/cloudkit_error.h"
+
+#include <array>
+#include <utility>
+
+#include "kit/network/analytics_error.h"
+#include "kit/refresh/cloud_database.h"
+#include "kit/sources/utf8_text.h"
+
+namespace quillmar {
+namespace {
+
+// The framework's numeric codes for the errors the web services report by name.
+constexpr std::array<std::pair<std::string_view, int>, 14> kCodes{{
+    {"INTERNAL_ERROR", 1},
+    {"TRY_AGAIN_LATER", 6},
+    {"THROTTLED", 7},
+    {"AUTHENTICATION_FAILED", 9},
+    {"AUTHENTICATION_REQUIRED", 9},
+    {"ACCESS_DENIED", 10},
+    {"NOT_FOUND", CloudError::unknownItem},
+    {"BAD_REQUEST", 12},
+    {"CONFLICT", 14},
+    {"EXISTS", 14},
+    {"ATOMIC_ERROR", 22},
+    {"QUOTA_EXCEEDED", 25},
+    {"ZONE_NOT_FOUND", CloudError::zoneNotFound},
+    {"VALIDATING_REFERENCE_ERROR", 31},
+}};
+constexpr int kServerRejectedRequest = 15;
+constexpr std::size_t kMaxReasonCharacters = 200;
+
+std::string textOf(const nlohmann::json& error, const char* key) {
+  if (!error.is_object()) return {};
+  const auto found = error.find(key);
+  return found != error.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+// At most kMaxReasonCharacters characters of valid UTF-8, control characters as spaces.
+std::string shownReason(std::string_view reason) {
+  std::string text = utf8Text(reason.substr(0, kMaxReasonCharacters * 4));
+  std::string shown;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size() && characters < kMaxReasonCharacters; ++characters) {
+    std::size_t length = 1;
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead >= 0xF0) length = 4;
+    else if (lead >= 0xE0) length = 3;
+    else if (lead >= 0xC0) length = 2;
+    if (lead < 0x20 || lead == 0x7F) shown += ' ';
+    else shown.append(text, i, length);
+    i += length;
+  }
+  return shown;
+}
+
+}  // namespace
+
+int cloudErrorCode(std::string_view serverErrorCode) {
+  for (const auto& [name, code] : kCodes) {
+    if (name == serverErrorCode) return code;
+  }
+  return kServerRejectedRequest;
+}
+
+bool isCloudKitError(const nlohmann::json& item) {
+  return item.is_object() && item.contains("serverErrorCode");
+}
+
+void throwCloudKitError(const nlohmann::json& error, int status) {
+  const std::string code = textOf(error, "serverErrorCode");
+  if (code == "AUTHENTICATION_REQUIRED" || (code.empty() && status == 421)) {
+    throw AnalyticsError::notSignedIn("iCloud");
+  }
+  std::string reason = shownReason(textOf(error, "reason"));
+  if (reason.empty()) {
+    reason = code.empty() ? "iCloud answered with status " + std::to_string(status) + "."
+                          : "iCloud refused the request (" + shownReason(code) + ").";
+  }
+  throw CloudError(code.empty() ? kServerRejectedRequest : cloudErrorCode(code), reason);
+}
+
+}  // namespace quillmar

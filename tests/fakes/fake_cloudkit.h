@@ -1,0 +1,114 @@
+#pragma once
+
+// A loopback fake of the CloudKit Web Services endpoints the app uses, for one container and
+// environment: zones/modify, records/lookup, records/modify (create, forceUpdate),
+// assets/upload with its upload address, asset downloads, subscriptions/modify and
+// users/caller, plus a sign-in page. It checks both tokens as the service does (a wrong API
+// token gets 401 AUTHENTICATION_FAILED, a missing or stale web auth token 421
+// AUTHENTICATION_REQUIRED with the sign-in address), keeps zones, records, assets and
+// subscriptions in memory, and can answer any operation with any error.
+//
+//   FakeCloudKit cloud;                      // tokens FakeCloudKit::apiToken / firstWebAuthToken
+//   cloud.failNext("records/modify", {.status = 200, .code = "QUOTA_EXCEEDED"});
+//   ... point the client at cloud.url() ...
+//   EXPECT_TRUE(cloud.record("latest-snapshot"));
+//
+// Thread-safe; the requests it read are on server().
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "fakes/fake_http_server.h"
+
+namespace quillmar::testing {
+
+// How the fake fails one request: with an HTTP status and a CloudKit error dictionary. A 200
+// status puts the error on the request's one item (record, zone, token, subscription) inside a
+// successful answer, as CloudKit reports per-item failures.
+struct FakeCloudFailure {
+  int status = 503;
+  std::string code = "TRY_AGAIN_LATER";
+  std::string reason = "Service unavailable";
+};
+
+class FakeCloudKit {
+ public:
+  static constexpr const char* container = "iCloud.app.quillmar.Quillmar";
+  static constexpr const char* environment = "production";
+  // With the characters a real token has that must be percent-encoded.
+  static constexpr const char* apiToken = "api+token/1=";
+  static constexpr const char* firstWebAuthToken = "web+auth/1=";
+
+  struct StoredRecord {
+    std::string type;
+    nlohmann::json fields;  // name -> {"value": ..., "type": ...}, as saved
+  };
+
+  FakeCloudKit();
+
+  // The service's base address, for QUILLMAR_CLOUDKIT_URL or the client.
+  std::string url() const { return server_.url(); }
+  // The sign-in page the 421 answers name. Opening it signs in at once and redirects the
+  // browser to the sign-in callback with a new web auth token as ckWebAuthToken.
+  std::string signInURL() const { return server_.url() + "/signin"; }
+  void setSignInCallback(std::string callback);
+
+  // Each successful answer carries a renewed web auth token, and only the newest is accepted
+  // from then on.
+  void setRenewsTokens(bool renews);
+  // The web auth token the fake accepts now.
+  std::string webAuthToken() const;
+
+  // The next request to `operation` ("zones/modify", "records/lookup", "records/modify",
+  // "assets/upload", "subscriptions/modify", "users/caller", "upload", "download") fails so.
+  // Failures of one operation are used in order.
+  void failNext(const std::string& operation, FakeCloudFailure failure);
+  // Every request to `operation` is answered with a redirect to `location`.
+  void redirect(const std::string& operation, std::string location);
+
+  std::set<std::string> zones() const;
+  std::optional<StoredRecord> record(const std::string& name) const;
+  // The fields sent by the last records/modify, and its operation type.
+  nlohmann::json lastSentFields() const;
+  std::string lastOperationType() const;
+  std::set<std::string> subscriptions() const;
+  // The bytes uploaded for the receipt that `record`'s field `field` holds.
+  std::optional<std::string> assetOf(const std::string& recordName, const std::string& field) const;
+  // How many uploads arrived (kept assets).
+  int uploads() const;
+
+  FakeHttpServer& server() { return server_; }
+  const FakeHttpServer& server() const { return server_; }
+
+ private:
+  FakeAnswer handle(const RecordedRequest& request);
+  FakeAnswer handleDatabase(const std::string& database, const std::string& operation,
+                            const RecordedRequest& request, bool signedIn);
+  FakeAnswer success(nlohmann::json body);
+  FakeAnswer error(const FakeCloudFailure& failure) const;
+  std::optional<FakeCloudFailure> takeFailure(const std::string& operation);
+
+  FakeHttpServer server_;
+  mutable std::mutex mutex_;
+  std::string callback_;
+  bool renews_ = false;
+  int renewals_ = 1;
+  std::string webAuthToken_ = firstWebAuthToken;
+  std::map<std::string, std::vector<FakeCloudFailure>> failures_;
+  std::map<std::string, std::string> redirects_;
+  std::set<std::string> zones_;
+  std::map<std::string, StoredRecord> records_;
+  std::map<std::string, std::string> assets_;  // receipt -> bytes
+  std::set<std::string> subscriptions_;
+  nlohmann::json lastSentFields_;
+  std::string lastOperationType_;
+  int uploadSlots_ = 0;
+};
+
+}  // namespace quillmar::testing
