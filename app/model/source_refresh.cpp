@@ -1,13 +1,14 @@
 #include "app/model/source_refresh.h"
 
+#include "kit/cloudkit/cloud_publisher.h"
 #include "kit/refresh/refresher.h"
-#include "kit/refresh/snapshot_sync.h"
 
 namespace quillmar {
 
 AppModel::Refresh sourceRefresh(std::shared_ptr<WorkspaceStore> store) {
-  std::shared_ptr<SnapshotSync> cloud = SnapshotSync::forThisBuild();
-  return [store = std::move(store), cloud](int days) {
+  return [store = std::move(store)](int days) {
+    // Asked at every refresh, so a container set up or signed into meanwhile is used.
+    const std::unique_ptr<SnapshotSync> cloud = cloudPublisher();
     return Refresher(*store, cloud.get()).run(days);
   };
 }

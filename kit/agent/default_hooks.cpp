@@ -1,12 +1,13 @@
 #include "kit/agent/default_hooks.h"
 
+#include "kit/cloudkit/cloud_publisher.h"
 #include "kit/refresh/refresher.h"
 
 namespace quillmar {
 
-MCPServer::RefreshHook defaultRefresh(WorkspaceStore& store, const Keychain& keychain) {
+MCPServer::RefreshHook defaultRefresh(WorkspaceStore& store, Keychain& keychain) {
   return [&store, &keychain] {
-    const std::shared_ptr<SnapshotSync> cloud = SnapshotSync::forThisBuild();
+    const std::unique_ptr<SnapshotSync> cloud = cloudPublisher(keychain);
     return Refresher(store, cloud.get(), keychain).run(Refresher::refreshDays);
   };
 }

@@ -8,8 +8,8 @@
 namespace quillmar {
 
 // A fresh refresh of every source for 90 days on each call, with a new snapshot publisher when
-// this build has one.
-MCPServer::RefreshHook defaultRefresh(WorkspaceStore& store, const Keychain& keychain);
+// the user's CloudKit container is set up and signed in (none otherwise).
+MCPServer::RefreshHook defaultRefresh(WorkspaceStore& store, Keychain& keychain);
 
 // A Google Analytics client's property listing on each call; its errors pass on.
 MCPServer::DiscoverHook defaultDiscover(const Keychain& keychain);

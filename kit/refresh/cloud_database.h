@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -39,10 +40,12 @@ struct CloudRecordID {
   auto operator<=>(const CloudRecordID&) const = default;
 };
 
-// A file attached to a record. On saving, the file at `file` is uploaded; a fetched record's
-// asset points at a local copy of the stored file.
+// A file attached to a record. On saving, the file at `file` is uploaded. A fetched record's
+// asset points either at a local copy of the stored file or, when the database hands out
+// addresses instead, at the stored file's `downloadURL`; readAsset gives its bytes.
 struct CloudAsset {
   std::filesystem::path file;
+  std::string downloadURL;
   bool operator==(const CloudAsset&) const = default;
 };
 
@@ -95,6 +98,9 @@ class CloudDatabase {
   // Subscribes to changes of `zone` with silent background notifications.
   virtual void saveZoneSubscription(const std::string& zone, const std::string& subscriptionID) = 0;
   virtual CloudAccountStatus accountStatus() = 0;
+  // The bytes of a fetched record's asset, or nothing when it has no file. The default reads
+  // the local file.
+  virtual std::optional<std::string> readAsset(const CloudAsset& asset);
 };
 
 }  // namespace quillmar

@@ -106,7 +106,7 @@ void SnapshotSync::publish(const Snapshot& snapshot) {
     record.emplace(std::string(recordType), snapshotRecordID());
   }
   record->set("refreshedAt", snapshot.refreshedAt);
-  record->set("payload", CloudAsset{file.path()});
+  record->set("payload", CloudAsset{.file = file.path(), .downloadURL = {}});
   cloud.saveChangedKeys(*record);
 }
 
@@ -129,10 +129,10 @@ std::optional<Snapshot> SnapshotSync::latest() {
   const auto payload = record->fields().find("payload");
   if (payload == record->fields().end() || !std::holds_alternative<CloudAsset>(payload->second))
     return std::nullopt;
-  const std::optional<JsonText> text =
-      JsonText::readFile(std::get<CloudAsset>(payload->second).file);
-  if (!text) return std::nullopt;
-  return decodeSnapshot(*text);
+  const std::optional<std::string> bytes =
+      cloud.readAsset(std::get<CloudAsset>(payload->second));
+  if (!bytes) return std::nullopt;
+  return decodeSnapshot(JsonText::copy(*bytes));
 }
 
 bool SnapshotSync::accountAvailable() {

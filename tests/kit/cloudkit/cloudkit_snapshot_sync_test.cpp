@@ -1,0 +1,152 @@
+// The snapshot publisher over CloudKit Web Services, against the loopback fake.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "fakes/fake_cloudkit.h"
+#include "fakes/memory_keychain.h"
+#include "kit/cloudkit/cloud_publisher.h"
+#include "kit/cloudkit/cloudkit_database.h"
+#include "kit/network/analytics_error.h"
+#include "kit/workspace/record_json.h"
+#include "support/temp_folder.h"
+
+namespace quillmar {
+namespace {
+
+using Item = Keychain::Item;
+using testing::FakeCloudKit;
+
+Snapshot sampleSnapshot(const std::string& time) {
+  return Snapshot{
+      .refreshedAt = *parseTimestamp(time),
+      .sites = {{.id = "blog", .name = "Blog"}},
+      .dashboards = {starterDashboard()},
+      .points = {{.day = "2025-03-13", .subject = "blog", .metric = Metric::users, .value = 412}}};
+}
+
+class CloudKitSnapshotSyncTest : public ::testing::Test {
+ protected:
+  FakeCloudKit cloud;
+  testing::MemoryKeychain keychain{{{Item::icloudAPIToken, FakeCloudKit::apiToken},
+                                    {Item::icloudWebAuthToken, FakeCloudKit::firstWebAuthToken}}};
+  testing::TempFolder temp;
+  SnapshotSync sync{FakeCloudKit::container,
+                    std::make_shared<CloudKitDatabase>(
+                        CloudKitClient(keychain, HttpSession::shared(), cloud.url())),
+                    temp.path()};
+
+  bool temporaryFilesLeft() const { return !std::filesystem::is_empty(temp.path()); }
+  std::vector<std::string> operations() const {
+    std::vector<std::string> seen;
+    for (const auto& request : cloud.server().requests()) {
+      const std::size_t at = request.path.find("/private/");
+      seen.push_back(at == std::string::npos ? request.path.substr(0, request.path.rfind('/'))
+                                             : request.path.substr(at + 9));
+    }
+    return seen;
+  }
+};
+
+TEST_F(CloudKitSnapshotSyncTest, FirstPublishCreatesZoneAndRecordThenUpdatesOnlyTheTwoFields) {
+  EXPECT_EQ(sync.latest(), std::nullopt);  // no zone yet: nothing, not an error
+
+  const Snapshot first = sampleSnapshot("2025-03-14T09:05:00Z");
+  sync.publish(first);
+  EXPECT_EQ(cloud.zones(), (std::set<std::string>{"Analytics"}));
+  const auto record = cloud.record("latest-snapshot");
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->type, "Snapshot");
+  EXPECT_EQ(record->fields["refreshedAt"],
+            (nlohmann::json{{"value", 1741943100000}, {"type", "TIMESTAMP"}}));
+  EXPECT_EQ(cloud.assetOf("latest-snapshot", "payload"), encodeJSON(first));  // byte for byte
+  EXPECT_EQ(cloud.lastOperationType(), "forceUpdate");
+  EXPECT_FALSE(temporaryFilesLeft());
+
+  const Snapshot later = sampleSnapshot("2025-03-15T09:05:00Z");
+  sync.publish(later);
+  nlohmann::json sent = cloud.lastSentFields();
+  EXPECT_EQ(sent.size(), 2u);
+  EXPECT_TRUE(sent.contains("payload") && sent.contains("refreshedAt"));
+  EXPECT_EQ(sync.latest(), later);
+  EXPECT_FALSE(temporaryFilesLeft());
+}
+
+TEST_F(CloudKitSnapshotSyncTest, AFailingZoneSaveStopsBeforeTheFile) {
+  cloud.failNext("zones/modify", {503, "TRY_AGAIN_LATER", "Service unavailable"});
+  try {
+    sync.publish(sampleSnapshot("2025-03-14T09:05:00Z"));
+    ADD_FAILURE();
+  } catch (const CloudError& error) {
+    EXPECT_STREQ(error.what(), "Service unavailable");
+  }
+  EXPECT_EQ(operations(), (std::vector<std::string>{"zones/modify"}));
+  EXPECT_FALSE(temporaryFilesLeft());
+}
+
+TEST_F(CloudKitSnapshotSyncTest, AFailingFetchIsIgnoredAndANewRecordSaved) {
+  sync.publish(sampleSnapshot("2025-03-14T09:05:00Z"));
+  cloud.failNext("records/lookup", {500, "INTERNAL_ERROR", "Internal error"});
+  sync.publish(sampleSnapshot("2025-03-15T09:05:00Z"));
+  EXPECT_EQ(sync.latest(), sampleSnapshot("2025-03-15T09:05:00Z"));
+}
+
+TEST_F(CloudKitSnapshotSyncTest, AFailingUploadOrSaveThrowsAndRemovesTheFile) {
+  struct Case {
+    std::string operation;
+    testing::FakeCloudFailure failure;
+  };
+  for (const Case& c : std::vector<Case>{{"assets/upload", {200, "QUOTA_EXCEEDED", "Quota exceeded"}},
+                                         {"upload", {500, "INTERNAL_ERROR", "Upload failed"}},
+                                         {"records/modify", {200, "QUOTA_EXCEEDED", "Quota exceeded"}},
+                                         {"records/modify", {409, "CONFLICT", "Conflict"}}}) {
+    cloud.failNext(c.operation, c.failure);
+    try {
+      sync.publish(sampleSnapshot("2025-03-14T09:05:00Z"));
+      ADD_FAILURE() << c.operation;
+    } catch (const CloudError& error) {
+      EXPECT_EQ(error.what(), c.failure.reason) << c.operation;
+    }
+    EXPECT_FALSE(temporaryFilesLeft()) << c.operation;
+    EXPECT_FALSE(cloud.record("latest-snapshot")) << c.operation;
+  }
+}
+
+TEST_F(CloudKitSnapshotSyncTest, AnExpiredSignInAsksTheUserToSignInAgain) {
+  keychain.save("expired", Item::icloudWebAuthToken);
+  try {
+    sync.publish(sampleSnapshot("2025-03-14T09:05:00Z"));
+    ADD_FAILURE();
+  } catch (const AnalyticsError& error) {
+    EXPECT_STREQ(error.what(), "Sign in to iCloud in Settings → Sources & keys.");
+  }
+  EXPECT_FALSE(sync.accountAvailable());
+  EXPECT_FALSE(temporaryFilesLeft());
+}
+
+TEST_F(CloudKitSnapshotSyncTest, ReadingSideSubscribesAndSeesTheAccount) {
+  EXPECT_TRUE(sync.accountAvailable());
+  sync.ensureZone();
+  sync.subscribe();
+  EXPECT_EQ(cloud.subscriptions(), (std::set<std::string>{"snapshot-changes"}));
+  cloud.failNext("users/caller", {503, "TRY_AGAIN_LATER", "Service unavailable"});
+  EXPECT_FALSE(sync.accountAvailable());
+}
+
+TEST(CloudPublisher, ExistsOnlyWhenSetUpAndSignedIn) {
+  testing::MemoryKeychain keychain;
+  EXPECT_EQ(cloudPublisher(keychain), nullptr);
+  keychain.save("token", Item::icloudAPIToken);
+  EXPECT_EQ(cloudPublisher(keychain), nullptr);
+  keychain.save("", Item::icloudWebAuthToken);
+  EXPECT_EQ(cloudPublisher(keychain), nullptr);
+  keychain.save("signed-in", Item::icloudWebAuthToken);
+  keychain.save("iCloud.com.example.app", Item::icloudContainer);
+  const auto publisher = cloudPublisher(keychain);
+  ASSERT_NE(publisher, nullptr);
+  EXPECT_TRUE(publisher->isEnabled());
+  EXPECT_EQ(publisher->containerID(), "iCloud.com.example.app");
+}
+
+}  // namespace
+}  // namespace quillmar
