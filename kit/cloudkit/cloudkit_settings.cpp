@@ -1,6 +1,7 @@
 #include "kit/cloudkit/cloudkit_settings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 
 #include "kit/network/analytics_error.h"
@@ -46,6 +47,12 @@ CloudKitSettings CloudKitSettings::read(const Keychain& keychain) {
   settings.environment =
       itemOr(keychain, Keychain::Item::icloudEnvironment, settings.environment);
   settings.apiToken = itemOr(keychain, Keychain::Item::icloudAPIToken, settings.apiToken);
+  const std::string port = itemOr(keychain, Keychain::Item::icloudSignInPort, "");
+  std::uint16_t number = 0;
+  const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
+  if (error == std::errc() && end == port.data() + port.size() && number >= 1024) {
+    settings.signInPort = number;
+  }
   return settings;
 }
 
@@ -58,6 +65,17 @@ void CloudKitSettings::check() const {
     throw AnalyticsError::notAllowed(
         "The CloudKit environment must be \"production\" or \"development\".");
   }
+  if (signInPort < 1024) {
+    throw AnalyticsError::notAllowed("The sign-in port must be a number from 1024 to 65535.");
+  }
+}
+
+void CloudKitSettings::save(Keychain& keychain) const {
+  check();
+  keychain.save(container, Keychain::Item::icloudContainer);
+  keychain.save(environment, Keychain::Item::icloudEnvironment);
+  keychain.save(std::to_string(signInPort), Keychain::Item::icloudSignInPort);
+  if (!apiToken.empty()) keychain.save(apiToken, Keychain::Item::icloudAPIToken);
 }
 
 }  // namespace quillmar

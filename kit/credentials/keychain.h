@@ -31,13 +31,14 @@ class Keychain {
     icloudWebAuthToken,    // "icloud.web-auth-token", the user's CloudKit sign-in
     icloudContainer,       // "icloud.container", e.g. "iCloud.com.example.app"
     icloudEnvironment,     // "icloud.environment", "production" or "development"
+    icloudSignInPort,      // "icloud.sign-in-port", the port of the token's sign-in callback
   };
 
   static std::string_view rawValue(Item item);
   // The item whose raw value is exactly `raw`, or nothing.
   static std::optional<Item> item(std::string_view raw);
   // Every item, in the order above.
-  static const std::array<Item, 12>& allItems();
+  static const std::array<Item, 13>& allItems();
 
   // The user's keyring, shared by the whole process.
   static Keychain& system();

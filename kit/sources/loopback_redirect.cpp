@@ -44,9 +44,11 @@ std::string_view requestTarget(std::string_view request) {
   return pieces.size() < 2 ? std::string_view("/") : pieces[1];
 }
 
-}  // namespace
-
-std::optional<std::string> redirectCode(std::string_view request, std::string_view expectedState) {
+// The query items of the request line's target, percent-decoded, first to last; nothing when
+// the target has no query or the query does not parse. An item without "=" has no value and
+// is left out.
+std::optional<std::vector<std::pair<std::string, std::string>>> redirectItems(
+    std::string_view request) {
   std::string_view target = requestTarget(request);
   // Only the request line counts, whatever follows it without a space.
   target = target.substr(0, target.find_first_of("\r\n"));
@@ -55,23 +57,50 @@ std::optional<std::string> redirectCode(std::string_view request, std::string_vi
   std::string_view query = target.substr(question + 1);
   query = query.substr(0, query.find('#'));
 
-  std::optional<std::string> code, state;
+  std::vector<std::pair<std::string, std::string>> items;
   while (true) {
     const std::size_t end = std::min(query.find('&'), query.size());
     const std::string_view item = query.substr(0, end);
-    // An item without "=" has no value and counts as neither.
     if (const std::size_t equals = item.find('='); equals != std::string_view::npos) {
-      const auto name = percentDecoded(item.substr(0, equals));
-      const auto value = percentDecoded(item.substr(equals + 1));
-      if (!name || !value) return std::nullopt;  // a query that does not parse has no items
-      if (*name == "code" && !code) code = value;
-      if (*name == "state" && !state) state = value;
+      auto name = percentDecoded(item.substr(0, equals));
+      auto value = percentDecoded(item.substr(equals + 1));
+      if (!name || !value) return std::nullopt;
+      items.emplace_back(std::move(*name), std::move(*value));
     }
     if (end == query.size()) break;
     query.remove_prefix(end + 1);
   }
+  return items;
+}
+
+// The first item called `name`.
+std::optional<std::string> firstItem(
+    const std::vector<std::pair<std::string, std::string>>& items, std::string_view name) {
+  for (const auto& [key, value] : items) {
+    if (key == name) return value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> redirectCode(std::string_view request, std::string_view expectedState) {
+  const auto items = redirectItems(request);
+  if (!items) return std::nullopt;
+  const auto code = firstItem(*items, "code");
+  const auto state = firstItem(*items, "state");
   if (!code || !state || *state != expectedState) return std::nullopt;
   return code;
+}
+
+std::optional<std::string> redirectWebAuthToken(std::string_view request) {
+  const auto items = redirectItems(request);
+  if (!items) return std::nullopt;
+  auto token = firstItem(*items, "ckWebAuthToken");
+  const bool usable = token && !token->empty() && token->size() <= maxRedirectRequestBytes &&
+                      std::all_of(token->begin(), token->end(),
+                                  [](char c) { return c > ' ' && c < 0x7F; });
+  return usable ? token : std::nullopt;
 }
 
 std::string redirectReply(bool signedIn) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the sign-in's loopback listener makes of one request from the browser, and what it
+// What the sign-in's loopback listeners make of one request from the browser, and what it
 // sends back. The request is only looked at, never repeated: the reply is one of two fixed
 // pages, so nothing a page or another program sends can end up in the browser. Pure functions.
 
@@ -23,6 +23,11 @@ inline constexpr std::string_view notSignedInPage =
 // (the browser's /favicon.ico, a declined consent with "error=access_denied", a foreign state,
 // text that is no HTTP request at all).
 std::optional<std::string> redirectCode(std::string_view request, std::string_view expectedState);
+
+// The web auth token of CloudKit's sign-in redirect: the first "ckWebAuthToken" query item of
+// the request target, when it is printable ASCII. CloudKit's redirect carries no state of the
+// app's; whoever stores the token checks it with CloudKit first.
+std::optional<std::string> redirectWebAuthToken(std::string_view request);
 
 // The whole reply: a 200 plain-text header that closes the connection, then the page.
 std::string redirectReply(bool signedIn);

@@ -23,6 +23,7 @@ TEST(KeychainItem, RawValuesAreTheAccountNames) {
       {Item::icloudWebAuthToken, "icloud.web-auth-token"},
       {Item::icloudContainer, "icloud.container"},
       {Item::icloudEnvironment, "icloud.environment"},
+      {Item::icloudSignInPort, "icloud.sign-in-port"},
   };
   ASSERT_EQ(Keychain::allItems().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {

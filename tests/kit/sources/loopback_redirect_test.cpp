@@ -37,6 +37,25 @@ TEST(LoopbackRedirect, OnlyACodeWithTheExpectedStateIsTaken) {
   }
 }
 
+TEST(LoopbackRedirect, CloudKitsRedirectGivesItsWebAuthToken) {
+  const struct {
+    const char* request;
+    std::optional<std::string> token;
+  } cases[] = {
+      {"GET /?ckWebAuthToken=12__abc%2B%2F%3D HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+       "12__abc+/="},
+      {"GET /signed-in?x=1&ckWebAuthToken=a&ckWebAuthToken=b HTTP/1.1\r\n", "a"},
+      {"GET /?ckSession=a HTTP/1.1\r\n", std::nullopt},
+      {"GET /?ckWebAuthToken= HTTP/1.1\r\n", std::nullopt},
+      {"GET /?ckWebAuthToken=a%0Ab HTTP/1.1\r\n", std::nullopt},  // no control characters
+      {"GET /?ckWebAuthToken=%zz HTTP/1.1\r\n", std::nullopt},
+      {"GET /favicon.ico HTTP/1.1\r\n", std::nullopt},
+  };
+  for (const auto& each : cases) {
+    EXPECT_EQ(redirectWebAuthToken(each.request), each.token) << each.request;
+  }
+}
+
 TEST(LoopbackRedirect, TheRepliesAreFixedTexts) {
   EXPECT_EQ(redirectReply(true),
             "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: "
