@@ -5,11 +5,11 @@
 
 namespace quillmar {
 
-AppModel::Refresh sourceRefresh(std::shared_ptr<WorkspaceStore> store) {
-  return [store = std::move(store)](int days) {
+AppModel::Refresh sourceRefresh(std::shared_ptr<WorkspaceStore> store, Keychain& keychain) {
+  return [store = std::move(store), &keychain](int days) {
     // Asked at every refresh, so a container set up or signed into meanwhile is used.
-    const std::unique_ptr<SnapshotSync> cloud = cloudPublisher();
-    return Refresher(*store, cloud.get()).run(days);
+    const std::unique_ptr<SnapshotSync> cloud = cloudPublisher(keychain);
+    return Refresher(*store, cloud.get(), keychain).run(days);
   };
 }
 

@@ -8,10 +8,13 @@
 #include <memory>
 
 #include "app/model/app_model.h"
+#include "kit/credentials/keychain.h"
 #include "kit/workspace/workspace_store.h"
 
 namespace quillmar {
 
-AppModel::Refresh sourceRefresh(std::shared_ptr<WorkspaceStore> store);
+// `keychain` must outlive the refresh function.
+AppModel::Refresh sourceRefresh(std::shared_ptr<WorkspaceStore> store,
+                                Keychain& keychain = Keychain::system());
 
 }  // namespace quillmar

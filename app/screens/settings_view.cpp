@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/model/app_model.h"
+#include "kit/cloudkit/cloud_publisher.h"
 #include "ui/theme/tide.h"
 #include "ui/theme/tide_fonts.h"
 #include "ui/widgets/themed_label.h"
@@ -26,7 +27,8 @@ class Arrows : public QSpinBox {
 
 }  // namespace
 
-SettingsView::SettingsView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+SettingsView::SettingsView(AppModel& model, QWidget* parent, Keychain* keychain)
+    : QWidget(parent), model_(model), keychain_(keychain ? keychain : &Keychain::system()) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(inset, inset, inset, inset);
   layout->setSpacing(10);
@@ -40,6 +42,10 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent) : QWidget(parent), 
   addHeading(QStringLiteral("iPhone"));
   shareWithIPhone_ =
       addSwitch(QStringLiteral("Share with iPhone through iCloud"), &Settings::shareWithIPhone);
+  setUpNote_ = new ThemedLabel(QStringLiteral("Set up on Sources & keys"),
+                               Tide::textStyle(Tide::TextStyle::caption), Tide::muted, this);
+  setUpNote_->hide();
+  layout->addWidget(setUpNote_);
   addHeading(QStringLiteral("Refresh"));
 
   // A stepper with its label beside it: "Daily refresh at 9:00" and the up and down arrows.
@@ -127,6 +133,19 @@ void SettingsView::showSettings() {
   const QSignalBlocker quiet(refreshHour_);
   refreshHour_->setValue(settings.refreshHour);
   showHour(settings.refreshHour);
+}
+
+void SettingsView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  recheckCloud();
+}
+
+void SettingsView::recheckCloud() {
+  work_.run([keychain = keychain_] { return cloudPublisherIsReady(*keychain); },
+            [this](bool ready) {
+              setUpNote_->setVisible(!ready);
+              emit cloudStateRead();
+            });
 }
 
 void SettingsView::showHour(int hour) {

@@ -7,12 +7,16 @@
 // workspace settings; a change writes that one field through the store (so a running
 // agent server sees it on its next read, and a field another process changed meanwhile is
 // kept) and then reloads the model. A write that fails is dropped: the reload brings the stored
-// value back into the control. Main thread only.
+// value back into the control. Beside the iPhone switch, "Set up on Sources & keys" shows
+// while no CloudKit container is set up and signed in (the keyring is read on a background
+// thread whenever the view is shown). Main thread only.
 
 #include <QWidget>
 
 #include <functional>
 
+#include "app/model/background_work.h"
+#include "kit/credentials/keychain.h"
 #include "kit/workspace/settings.h"
 
 class QCheckBox;
@@ -28,7 +32,8 @@ class SettingsView : public QWidget {
   Q_OBJECT
 
  public:
-  explicit SettingsView(AppModel& model, QWidget* parent = nullptr);
+  // `keychain`: the user's keyring when null.
+  explicit SettingsView(AppModel& model, QWidget* parent = nullptr, Keychain* keychain = nullptr);
 
   static constexpr int formWidth = 420;
   static constexpr int inset = 20;
@@ -43,9 +48,17 @@ class SettingsView : public QWidget {
   QLabel* refreshHourLabel() const { return refreshHourLabel_; }
   // "Sources & keys…": reports `sourcesRequested`.
   QPushButton* sourcesButton() const { return sources_; }
+  // "Set up on Sources & keys", shown while sharing cannot publish.
+  QLabel* setUpNote() const { return setUpNote_; }
+  // Reads the keyring again; `cloudStateRead` follows once the note shows it.
+  void recheckCloud();
 
  signals:
   void sourcesRequested();
+  void cloudStateRead();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   void addHeading(const QString& text);
@@ -61,6 +74,9 @@ class SettingsView : public QWidget {
   QSpinBox* refreshHour_;
   QLabel* refreshHourLabel_;
   QPushButton* sources_;
+  QLabel* setUpNote_;
+  Keychain* keychain_;
+  BackgroundWork work_{this};
 };
 
 }  // namespace quillmar

@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "app/model/app_model.h"
+#include "app/model/error_text.h"
+#include "app/screens/form_parts.h"
+#include "app/screens/icloud_panel.h"
 #include "kit/sources/app_store_connect.h"
 #include "kit/sources/app_store_key.h"
 #include "kit/sources/google_auth.h"
@@ -30,48 +33,6 @@
 namespace quillmar {
 namespace {
 
-constexpr int kFieldWidth = 420;
-
-QString fromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-std::string trimmed(const QLineEdit* field) {
-  return field->text().trimmed().toStdString();
-}
-
-ThemedLabel* note(const QString& text, const DynamicColor& color, QWidget* parent,
-                  Tide::TextStyle style = Tide::TextStyle::callout) {
-  auto* label = new ThemedLabel(text, Tide::textStyle(style), color, parent);
-  label->setWordWrap(true);
-  return label;
-}
-
-QLineEdit* field(const QString& name, const QString& placeholder, QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
-  edit->setAccessibleName(name);
-  edit->setPlaceholderText(placeholder);
-  edit->setMaximumWidth(kFieldWidth);
-  edit->setClearButtonEnabled(true);
-  return edit;
-}
-
-QFormLayout* formLayout() {
-  auto* form = new QFormLayout;
-  form->setContentsMargins(0, 4, 0, 0);
-  form->setHorizontalSpacing(12);
-  form->setVerticalSpacing(8);
-  form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  return form;
-}
-
-void addRow(QFormLayout* form, const QString& label, QWidget* fieldWidget, QWidget* parent) {
-  auto* text = new ThemedLabel(label, Tide::textStyle(Tide::TextStyle::body), Tide::ink, parent);
-  text->setBuddy(fieldWidget);
-  form->addRow(text, fieldWidget);
-}
-
 // The .p8 file's text. Throws with a sentence for the person when it cannot be used.
 std::string readKeyFile(const QString& path) {
   QFile file(path);
@@ -83,16 +44,6 @@ std::string readKeyFile(const QString& path) {
   }
   const QByteArray text = file.read(SourcesView::maxKeyFileBytes + 1);
   return std::string(text.constData(), std::size_t(text.size()));
-}
-
-template <typename Save>
-std::optional<std::string> attempt(Save save) {
-  try {
-    save();
-    return std::nullopt;
-  } catch (const std::exception& error) {
-    return std::string(error.what());
-  }
 }
 
 }  // namespace
@@ -114,6 +65,8 @@ SourcesView::SourcesView(AppModel& model, Services services, QWidget* parent)
   if (!services_.session) services_.session = &HttpSession::shared();
   if (!services_.signIn.keychain) services_.signIn.keychain = services_.keychain;
   if (!services_.signIn.session) services_.signIn.session = services_.session;
+  if (!services_.icloud.keychain) services_.icloud.keychain = services_.keychain;
+  if (!services_.icloud.session) services_.icloud.session = services_.session;
 
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
@@ -142,6 +95,8 @@ SourcesView::SourcesView(AppModel& model, Services services, QWidget* parent)
                                              "Sales and Reports role (Users and Access → "
                                              "Integrations) and download its .p8 file"),
                               makeKeyContent(), this));
+  icloudPanel_ = new ICloudPanel(model_, services_.icloud, this);
+  layout_->addWidget(icloudPanel_);
   layout_->addStretch(1);
 
   recheckTimer_->setInterval(recheckMilliseconds);
@@ -160,13 +115,13 @@ QWidget* SourcesView::makeGoogleContent() {
   auto* layout = new QVBoxLayout(content);
   layout->setContentsMargins(0, 4, 0, 0);
   layout->setSpacing(8);
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(8);
-  signInButton_ = new QPushButton(QStringLiteral("Sign in with Google\u2026"), content);
+  const SignInControls controls =
+      addSignInControls(layout, QStringLiteral("Sign in with Google\u2026"), content);
+  controls.buttons->addStretch(1);
+  signInButton_ = controls.signIn;
+  cancelButton_ = controls.cancel;
+  waitingNote_ = controls.waiting;
   connect(signInButton_, &QPushButton::clicked, this, &SourcesView::startSignIn);
-  buttons->addWidget(signInButton_);
-  cancelButton_ = new QPushButton(QStringLiteral("Cancel"), content);
-  cancelButton_->setAccessibleDescription(QStringLiteral("Stop waiting for the browser"));
   connect(cancelButton_, &QPushButton::clicked, this, [this] {
     if (signIn_) signIn_->cancel();
   });
@@ -427,7 +382,7 @@ void SourcesView::saveClient() {
   saveClient_->setEnabled(false);
   work_.run(
       [keychain = services_.keychain, id, secret] {
-        return attempt([&] {
+        return errorTextOf([&] {
           if (!id.empty()) keychain->save(id, Keychain::Item::googleClientID);
           if (!secret.empty()) keychain->save(secret, Keychain::Item::googleClientSecret);
         });
@@ -467,7 +422,7 @@ void SourcesView::saveKey() {
   // The key is read first; saving checks it, so a file that is not a P-256 key stores nothing.
   work_.run(
       [keychain = services_.keychain, key = std::move(key), path = keyFile_]() mutable {
-        return attempt([&] {
+        return errorTextOf([&] {
           key.privateKey = readKeyFile(path);
           key.save(*keychain);
         });

@@ -3,8 +3,9 @@
 // The Sources & keys screen: whether Google Analytics is signed in and an App Store Connect key
 // is stored, the Google sign-in (with Cancel while it waits for the browser, and in its card the
 // text of a failed or cancelled sign-in until one succeeds), the person's own Google OAuth
-// client, a form that stores an App Store Connect key from its .p8 file, and the problems of
-// the last refresh sorted by source.
+// client, a form that stores an App Store Connect key from its .p8 file, the iPhone snapshot's
+// CloudKit container and sign-in (ICloudPanel), and the problems of the last refresh sorted by
+// source.
 //
 // What is stored is asked afresh whenever the screen is shown, every few seconds while it is
 // on screen and after each change made here, always on a background thread: a keyring can take
@@ -20,6 +21,7 @@
 #include <optional>
 
 #include "app/signin/google_sign_in.h"
+#include "app/signin/icloud_sign_in.h"
 #include "app/model/background_work.h"
 #include "kit/credentials/keychain.h"
 #include "kit/network/http_session.h"
@@ -33,6 +35,7 @@ namespace quillmar {
 
 class AppModel;
 class Card;
+class ICloudPanel;
 class ThemedLabel;
 
 // What the Sources & keys screen works with; tests put fakes in place of each.
@@ -42,6 +45,9 @@ struct SourcesServices {
   // How sign-ins reach Google and the browser; its keychain and session default to the two
   // above.
   GoogleSignInOptions signIn;
+  // How the iPhone panel reaches CloudKit and the browser; its keychain and session default to
+  // the two above.
+  ICloudSignInOptions icloud;
   // Asks for the .p8 file; a file dialog when empty. An empty answer chooses nothing.
   std::function<QString(QWidget* parent)> chooseKeyFile;
 };
@@ -75,6 +81,7 @@ class SourcesView : public QWidget {
   Card& appStoreCard() const { return *appStoreCard_; }
   // Null while the last refresh had no problems.
   Card* problemsCard() const { return problemsCard_; }
+  ICloudPanel& icloudPanel() const { return *icloudPanel_; }
   QPushButton* signInButton() const { return signInButton_; }
   QPushButton* cancelButton() const { return cancelButton_; }
 
@@ -134,6 +141,7 @@ class SourcesView : public QWidget {
   Card* googleCard_ = nullptr;
   Card* appStoreCard_ = nullptr;
   Card* problemsCard_ = nullptr;
+  ICloudPanel* icloudPanel_ = nullptr;
   QPushButton* signInButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
   ThemedLabel* waitingNote_ = nullptr;

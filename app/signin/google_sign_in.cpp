@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 
+#include "app/model/error_text.h"
+
 #include "kit/network/analytics_error.h"
 #include "kit/sources/google_authorization.h"
 #include "kit/network/service_urls.h"
@@ -69,14 +71,11 @@ void GoogleSignIn::exchange(const QString& code) {
   work_.run(
       [session = options_.session, keychain = options_.keychain, tokenURL = tokenAddress_.url(),
        client = client_, code = code.toStdString(), verifier = codes_.verifier,
-       redirectURI = redirectURI_]() -> std::optional<std::string> {
-        try {
+       redirectURI = redirectURI_] {
+        return errorTextOf([&] {
           exchangeAuthorizationCode(*session, *keychain, tokenURL, client, code, verifier,
                                     redirectURI);
-          return std::nullopt;
-        } catch (const std::exception& error) {
-          return std::string(error.what());
-        }
+        });
       },
       [this](std::optional<std::string> error) {
         if (stage_ == Stage::exchanging) finish(std::move(error));

@@ -19,7 +19,14 @@ constexpr const char* kAnsweredProperty = "quillmarAnswered";
 }  // namespace
 
 LoopbackListener::LoopbackListener(std::string expectedState, QObject* parent)
-    : QObject(parent), expectedState_(std::move(expectedState)), server_(new QTcpServer(this)) {
+    : LoopbackListener(
+          [state = std::move(expectedState)](std::string_view request) {
+            return redirectCode(request, state);
+          },
+          parent) {}
+
+LoopbackListener::LoopbackListener(Reader reader, QObject* parent)
+    : QObject(parent), reader_(std::move(reader)), server_(new QTcpServer(this)) {
   connect(server_, &QTcpServer::newConnection, this, &LoopbackListener::accept);
 }
 
@@ -27,8 +34,8 @@ LoopbackListener::~LoopbackListener() {
   cancel();
 }
 
-quint16 LoopbackListener::start() {
-  if (!server_->listen(QHostAddress(QHostAddress::LocalHost), 0)) {
+quint16 LoopbackListener::start(quint16 port) {
+  if (!server_->listen(QHostAddress(QHostAddress::LocalHost), port)) {
     throw ListenerError(server_->errorString().toStdString());
   }
   return server_->serverPort();
@@ -96,8 +103,8 @@ void LoopbackListener::answer(QTcpSocket* socket) {
   socket->setProperty(kAnsweredProperty, true);
   const QByteArray request = socket->property(kRequestProperty).toByteArray();
   socket->setProperty(kRequestProperty, QVariant());
-  const std::optional<std::string> code = redirectCode(
-      std::string_view(request.constData(), std::size_t(request.size())), expectedState_);
+  const std::optional<std::string> code =
+      reader_(std::string_view(request.constData(), std::size_t(request.size())));
   const std::string reply = redirectReply(code.has_value());
   // A peer that has gone already gets nothing: writing to its closed socket would only earn a
   // warning.

@@ -1,9 +1,10 @@
 #pragma once
 
-// The one-shot HTTP listener that catches Google's redirect back to the application. It listens
-// on 127.0.0.1 on a port the system picks and answers every connection from that address with
-// one of two fixed pages: the redirect carrying an authorization code and the expected state
-// gets the success page and is reported once through `codeReceived`; every other request (the
+// The one-shot HTTP listener that catches a sign-in's redirect back to the application (Google's
+// with an authorization code, CloudKit's with a web auth token). It listens on 127.0.0.1, on a
+// port the system picks or a given one, and answers every connection from that address with
+// one of two fixed pages: the redirect its reader accepts gets the success page and what the
+// reader took from it is reported once through `codeReceived`; every other request (the
 // browser's /favicon.ico, a declined consent, a foreign state) gets the failure page and leaves
 // the listener waiting. A connection from any other address is closed unanswered. Of each
 // request at most maxRedirectRequestBytes are read, up to the end of its request line. At most
@@ -19,8 +20,11 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 class QTcpServer;
 class QTcpSocket;
@@ -42,11 +46,17 @@ class LoopbackListener : public QObject {
   // A browser opens a few connections to one address; a dozen leaves room for several tabs.
   static constexpr int maxConnections = 12;
 
+  // What a request brings back, or nothing when it is not the awaited redirect.
+  using Reader = std::function<std::optional<std::string>(std::string_view request)>;
+
+  // Google's redirect: an authorization code with `expectedState`.
   explicit LoopbackListener(std::string expectedState, QObject* parent = nullptr);
+  LoopbackListener(Reader reader, QObject* parent);
   ~LoopbackListener() override;
 
-  // Starts listening and returns the port. Throws ListenerError.
-  quint16 start();
+  // Starts listening on `port` (0: one the system picks) and returns the port. Throws
+  // ListenerError.
+  quint16 start(quint16 port = 0);
   // The port while listening, 0 otherwise.
   quint16 port() const;
   bool listening() const;
@@ -56,7 +66,8 @@ class LoopbackListener : public QObject {
   int refusedRequests() const { return refused_; }
 
  signals:
-  // The first valid redirect's code; later ones are answered but not reported.
+  // What the reader took from the first accepted redirect; later ones are answered but not
+  // reported.
   void codeReceived(const QString& code);
 
  private:
@@ -67,7 +78,7 @@ class LoopbackListener : public QObject {
   // The connections still open, answered or not; closed ones read as null.
   int openConnections();
 
-  std::string expectedState_;
+  Reader reader_;
   QTcpServer* server_;
   QList<QPointer<QTcpSocket>> connections_;
   bool delivered_ = false;

@@ -162,3 +162,25 @@ TEST_F(SettingsViewTest, AFailedWriteFlipsTheControlBack) {
 
 }  // namespace
 }  // namespace quillmar
+
+namespace quillmar {
+namespace {
+
+TEST_F(SettingsViewTest, TheIPhoneSwitchPointsToSetUpUntilCloudKitIsReady) {
+  testing::MemoryKeychain keychain;
+  SettingsView view(model, nullptr, &keychain);
+  QSignalSpy read(&view, &SettingsView::cloudStateRead);
+  view.recheckCloud();
+  ASSERT_TRUE(read.wait(10000));
+  EXPECT_FALSE(view.setUpNote()->isHidden());
+  EXPECT_EQ(view.setUpNote()->text(), "Set up on Sources & keys");
+
+  keychain.save("token", Keychain::Item::icloudAPIToken);
+  keychain.save("signed-in", Keychain::Item::icloudWebAuthToken);
+  view.recheckCloud();
+  ASSERT_TRUE(read.wait(10000));
+  EXPECT_TRUE(view.setUpNote()->isHidden());
+}
+
+}  // namespace
+}  // namespace quillmar

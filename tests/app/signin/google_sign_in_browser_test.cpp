@@ -25,16 +25,17 @@
 #include "app/model/app_model.h"
 #include "fakes/fake_http_server.h"
 #include "kit/credentials/secret_service_keychain.h"
+#include "support/headless_browser.h"
 #include "support/temp_folder.h"
 #include "ui/widgets/card.h"
 
 namespace quillmar {
 namespace {
 
+using testing::Browser;
 using testing::FakeHttpServer;
+using testing::kChromium;
 using Item = Keychain::Item;
-
-const QString kChromium = QStringLiteral("/usr/bin/chromium");
 
 // The consent page: the browser asks the app for its icon and brings a foreign state back
 // first, each request answered before the next; then it follows the redirect with the code.
@@ -52,38 +53,6 @@ std::string consentPage(const std::string& redirectURI, const std::string& state
          "readonly'));\n"
          "</script>";
 }
-
-// Headless Chromium in a process group of its own, so its helpers go with it.
-class Browser {
- public:
-  explicit Browser(const std::filesystem::path& profile) : profile_(profile) {}
-  ~Browser() {
-    if (process_.state() == QProcess::NotRunning) return;
-    const pid_t group = pid_t(process_.processId());
-    ::kill(-group, SIGTERM);
-    if (!process_.waitForFinished(5000)) {
-      ::kill(-group, SIGKILL);
-      process_.waitForFinished(5000);
-    }
-  }
-
-  void open(const QUrl& url) {
-    process_.setProgram(kChromium);
-    process_.setArguments({"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
-                           "--no-first-run", "--disable-background-networking",
-                           "--disable-component-update", "--disable-sync",
-                           "--user-data-dir=" + QString::fromStdString(profile_.string()),
-                           url.toString(QUrl::FullyEncoded)});
-    process_.setStandardOutputFile(QProcess::nullDevice());
-    process_.setStandardErrorFile(QProcess::nullDevice());
-    process_.setChildProcessModifier([] { ::setpgid(0, 0); });
-    process_.start();
-  }
-
- private:
-  std::filesystem::path profile_;
-  QProcess process_;
-};
 
 TEST(GoogleSignInBrowser, APersonSignsInFromTheSourcesScreen) {
   const char* privateBus = std::getenv("QUILLMAR_TEST_KEYRING_BUS");

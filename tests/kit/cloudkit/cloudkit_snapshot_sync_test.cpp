@@ -9,6 +9,7 @@
 #include "kit/cloudkit/cloudkit_database.h"
 #include "kit/network/analytics_error.h"
 #include "kit/workspace/record_json.h"
+#include "support/sample_snapshot.h"
 #include "support/temp_folder.h"
 
 namespace quillmar {
@@ -17,13 +18,7 @@ namespace {
 using Item = Keychain::Item;
 using testing::FakeCloudKit;
 
-Snapshot sampleSnapshot(const std::string& time) {
-  return Snapshot{
-      .refreshedAt = *parseTimestamp(time),
-      .sites = {{.id = "blog", .name = "Blog"}},
-      .dashboards = {starterDashboard()},
-      .points = {{.day = "2025-03-13", .subject = "blog", .metric = Metric::users, .value = 412}}};
-}
+using testing::sampleSnapshot;
 
 class CloudKitSnapshotSyncTest : public ::testing::Test {
  protected:

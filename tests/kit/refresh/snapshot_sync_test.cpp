@@ -6,18 +6,13 @@
 #include "fakes/memory_cloud_database.h"
 #include "kit/network/analytics_error.h"
 #include "kit/workspace/record_json.h"
+#include "support/sample_snapshot.h"
 #include "support/temp_folder.h"
 
 namespace quillmar {
 namespace {
 
-Snapshot sampleSnapshot(const std::string& time) {
-  return Snapshot{
-      .refreshedAt = *parseTimestamp(time),
-      .sites = {{.id = "blog", .name = "Blog"}},
-      .dashboards = {starterDashboard()},
-      .points = {{.day = "2025-03-13", .subject = "blog", .metric = Metric::users, .value = 412}}};
-}
+using testing::sampleSnapshot;
 
 class SnapshotSyncTest : public ::testing::Test {
  protected:

@@ -1,0 +1,73 @@
+#include "app/screens/form_parts.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/theme/tide_fonts.h"
+#include "ui/widgets/themed_label.h"
+
+namespace quillmar {
+namespace {
+
+constexpr int kFieldWidth = 420;
+
+}  // namespace
+
+QString fromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+std::string trimmed(const QLineEdit* field) {
+  return field->text().trimmed().toStdString();
+}
+
+ThemedLabel* note(const QString& text, const DynamicColor& color, QWidget* parent,
+                  Tide::TextStyle style) {
+  auto* label = new ThemedLabel(text, Tide::textStyle(style), color, parent);
+  label->setWordWrap(true);
+  return label;
+}
+
+QLineEdit* field(const QString& name, const QString& placeholder, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setAccessibleName(name);
+  edit->setPlaceholderText(placeholder);
+  edit->setMaximumWidth(kFieldWidth);
+  edit->setClearButtonEnabled(true);
+  return edit;
+}
+
+QFormLayout* formLayout() {
+  auto* form = new QFormLayout;
+  form->setContentsMargins(0, 4, 0, 0);
+  form->setHorizontalSpacing(12);
+  form->setVerticalSpacing(8);
+  form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  return form;
+}
+
+SignInControls addSignInControls(QVBoxLayout* layout, const QString& signInText,
+                                 QWidget* parent) {
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(8);
+  auto* signIn = new QPushButton(signInText, parent);
+  buttons->addWidget(signIn);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), parent);
+  cancel->setAccessibleDescription(QStringLiteral("Stop waiting for the browser"));
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+  ThemedLabel* waiting = note({}, Tide::muted, parent, Tide::TextStyle::caption);
+  layout->addWidget(waiting);
+  return {signIn, cancel, buttons, waiting};
+}
+
+void addRow(QFormLayout* form, const QString& label, QWidget* fieldWidget, QWidget* parent) {
+  auto* text = new ThemedLabel(label, Tide::textStyle(Tide::TextStyle::body), Tide::ink, parent);
+  text->setBuddy(fieldWidget);
+  form->addRow(text, fieldWidget);
+}
+
+}  // namespace quillmar

@@ -1,0 +1,45 @@
+#pragma once
+
+// The pieces the forms of the Sources & keys screen are made of: notes, fields, form rows, and
+// the conversions between their texts and the kit's. Main thread only.
+
+#include <QFormLayout>
+#include <QString>
+
+#include <string>
+
+#include "ui/theme/tide.h"
+#include "ui/theme/tide_fonts.h"
+
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace quillmar {
+
+class ThemedLabel;
+
+QString fromUtf8(const std::string& text);
+// The field's text without surrounding white space.
+std::string trimmed(const QLineEdit* field);
+
+// A wrapping text in `style` and `color`.
+ThemedLabel* note(const QString& text, const DynamicColor& color, QWidget* parent,
+                  Tide::TextStyle style = Tide::TextStyle::callout);
+// A one-line field with an accessible name and a placeholder.
+QLineEdit* field(const QString& name, const QString& placeholder, QWidget* parent);
+QFormLayout* formLayout();
+
+// A sign-in's controls, added to `layout`: its button and Cancel side by side (`buttons`, open
+// for more), then the note shown while the browser is open.
+struct SignInControls {
+  QPushButton* signIn;
+  QPushButton* cancel;
+  QHBoxLayout* buttons;
+  ThemedLabel* waiting;
+};
+SignInControls addSignInControls(QVBoxLayout* layout, const QString& signInText, QWidget* parent);
+void addRow(QFormLayout* form, const QString& label, QWidget* fieldWidget, QWidget* parent);
+
+}  // namespace quillmar

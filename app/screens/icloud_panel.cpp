@@ -1,0 +1,286 @@
+#include "app/screens/icloud_panel.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+#include "app/model/app_model.h"
+#include "app/model/error_text.h"
+#include "app/screens/form_parts.h"
+#include "kit/cloudkit/cloud_publisher.h"
+#include "kit/cloudkit/cloudkit_settings.h"
+#include "kit/workspace/record_json.h"
+#include "ui/widgets/card.h"
+#include "ui/widgets/themed_label.h"
+
+namespace quillmar {
+namespace {
+
+constexpr const char* kSyncSource = "iCloud sync";
+
+// What the phone would see, in a sentence.
+QString describe(const std::optional<Snapshot>& snapshot) {
+  if (!snapshot) {
+    return QStringLiteral("The phone sees nothing yet: no snapshot has been published.");
+  }
+  const QLocale locale;
+  const QDateTime time = QDateTime::fromSecsSinceEpoch(
+      snapshot->refreshedAt.time_since_epoch().count());
+  return QStringLiteral("The phone sees the snapshot of %1: %2 sites, %3 apps, %4 data points (%5).")
+      .arg(locale.toString(time.toLocalTime(), QLocale::ShortFormat))
+      .arg(snapshot->sites.size())
+      .arg(snapshot->apps.size())
+      .arg(locale.toString(qlonglong(snapshot->points.size())))
+      .arg(locale.formattedDataSize(qint64(encodeJSON(*snapshot).size())));
+}
+
+}  // namespace
+
+// What the keyring holds, as one background read found it. The API token itself stays there.
+struct ICloudPanel::State {
+  CloudKitSettings settings;
+  bool tokenKnown = false;
+  bool signedIn = false;
+};
+
+ICloudPanel::ICloudPanel(AppModel& model, ICloudSignInOptions services, QWidget* parent)
+    : QWidget(parent), model_(model), services_(std::move(services)) {
+  if (!services_.keychain) services_.keychain = &Keychain::system();
+  if (!services_.session) services_.session = &HttpSession::shared();
+  signIn_ = new ICloudSignIn(services_, this);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(14);
+  phoneCard_ = new Card(QStringLiteral("iPhone"), QStringLiteral("Looking in your keyring\u2026"),
+                        makePhoneContent(), this);
+  layout->addWidget(phoneCard_);
+  layout->addWidget(new Card(QStringLiteral("Your CloudKit container"),
+                             QStringLiteral("The phone reads the snapshot from a CloudKit "
+                                            "container; use the app's, or one of your own"),
+                             makeContainerContent(), this));
+
+  connect(signIn_, &ICloudSignIn::stageChanged, this, &ICloudPanel::showStage);
+  connect(signIn_, &ICloudSignIn::signedIn, this, [this] {
+    errorLine_->hide();
+    showStage();
+    recheck();
+    emit signInFinished();
+  });
+  connect(signIn_, &ICloudSignIn::failed, this, [this](const QString& message) {
+    showError(message);
+    showStage();
+    emit signInFinished();
+  });
+  connect(&model_, &AppModel::lastReportChanged, this, &ICloudPanel::showRefreshOutcome);
+  showStage();
+  showRefreshOutcome();
+  recheck();
+}
+
+ICloudPanel::~ICloudPanel() = default;
+
+QWidget* ICloudPanel::makePhoneContent() {
+  auto* content = new QWidget(this);
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(0, 4, 0, 0);
+  layout->setSpacing(8);
+  const SignInControls controls =
+      addSignInControls(layout, QStringLiteral("Sign in with Apple ID\u2026"), content);
+  signInButton_ = controls.signIn;
+  cancelButton_ = controls.cancel;
+  waitingNote_ = controls.waiting;
+  connect(signInButton_, &QPushButton::clicked, this, &ICloudPanel::startSignIn);
+  connect(cancelButton_, &QPushButton::clicked, this, [this] { signIn_->cancel(); });
+  checkButton_ = new QPushButton(QStringLiteral("Check"), content);
+  checkButton_->setAccessibleDescription(
+      QStringLiteral("Read the published snapshot back as the phone does"));
+  connect(checkButton_, &QPushButton::clicked, this, &ICloudPanel::check);
+  controls.buttons->addWidget(checkButton_);
+  controls.buttons->addStretch(1);
+  checkResult_ = note({}, Tide::ink, content);
+  checkResult_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  checkResult_->hide();
+  layout->addWidget(checkResult_);
+  errorLine_ = note({}, Tide::negative, content);
+  errorLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  errorLine_->hide();
+  layout->addWidget(errorLine_);
+  return content;
+}
+
+QWidget* ICloudPanel::makeContainerContent() {
+  auto* content = new QWidget(this);
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(8);
+  layout->addWidget(note(
+      QStringLiteral("In the CloudKit console, create an API token for the container (Tokens & "
+                     "Keys) whose sign-in callback is a URL redirect to http://127.0.0.1:PORT/, "
+                     "with the port given here, and enter the token."),
+      Tide::muted, content));
+  auto* form = formLayout();
+  const CloudKitSettings build = CloudKitSettings::build();
+  container_ = field(QStringLiteral("Container"), fromUtf8(build.container), content);
+  addRow(form, QStringLiteral("Container"), container_, content);
+  environment_ = new QComboBox(content);
+  environment_->setAccessibleName(QStringLiteral("Environment"));
+  environment_->addItems({QStringLiteral("production"), QStringLiteral("development")});
+  environment_->setCurrentText(fromUtf8(build.environment));
+  addRow(form, QStringLiteral("Environment"), environment_, content);
+  apiToken_ = field(QStringLiteral("API token"), QStringLiteral("The container's API token"),
+                    content);
+  apiToken_->setEchoMode(QLineEdit::Password);
+  addRow(form, QStringLiteral("API token"), apiToken_, content);
+  port_ = field(QStringLiteral("Sign-in port"),
+                QString::number(CloudKitSettings::defaultSignInPort), content);
+  port_->setValidator(new QIntValidator(1024, 65535, port_));
+  addRow(form, QStringLiteral("Sign-in port"), port_, content);
+  layout->addLayout(form);
+
+  auto* row = new QHBoxLayout;
+  save_ = new QPushButton(QStringLiteral("Save container"), content);
+  connect(save_, &QPushButton::clicked, this, &ICloudPanel::saveContainer);
+  row->addWidget(save_);
+  saveStatus_ = note({}, Tide::muted, content);
+  row->addWidget(saveStatus_, 1);
+  layout->addLayout(row);
+  return content;
+}
+
+void ICloudPanel::recheck() {
+  if (reading_) return;
+  reading_ = true;
+  work_.run(
+      [keychain = services_.keychain] {
+        State state{.settings = CloudKitSettings::read(*keychain)};
+        state.tokenKnown = state.settings.isConfigured();
+        state.settings.apiToken.clear();
+        state.signedIn = cloudPublisherIsReady(*keychain);
+        return state;
+      },
+      [this](State state) {
+        reading_ = false;
+        showState(state);
+        emit stateRead();
+      });
+}
+
+void ICloudPanel::showState(const State& state) {
+  port_number_ = state.settings.signInPort;
+  phoneCard_->setSubtitle(!state.tokenKnown  ? QStringLiteral("Not set up")
+                          : state.signedIn   ? QStringLiteral("Signed in")
+                                             : QStringLiteral("Set up, not signed in"));
+  signInButton_->setText(state.signedIn ? QStringLiteral("Sign in again\u2026")
+                                        : QStringLiteral("Sign in with Apple ID\u2026"));
+  // The stored values fill the form once, unless the person has started typing.
+  if (!formFilled_ && container_->text().isEmpty() && port_->text().isEmpty()) {
+    container_->setText(fromUtf8(state.settings.container));
+    environment_->setCurrentText(fromUtf8(state.settings.environment));
+    port_->setText(QString::number(state.settings.signInPort));
+    formFilled_ = true;
+  }
+  apiToken_->setPlaceholderText(state.tokenKnown ? QStringLiteral("Saved in your keyring")
+                                                 : QStringLiteral("The container's API token"));
+}
+
+void ICloudPanel::showStage() {
+  const ICloudSignIn::Stage stage = signIn_->stage();
+  const bool running = stage != ICloudSignIn::Stage::idle;
+  signInButton_->setEnabled(!running);
+  cancelButton_->setVisible(running && stage != ICloudSignIn::Stage::checking);
+  waitingNote_->setVisible(running);
+  waitingNote_->setText(stage == ICloudSignIn::Stage::checking
+                            ? QStringLiteral("Finishing the sign-in with iCloud\u2026")
+                            : QStringLiteral("Finish signing in in your browser. This screen "
+                                             "waits until Apple sends you back."));
+}
+
+void ICloudPanel::showError(const QString& text) {
+  errorLine_->setText(text);
+  errorLine_->setVisible(!text.isEmpty());
+}
+
+void ICloudPanel::showRefreshOutcome() {
+  const std::optional<RefreshReport>& report = model_.lastReport();
+  if (!report) return;
+  const auto failed = report->failed.find(kSyncSource);
+  if (failed != report->failed.end()) showError(fromUtf8(failed->second));
+}
+
+void ICloudPanel::startSignIn() {
+  errorLine_->hide();
+  const int typed = port_->text().toInt();
+  signIn_->signIn(typed >= 1024 && typed <= 65535
+                      ? quint16(typed)
+                      : (port_number_ ? port_number_ : CloudKitSettings::defaultSignInPort));
+}
+
+void ICloudPanel::check() {
+  checkButton_->setEnabled(false);
+  work_.run(
+      [services = services_]() -> QString {
+        try {
+          const auto publisher =
+              cloudPublisher(*services.keychain, *services.session, services.serviceURL);
+          if (!publisher) {
+            return QStringLiteral("Save your CloudKit container and sign in first.");
+          }
+          return describe(publisher->latest());
+        } catch (const std::exception& error) {
+          return fromUtf8(error.what());
+        }
+      },
+      [this](const QString& result) {
+        checkButton_->setEnabled(true);
+        checkResult_->setText(result);
+        checkResult_->show();
+        emit checkFinished();
+      });
+}
+
+QString ICloudPanel::checkResult() const {
+  return checkResult_->text();
+}
+
+QString ICloudPanel::errorText() const {
+  return errorLine_->isHidden() ? QString() : errorLine_->text();
+}
+
+QString ICloudPanel::saveStatus() const {
+  return saveStatus_->text();
+}
+
+void ICloudPanel::saveContainer() {
+  CloudKitSettings settings{
+      .container = trimmed(container_),
+      .environment = environment_->currentText().toStdString(),
+      .apiToken = trimmed(apiToken_),
+      .signInPort = CloudKitSettings::defaultSignInPort,
+  };
+  if (settings.container.empty()) settings.container = CloudKitSettings::build().container;
+  const int port = port_->text().toInt();
+  if (!port_->text().isEmpty()) settings.signInPort = quint16(port < 1024 || port > 65535 ? 0 : port);
+  save_->setEnabled(false);
+  work_.run(
+      [keychain = services_.keychain, settings] {
+        return errorTextOf([&] { settings.save(*keychain); });
+      },
+      [this](std::optional<std::string> error) {
+        save_->setEnabled(true);
+        saveStatus_->setColor(error ? Tide::negative : Tide::positive);
+        saveStatus_->setText(error ? fromUtf8(*error) : QStringLiteral("Saved to your keyring."));
+        if (!error) apiToken_->clear();
+        recheck();
+        emit saveFinished();
+      });
+}
+
+}  // namespace quillmar

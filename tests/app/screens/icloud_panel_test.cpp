@@ -1,0 +1,165 @@
+// The iPhone part of the Sources & keys screen: what it says about the CloudKit container and
+// sign-in, the form that stores the user's own container, the sign-in with Cancel, and Check.
+
+#include "app/screens/icloud_panel.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include "fakes/fake_cloudkit.h"
+#include "fakes/memory_keychain.h"
+#include "kit/cloudkit/cloudkit_database.h"
+#include "kit/refresh/snapshot_sync.h"
+#include "screen_fixture.h"
+#include "support/loopback_client.h"
+#include "ui/widgets/card.h"
+
+namespace quillmar {
+namespace {
+
+using testing::FakeCloudKit;
+using testing::MemoryKeychain;
+using Item = Keychain::Item;
+
+class ICloudPanelTest : public testing::ScreenTest {
+ protected:
+  ~ICloudPanelTest() override {
+    if (panel) settle();
+  }
+
+  ICloudPanel& open() {
+    panel = std::make_unique<ICloudPanel>(
+        model, ICloudSignInOptions{.keychain = &keychain,
+                                   .serviceURL = cloud.url(),
+                                   .openURL = [this](const QUrl& url) { opened = url; }});
+    settle();
+    return *panel;
+  }
+  // Lets the panel's keyring read finish.
+  void settle() {
+    QSignalSpy read(panel.get(), &ICloudPanel::stateRead);
+    panel->recheck();
+    EXPECT_TRUE(read.wait(10000));
+  }
+  template <typename Signal>
+  void clickAndWait(QPushButton* button, Signal finished) {
+    QSignalSpy done(panel.get(), finished);
+    button->click();
+    ASSERT_TRUE(done.wait(10000));
+  }
+
+  FakeCloudKit cloud;
+  MemoryKeychain keychain;
+  QUrl opened;
+  std::unique_ptr<ICloudPanel> panel;
+};
+
+TEST_F(ICloudPanelTest, SaysWhetherTheContainerIsSetUpAndSignedIn) {
+  open();
+  EXPECT_EQ(panel->phoneCard().subtitle(), "Not set up");
+  keychain.save(FakeCloudKit::apiToken, Item::icloudAPIToken);
+  settle();
+  EXPECT_EQ(panel->phoneCard().subtitle(), "Set up, not signed in");
+  keychain.save(FakeCloudKit::firstWebAuthToken, Item::icloudWebAuthToken);
+  settle();
+  EXPECT_EQ(panel->phoneCard().subtitle(), "Signed in");
+  EXPECT_EQ(panel->signInButton()->text(), "Sign in again…");
+  // The token itself never reaches the window.
+  EXPECT_EQ(panel->apiTokenField()->text(), "");
+  EXPECT_EQ(panel->apiTokenField()->placeholderText(), "Saved in your keyring");
+}
+
+TEST_F(ICloudPanelTest, TheFormKeepsTheUsersContainerInTheKeyring) {
+  open();
+  EXPECT_EQ(panel->containerField()->text(), "iCloud.app.quillmar.Quillmar");
+  EXPECT_EQ(panel->portField()->text(), "47615");
+
+  panel->containerField()->setText("com.example.wrong");
+  clickAndWait(panel->saveButton(), &ICloudPanel::saveFinished);
+  EXPECT_EQ(panel->saveStatus(),
+            "The CloudKit container must be an identifier such as iCloud.com.example.app.");
+  EXPECT_EQ(keychain.read(Item::icloudContainer), std::nullopt);
+
+  panel->containerField()->setText(" iCloud.com.example.mine ");
+  panel->environmentChoice()->setCurrentText("development");
+  panel->apiTokenField()->setText("my-token");
+  panel->portField()->setText("8123");
+  clickAndWait(panel->saveButton(), &ICloudPanel::saveFinished);
+  EXPECT_EQ(panel->saveStatus(), "Saved to your keyring.");
+  EXPECT_EQ(keychain.read(Item::icloudContainer), "iCloud.com.example.mine");
+  EXPECT_EQ(keychain.read(Item::icloudEnvironment), "development");
+  EXPECT_EQ(keychain.read(Item::icloudAPIToken), "my-token");
+  EXPECT_EQ(keychain.read(Item::icloudSignInPort), "8123");
+  EXPECT_EQ(panel->apiTokenField()->text(), "");
+}
+
+TEST_F(ICloudPanelTest, SignInListensOnThePortAndKeepsTheTokenTheRedirectBrings) {
+  keychain.save(FakeCloudKit::apiToken, Item::icloudAPIToken);
+  QTcpServer probe;
+  probe.listen(QHostAddress(QHostAddress::LocalHost), 0);
+  const quint16 port = probe.serverPort();
+  probe.close();
+  keychain.save(std::to_string(port), Item::icloudSignInPort);
+  open();
+
+  // Cancel while the browser is open.
+  panel->signInButton()->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel->signIn().stage() == ICloudSignIn::Stage::waiting; }));
+  EXPECT_EQ(opened.toString().toStdString(), cloud.signInURL());
+  EXPECT_FALSE(panel->cancelButton()->isHidden());
+  clickAndWait(panel->cancelButton(), &ICloudPanel::signInFinished);
+  EXPECT_EQ(panel->errorText(), "Sign in to iCloud in Settings → Sources & keys.");
+  EXPECT_FALSE(testing::sendToListener(port, "GET / HTTP/1.1\r\n\r\n").connected);
+
+  // Again, and this time the browser comes back: first with a token CloudKit refuses (someone
+  // else's page), which is not kept, then with the right one.
+  panel->signInButton()->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel->signIn().stage() == ICloudSignIn::Stage::waiting; }));
+  QSignalSpy finished(panel.get(), &ICloudPanel::signInFinished);
+  testing::sendToListener(port, "GET /?ckWebAuthToken=forged HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_EQ(panel->errorText(), "Sign in to iCloud in Settings → Sources & keys.");
+  EXPECT_EQ(keychain.read(Item::icloudWebAuthToken), "");
+
+  panel->signInButton()->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel->signIn().stage() == ICloudSignIn::Stage::waiting; }));
+  const std::string token = "GET /?ckWebAuthToken=" + std::string("web%2Bauth%2F1%3D") + " HTTP/1.1\r\n\r\n";
+  testing::sendToListener(port, QByteArray::fromStdString(token));
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_EQ(panel->errorText(), "");
+  EXPECT_EQ(keychain.read(Item::icloudWebAuthToken), FakeCloudKit::firstWebAuthToken);
+  settle();
+  EXPECT_EQ(panel->phoneCard().subtitle(), "Signed in");
+}
+
+TEST_F(ICloudPanelTest, CheckSaysWhatThePhoneWouldSee) {
+  open();
+  clickAndWait(panel->checkButton(), &ICloudPanel::checkFinished);
+  EXPECT_EQ(panel->checkResult(), "Save your CloudKit container and sign in first.");
+
+  keychain.save(FakeCloudKit::apiToken, Item::icloudAPIToken);
+  keychain.save(FakeCloudKit::firstWebAuthToken, Item::icloudWebAuthToken);
+  clickAndWait(panel->checkButton(), &ICloudPanel::checkFinished);
+  EXPECT_EQ(panel->checkResult(), "The phone sees nothing yet: no snapshot has been published.");
+
+  testing::TempFolder files;
+  SnapshotSync sync(FakeCloudKit::container,
+                    std::make_shared<CloudKitDatabase>(
+                        CloudKitClient(keychain, HttpSession::shared(), cloud.url())),
+                    files.path());
+  Snapshot snapshot = store->snapshot(90);
+  snapshot.sites.push_back({.id = "blog", .name = "Blog"});
+  sync.publish(snapshot);
+  clickAndWait(panel->checkButton(), &ICloudPanel::checkFinished);
+  EXPECT_TRUE(panel->checkResult().startsWith("The phone sees the snapshot of "))
+      << panel->checkResult().toStdString();
+  EXPECT_TRUE(panel->checkResult().contains(": 1 sites, 0 apps, 0 data points ("))
+      << panel->checkResult().toStdString();
+}
+
+}  // namespace
+}  // namespace quillmar
