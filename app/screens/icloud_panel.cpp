@@ -174,7 +174,7 @@ void ICloudPanel::recheck() {
 }
 
 void ICloudPanel::showState(const State& state) {
-  port_number_ = state.settings.signInPort;
+  signInPort_ = state.settings.signInPort;
   phoneCard_->setSubtitle(!state.tokenKnown  ? QStringLiteral("Not set up")
                           : state.signedIn   ? QStringLiteral("Signed in")
                                              : QStringLiteral("Set up, not signed in"));
@@ -220,7 +220,7 @@ void ICloudPanel::startSignIn() {
   const int typed = port_->text().toInt();
   signIn_->signIn(typed >= 1024 && typed <= 65535
                       ? quint16(typed)
-                      : (port_number_ ? port_number_ : CloudKitSettings::defaultSignInPort));
+                      : (signInPort_ ? signInPort_ : CloudKitSettings::defaultSignInPort));
 }
 
 void ICloudPanel::check() {

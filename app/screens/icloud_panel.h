@@ -82,7 +82,7 @@ class ICloudPanel : public QWidget {
   ICloudSignInOptions services_;
   BackgroundWork work_{this};
   ICloudSignIn* signIn_;
-  quint16 port_number_ = 0;
+  quint16 signInPort_ = 0;
   bool reading_ = false;
   bool formFilled_ = false;
 

@@ -49,7 +49,8 @@ class ICloudPanelTest : public testing::ScreenTest {
   void clickAndWait(QPushButton* button, Signal finished) {
     QSignalSpy done(panel.get(), finished);
     button->click();
-    ASSERT_TRUE(done.wait(10000));
+    // The signal may come within the click already.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, 10000));
   }
 
   FakeCloudKit cloud;
@@ -121,7 +122,7 @@ TEST_F(ICloudPanelTest, SignInListensOnThePortAndKeepsTheTokenTheRedirectBrings)
   ASSERT_TRUE(QTest::qWaitFor([&] { return panel->signIn().stage() == ICloudSignIn::Stage::waiting; }));
   QSignalSpy finished(panel.get(), &ICloudPanel::signInFinished);
   testing::sendToListener(port, "GET /?ckWebAuthToken=forged HTTP/1.1\r\n\r\n");
-  ASSERT_TRUE(finished.wait(10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000));
   EXPECT_EQ(panel->errorText(), "Sign in to iCloud in Settings → Sources & keys.");
   EXPECT_EQ(keychain.read(Item::icloudWebAuthToken), "");
 
@@ -129,7 +130,7 @@ TEST_F(ICloudPanelTest, SignInListensOnThePortAndKeepsTheTokenTheRedirectBrings)
   ASSERT_TRUE(QTest::qWaitFor([&] { return panel->signIn().stage() == ICloudSignIn::Stage::waiting; }));
   const std::string token = "GET /?ckWebAuthToken=" + std::string("web%2Bauth%2F1%3D") + " HTTP/1.1\r\n\r\n";
   testing::sendToListener(port, QByteArray::fromStdString(token));
-  ASSERT_TRUE(finished.wait(10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 2; }, 10000));
   EXPECT_EQ(panel->errorText(), "");
   EXPECT_EQ(keychain.read(Item::icloudWebAuthToken), FakeCloudKit::firstWebAuthToken);
   settle();
