@@ -164,7 +164,7 @@ TEST_F(ChangeToolsSession, AnAgentSetsUpAWorkspaceFromNothing) {
   EXPECT_EQ(json::parse(texts[0]), json({{"saved", true}}));
   const json report = json::parse(texts[1]);
   EXPECT_EQ(report["updated"], json({"Blog", "App Store downloads", "App Store ratings"}));
-  // Sharing with the phone is on, but this build has nothing to publish through.
+  // No CloudKit container is set up in this keyring: no publish is tried, and none fails.
   EXPECT_EQ(report["failed"], json::object());
   EXPECT_EQ(json::parse(texts[2])["app_store_connect_key"], true);
   EXPECT_FALSE(apple.requests("/v1/salesReports").empty());

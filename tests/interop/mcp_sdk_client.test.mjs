@@ -275,7 +275,7 @@ test('every tool through the SDK client, with valid and invalid arguments', { sk
     }
     if (name === 'refresh_all') {
       assert.deepEqual(result.structuredContent.updated, ['The Blog', 'App Store ratings']);
-      // Sharing with the phone is on, but this build has nothing to publish through: no entry.
+      // Sharing with the phone is on, but no CloudKit container is set up: no entry.
       assert.deepEqual(Object.keys(result.structuredContent.failed).sort(), ['App Store downloads']);
     }
   }
