@@ -76,8 +76,7 @@ CloudKitClient::Answer CloudKitClient::send(Database database, const std::string
                 (database == Database::privateDatabase ? "/private/" : "/public/") + subpath +
                 "?ckAPIToken=" + percentEncoded(settings.apiToken);
   if (withUser) request.url += "&ckWebAuthToken=" + percentEncoded(webAuthToken);
-  // The tokens travel in the address: a redirect must not carry them elsewhere.
-  request.sendsSecret = true;
+  // The tokens travel in the address, so the request stays credentialed: never redirected.
   if (!body.is_null()) {
     request.method = "POST";
     request.headers.emplace_back("Content-Type", "application/json");
@@ -151,7 +150,6 @@ nlohmann::json CloudKitClient::uploadAsset(const std::string& zone, const std::s
   HttpRequest upload;
   upload.method = "POST";
   upload.url = url;
-  upload.sendsSecret = true;
   upload.headers.emplace_back("Content-Type", "application/octet-stream");
   upload.body = std::string(bytes);
   const HttpResponse response = session_.send(upload);
@@ -227,7 +225,6 @@ std::string CloudKitClient::downloadAsset(const std::string& downloadURL) const 
   HttpRequest request;
   request.url = url;
   request.maxBodySize = maxAssetSize;
-  request.sendsSecret = true;
   const HttpResponse response = session_.send(request);
   if (response.status < 200 || response.status > 299) {
     throw AnalyticsError::http(response.status, kNotCloudKit);

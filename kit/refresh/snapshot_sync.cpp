@@ -60,11 +60,6 @@ class TemporaryFile {
 
 }  // namespace
 
-std::shared_ptr<SnapshotSync> SnapshotSync::forThisBuild() {
-  auto sync = std::make_shared<SnapshotSync>();
-  return sync->isEnabled() ? sync : nullptr;
-}
-
 SnapshotSync::SnapshotSync(std::string containerID)
     : SnapshotSync(containerID, openPrivateDatabase(containerID)) {}
 

@@ -40,10 +40,6 @@ class SnapshotSync {
   SnapshotSync(std::string containerID, std::shared_ptr<CloudDatabase> database,
                std::filesystem::path temporaryFolder = std::filesystem::temp_directory_path());
 
-  // The publisher the refreshes of this build hand on, or none while the build has no way to
-  // publish: a refresh without one makes no cloud call and reports nothing about the phone.
-  static std::shared_ptr<SnapshotSync> forThisBuild();
-
   const std::string& containerID() const { return containerID_; }
   bool isEnabled() const { return database_ != nullptr; }
 

@@ -28,7 +28,7 @@ TEST_F(CloudKitSignInTest, TheTokenOfTheSignInRedirectIsKeptOnceCloudKitAcceptsI
       CloudKitClient(keychain, HttpSession::shared(), cloud.url()).signInAddress();
 
   // The browser's part: the sign-in page sends it back to the callback with the token.
-  const HttpResponse page = HttpSession::shared().send({.url = address, .sendsSecret = true});
+  const HttpResponse page = HttpSession::shared().send({.url = address});
   ASSERT_EQ(page.status, 302);
   const std::string location = page.header("Location");
   ASSERT_TRUE(location.starts_with(callback));
