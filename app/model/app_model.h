@@ -64,6 +64,8 @@ class AppModel : public QObject {
 
   const Workspace& workspace() const { return workspace_; }
   const std::vector<DataPoint>& points() const { return *points_; }
+  // The same list, shared: for work on another thread that must outlive a replacement.
+  std::shared_ptr<const std::vector<DataPoint>> sharedPoints() const { return points_; }
   // The day sums of `points`, made with them off the main thread: what screens read their
   // series and totals from without walking the points.
   const DailyTotals& totals() const { return totals_; }

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "app/model/app_model.h"
+#include "app/screens/subject_changes.h"
 #include "ui/charts/stacked_chart.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/heading.h"
@@ -17,6 +18,7 @@ AppStoreView::AppStoreView(AppModel& model, QWidget* parent)
   layout->addWidget(new Heading(
       QStringLiteral("App Store"),
       QStringLiteral("App Store Connect sales reports \u00b7 first downloads and redownloads")));
+  layout->addWidget(new SubjectChanges(model_, SubjectKind::app, {}));
   chart_->setFixedHeight(chartHeight);
   layout->addWidget(new Card(QStringLiteral("Downloads per day by platform"),
                              QStringLiteral("All apps"), chart_));

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "app/screens/findings_list.h"
 #include "app/screens/site_label.h"
+#include "app/model/change_findings.h"
 #include "app/model/app_model.h"
 #include "kit/workspace/file_stamp.h"
 #include "ui/charts/sparkline.h"
@@ -50,7 +52,9 @@ OverviewView::OverviewView(AppModel& model, QWidget* parent)
       heading_(new Heading(QStringLiteral("Overview"), {}, this)),
       stored_(new ThemedLabel({}, Tide::textStyle(Tide::TextStyle::caption), Tide::muted, this)),
       failed_(new ThemedLabel({}, Tide::textStyle(Tide::TextStyle::caption), Tide::negative, this)),
-      chart_(new StackedChart({}, {}, false)) {
+      chart_(new StackedChart({}, {}, false)),
+      findings_(ChangeFindings::of(model)),
+      changes_(new FindingsList) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(14);
@@ -74,6 +78,13 @@ OverviewView::OverviewView(AppModel& model, QWidget* parent)
   }
   layout->addLayout(tiles);
 
+  layout->addWidget(new Card(QStringLiteral("What changed"),
+                             QStringLiteral("Latest day and last 7 days, every site and app"),
+                             changes_, this));
+  connect(changes_, &FindingsList::opened, this, &OverviewView::opened);
+  connect(&findings_, &ChangeFindings::changed, this, &OverviewView::showChanges);
+  connect(&model_, &AppModel::rangeChanged, this, &OverviewView::showChanges);
+
   chart_->setFixedHeight(chartHeight);
   layout->addWidget(new Card(QStringLiteral("Daily visitors by site"), QStringLiteral("Stacked"),
                              chart_, this));
@@ -88,6 +99,7 @@ OverviewView::OverviewView(AppModel& model, QWidget* parent)
   connect(&model_, &AppModel::lastReportChanged, this, &OverviewView::updateStatus);
   redraw();
   updateStatus();
+  showChanges();
 }
 
 QWidget* OverviewView::makeTable() {
@@ -155,6 +167,13 @@ void OverviewView::rebuildRows() {
   for (const ThemedLabel* total : totals) totalWidth = std::max(totalWidth, total->sizeHint().width());
   for (SiteLabel* name : names) name->setFixedWidth(nameWidth);
   for (ThemedLabel* total : totals) total->setFixedWidth(totalWidth);
+}
+
+void OverviewView::showChanges() {
+  const auto& all = findings_.all();
+  changes_->setFindings(
+      std::vector<Finding>(all.begin(), all.begin() + std::ptrdiff_t(std::min(all.size(), changeCount))),
+      QStringLiteral("Nothing unusual in the last %1 days.").arg(model_.range()));
 }
 
 void OverviewView::updateStatus() {

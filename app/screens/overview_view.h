@@ -5,7 +5,9 @@
 // sources failed in the last refresh (the Sources screen has the details); four tiles sum
 // visitors, sessions, page views and App Store downloads over every subject against the
 // period before; "Daily visitors by site" stacks each active site's days; "Every site" lists
-// the sites with the most visitors first, each with its sparkline, total and change.
+// the sites with the most visitors first, each with its sparkline, total and change. "What
+// changed" lists the five strongest notable changes of every site and app; pressing one asks to
+// open its site or the App Store screen (`opened`).
 //
 // Everything is derived from the model whenever its points, workspace or range change (from
 // its day sums, so a poll with new points costs the main thread little); nothing is changed.
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "app/screens/overview_figures.h"
+#include "kit/insights/finding.h"
 
 class QVBoxLayout;
 
@@ -23,6 +26,8 @@ namespace quillmar {
 
 class AppModel;
 class Card;
+class ChangeFindings;
+class FindingsList;
 class Heading;
 class KPITile;
 class StackedChart;
@@ -42,13 +47,20 @@ class OverviewView : public QWidget {
   const std::vector<QWidget*>& rows() const { return rows_; }
   // The line about the last refresh: when numbers were stored, and what failed.
   QString status() const;
+  const FindingsList& changes() const { return *changes_; }
+
+  static constexpr std::size_t changeCount = 5;
 
   static constexpr int chartHeight = 240;
   static constexpr int columnSpacing = 16;
   static constexpr int rowSpacing = 8;
 
+ signals:
+  void opened(quillmar::SubjectKind kind, const QString& subject);
+
  private:
   QWidget* makeTable();
+  void showChanges();
   void redraw();
   void rebuildRows();
   void updateStatus();
@@ -63,6 +75,8 @@ class OverviewView : public QWidget {
   Card* table_;
   QVBoxLayout* rowLayout_ = nullptr;
   std::vector<QWidget*> rows_;
+  ChangeFindings& findings_;
+  FindingsList* changes_;
 };
 
 }  // namespace quillmar

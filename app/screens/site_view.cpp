@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/model/app_model.h"
+#include "app/screens/subject_changes.h"
 #include "kit/refresh/refresher.h"
 #include "ui/charts/bar_list.h"
 #include "ui/charts/trend_chart.h"
@@ -59,6 +60,7 @@ SiteView::SiteView(AppModel& model, std::string siteID, Metric metric, QWidget* 
     tiles->addWidget(tiles_.back());
   }
   layout->addLayout(tiles);
+  layout->addWidget(new SubjectChanges(model_, SubjectKind::site, siteID_));
 
   auto* cards = new QHBoxLayout;
   cards->setSpacing(12);

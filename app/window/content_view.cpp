@@ -150,7 +150,18 @@ void ContentView::select(const SidebarItem& item) {
 
 QWidget* ContentView::makeScreen(const SidebarItem& item) {
   switch (item.kind) {
-    case SidebarItem::Kind::overview: return new OverviewView(model_);
+    case SidebarItem::Kind::overview: {
+      auto* overview = new OverviewView(model_);
+      // Queued: selecting replaces the overview, which must not go while it is emitting.
+      connect(
+          overview, &OverviewView::opened, this,
+          [this](SubjectKind kind, const QString& subject) {
+            select(kind == SubjectKind::site ? SidebarItem::site(subject.toStdString())
+                                             : SidebarItem::apps());
+          },
+          Qt::QueuedConnection);
+      return overview;
+    }
     case SidebarItem::Kind::agents: return new AgentsView(model_, agentExecutable_);
     case SidebarItem::Kind::sources: return new SourcesView(model_);
     case SidebarItem::Kind::apps: return new AppStoreView(model_);

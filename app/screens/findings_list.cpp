@@ -1,0 +1,106 @@
+#include "app/screens/findings_list.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "ui/theme/tide.h"
+#include "ui/theme/tide_fonts.h"
+#include "ui/widgets/themed_label.h"
+
+namespace quillmar {
+namespace {
+
+// One finding as a flat button: the arrow and the sentence, a tinted background under the
+// pointer or the keyboard focus.
+class FindingRow : public QAbstractButton {
+ public:
+  FindingRow(const Finding& finding, bool openable, QWidget* parent)
+      : QAbstractButton(parent), openable_(openable) {
+    const QString sentence = QString::fromStdString(finding.sentence);
+    setText(sentence);
+    setAccessibleName(sentence);
+    if (openable_) {
+      setToolTip(QStringLiteral("Open %1").arg(finding.subjectKind == SubjectKind::site
+                                                   ? QString::fromStdString(finding.name)
+                                                   : QStringLiteral("App Store")));
+      setCursor(Qt::PointingHandCursor);
+      setAttribute(Qt::WA_Hover);
+    }
+    setFocusPolicy(openable_ ? Qt::StrongFocus : Qt::NoFocus);
+    auto* cells = new QHBoxLayout(this);
+    cells->setContentsMargins(6, 4, 6, 4);
+    cells->setSpacing(8);
+    const bool up = wentUp(finding);
+    auto* arrow = new ThemedLabel(finding.kind == ChangeKind::stopped ? QStringLiteral("\u25A0")
+                                  : up                                ? QStringLiteral("\u25B2")
+                                                                      : QStringLiteral("\u25BC"),
+                                  Tide::textStyle(Tide::TextStyle::caption),
+                                  up ? Tide::positive : Tide::negative, this);
+    arrow->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    arrow->setFixedWidth(14);
+    auto* text =
+        new ThemedLabel(sentence, Tide::textStyle(Tide::TextStyle::body), Tide::ink, this);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::NoTextInteraction);
+    for (QWidget* cell : {static_cast<QWidget*>(arrow), static_cast<QWidget*>(text)})
+      cell->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cells->addWidget(arrow, 0, Qt::AlignTop);
+    cells->addWidget(text, 1);
+  }
+
+  QSize sizeHint() const override { return layout()->sizeHint(); }
+  QSize minimumSizeHint() const override { return layout()->minimumSize(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!openable_ || (!underMouse() && !hasFocus())) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = Tide::accent.resolve(palette(), isDown() ? 0.2 : 0.1);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    painter.fillPath(shape, fill);
+  }
+
+ private:
+  bool openable_;
+};
+
+}  // namespace
+
+bool wentUp(const Finding& finding) {
+  return finding.kind != ChangeKind::stopped && finding.value > finding.usual;
+}
+
+FindingsList::FindingsList(bool openable, QWidget* parent)
+    : QWidget(parent),
+      openable_(openable),
+      layout_(new QVBoxLayout(this)),
+      empty_(new ThemedLabel({}, Tide::textStyle(Tide::TextStyle::callout), Tide::muted, this)) {
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setSpacing(2);
+  layout_->addWidget(empty_);
+  empty_->setWordWrap(true);
+}
+
+QString FindingsList::emptyText() const { return empty_->isVisible() ? empty_->text() : QString(); }
+
+void FindingsList::setFindings(const std::vector<Finding>& findings, const QString& emptyText) {
+  for (QAbstractButton* row : rows_) delete row;
+  rows_.clear();
+  for (const Finding& finding : findings) {
+    auto* row = new FindingRow(finding, openable_, this);
+    connect(row, &QAbstractButton::clicked, this,
+            [this, kind = finding.subjectKind, subject = QString::fromStdString(finding.subject)] {
+              emit opened(kind, subject);
+            });
+    layout_->addWidget(row);
+    rows_.push_back(row);
+  }
+  empty_->setText(emptyText);
+  empty_->setVisible(findings.empty() && !emptyText.isEmpty());
+}
+
+}  // namespace quillmar
