@@ -29,6 +29,10 @@ class FindingRow : public QAbstractButton {
       setAttribute(Qt::WA_Hover);
     }
     setFocusPolicy(openable_ ? Qt::StrongFocus : Qt::NoFocus);
+    // A button's children would draw in the button text colour (their roles follow the
+    // button's background role); the labels keep their own.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
     auto* cells = new QHBoxLayout(this);
     cells->setContentsMargins(6, 4, 6, 4);
     cells->setSpacing(8);

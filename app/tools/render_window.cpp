@@ -25,6 +25,7 @@
 #include "app/window/main_window.h"
 #include "app/window/content_view.h"
 #include "app/screens/sources_view.h"
+#include "app/model/change_findings.h"
 
 namespace {
 
@@ -113,6 +114,15 @@ int main(int argc, char** argv) {
     }
     window->show();
     QApplication::processEvents();
+    // The notable changes are found off the main thread; draw the screens with them.
+    {
+      const auto& findings = quillmar::ChangeFindings::of(mainWindow.model());
+      QDeadlineTimer deadline(5000);
+      while (!findings.current() && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+      }
+      QApplication::processEvents();
+    }
     // The Sources & keys screen asks the keyring off the main thread; draw it with the answer.
     if (auto* sources = qobject_cast<quillmar::SourcesView*>(mainWindow.contentView().screen())) {
       QDeadlineTimer deadline(5000);
