@@ -89,7 +89,7 @@ FindingsList::FindingsList(bool openable, QWidget* parent)
   empty_->setWordWrap(true);
 }
 
-QString FindingsList::emptyText() const { return empty_->isVisible() ? empty_->text() : QString(); }
+QString FindingsList::emptyText() const { return empty_->isHidden() ? QString() : empty_->text(); }
 
 void FindingsList::setFindings(const std::vector<Finding>& findings, const QString& emptyText) {
   for (QAbstractButton* row : rows_) delete row;

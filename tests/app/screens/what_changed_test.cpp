@@ -1,0 +1,102 @@
+// "What changed" on screen: changes planted in a generated workspace appear on the Overview
+// (strongest first, at most five, read by their sentences) and on their own site's screen;
+// a row opens its subject; a quiet workspace says so for the selected range.
+
+#include <QAccessible>
+#include <QSignalSpy>
+
+#include "app/model/change_findings.h"
+#include "app/screens/findings_list.h"
+#include "app/screens/overview_view.h"
+#include "app/screens/site_view.h"
+#include "app/screens/subject_changes.h"
+#include "screen_fixture.h"
+
+namespace quillmar {
+namespace {
+
+class WhatChangedTest : public testing::ScreenTest {
+ protected:
+  WhatChangedTest() {
+    change([](Workspace& workspace) {
+      for (int i = 1; i <= 7; ++i)
+        workspace.sites.push_back({.id = "s" + std::to_string(i), .name = "Site " + std::to_string(i)});
+    });
+  }
+
+  // 40 steady days of `usual` visitors for `site`, with `yesterday` on the last.
+  void plant(const std::string& site, double usual, double yesterday) {
+    std::vector<DataPoint> points;
+    for (int back = 40; back >= 1; --back) {
+      points.push_back({.day = daysAgo(back), .subject = site, .metric = Metric::users,
+                        .value = back == 1 ? yesterday : usual});
+    }
+    storePoints(points);
+  }
+
+  // Runs the event loop until the findings of the model's current numbers are in.
+  void waitForFindings() {
+    const ChangeFindings& findings = ChangeFindings::of(model);
+    while (!findings.current()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+  }
+
+  static QString spoken(QWidget* widget) {
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(widget);
+    return element ? element->text(QAccessible::Name) : QString();
+  }
+};
+
+TEST_F(WhatChangedTest, TheOverviewListsTheFiveStrongestChanges) {
+  OverviewView view(model);
+  // Six sites at 2× to 4.5× their usual day, one steady.
+  for (int i = 1; i <= 6; ++i) plant("s" + std::to_string(i), 1000, 1000 * (1.5 + 0.5 * i));
+  plant("s7", 1000, 1000);
+  waitForFindings();
+  const auto& rows = view.changes().rows();
+  ASSERT_EQ(rows.size(), OverviewView::changeCount);
+  // Yesterday, 14 June 2025, was a Saturday.
+  EXPECT_EQ(spoken(rows[0]).toStdString(),
+            "Site 6 had 4,500 visitors on Saturday, about 4.5× a usual Saturday (≈1,000).");
+  EXPECT_EQ(spoken(rows[4]).left(7).toStdString(), "Site 2 ");
+  EXPECT_TRUE(view.changes().emptyText().isEmpty());
+}
+
+TEST_F(WhatChangedTest, AQuietWorkspaceSaysSoForTheRange) {
+  plant("s1", 1000, 1050);
+  OverviewView view(model);
+  waitForFindings();
+  EXPECT_TRUE(view.changes().rows().empty());
+  EXPECT_EQ(view.changes().emptyText().toStdString(), "Nothing unusual in the last 30 days.");
+  model.setRange(7);
+  EXPECT_EQ(view.changes().emptyText().toStdString(), "Nothing unusual in the last 7 days.");
+}
+
+TEST_F(WhatChangedTest, ARowOpensItsSite) {
+  plant("s3", 1000, 0);
+  plant("s1", 900, 950);  // shows that yesterday is complete
+  OverviewView view(model);
+  waitForFindings();
+  ASSERT_EQ(view.changes().rows().size(), 1u);
+  EXPECT_TRUE(spoken(view.changes().rows()[0]).startsWith("Site 3 had no visitors on Saturday"));
+  QSignalSpy opened(&view, &OverviewView::opened);
+  view.changes().rows()[0]->click();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0][0].value<SubjectKind>(), SubjectKind::site);
+  EXPECT_EQ(opened[0][1].toString(), "s3");
+}
+
+TEST_F(WhatChangedTest, ASiteScreenListsOnlyItsOwnChanges) {
+  plant("s1", 1000, 3000);
+  plant("s2", 1000, 4000);
+  SiteView first(model, "s1"), quiet(model, "s7");
+  waitForFindings();
+  const auto* changes = first.findChild<SubjectChanges*>();
+  ASSERT_NE(changes, nullptr);
+  ASSERT_EQ(changes->list().rows().size(), 1u);
+  EXPECT_TRUE(spoken(changes->list().rows()[0]).startsWith("Site 1 had 3,000 visitors"));
+  EXPECT_TRUE(quiet.findChild<SubjectChanges*>()->isHidden());
+}
+
+}  // namespace
+}  // namespace quillmar
