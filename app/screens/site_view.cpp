@@ -15,6 +15,7 @@
 #include "ui/widgets/heading.h"
 #include "ui/widgets/kpi_tile.h"
 #include "ui/widgets/segmented_control.h"
+#include "ui/widgets/toggle_switch.h"
 
 namespace quillmar {
 namespace {
@@ -31,7 +32,8 @@ std::vector<BarListRow> barRows(const std::vector<BarRow>& rows) {
 
 }  // namespace
 
-SiteView::SiteView(AppModel& model, std::string siteID, Metric metric, QWidget* parent)
+SiteView::SiteView(AppModel& model, std::string siteID, Metric metric, bool comparing,
+                   QWidget* parent)
     : QWidget(parent),
       model_(model),
       siteID_(std::move(siteID)),
@@ -39,6 +41,7 @@ SiteView::SiteView(AppModel& model, std::string siteID, Metric metric, QWidget* 
       content_(new QWidget(this)),
       heading_(new Heading({}, {})),
       trend_(new TrendChart({}, {}, Tide::accent, metricLabel(metric))),
+      compare_(new ToggleSwitch(QStringLiteral("Compare with the previous period"))),
       pages_(new BarList({})) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -65,7 +68,18 @@ SiteView::SiteView(AppModel& model, std::string siteID, Metric metric, QWidget* 
   auto* cards = new QHBoxLayout;
   cards->setSpacing(12);
   trend_->setFixedHeight(chartHeight);
-  trendCard_ = new Card(trendTitle(metric_), std::nullopt, trend_);
+  auto* trendArea = new QWidget;
+  auto* trendLayout = new QVBoxLayout(trendArea);
+  trendLayout->setContentsMargins(0, 0, 0, 0);
+  trendLayout->setSpacing(8);
+  trendLayout->addWidget(trend_);
+  trendLayout->addWidget(compare_, 0, Qt::AlignLeft);
+  compare_->setChecked(comparing);
+  connect(compare_, &QCheckBox::toggled, this, [this](bool on) {
+    drawTrend();
+    emit comparingChanged(on);
+  });
+  trendCard_ = new Card(trendTitle(metric_), std::nullopt, trendArea);
   cards->addWidget(trendCard_, 1, Qt::AlignTop);
   auto* pagesCard = new Card(QStringLiteral("Top pages"),
                              QStringLiteral("Page views, last %1 days").arg(Refresher::topPagesDays),
@@ -116,7 +130,21 @@ void SiteView::redraw() {
   trendCard_->setTitle(trendTitle(metric_));
   trend_->setLabel(metricLabel(metric_));
   trend_->setData(figures_.dayKeys, figures_.trend);
+  drawPrevious();
   pages_->setData(barRows(figures_.topPages));
+}
+
+bool SiteView::comparing() const { return compare_->isChecked(); }
+
+void SiteView::setComparing(bool on) { compare_->setChecked(on); }
+
+QCheckBox* SiteView::compareSwitch() const { return compare_; }
+
+void SiteView::drawPrevious() {
+  // The same days of the period just before, day by day.
+  trend_->setPrevious(comparing() ? siteTrend(model_, siteID_, metric_,
+                                              model_.period(model_.range()).before().dayKeys())
+                                  : std::vector<double>());
 }
 
 void SiteView::drawTrend() {
@@ -125,6 +153,7 @@ void SiteView::drawTrend() {
   trendCard_->setTitle(trendTitle(metric_));
   trend_->setLabel(metricLabel(metric_));
   trend_->setData(figures_.dayKeys, figures_.trend);
+  drawPrevious();
 }
 
 }  // namespace quillmar

@@ -3,7 +3,9 @@
 // A site's screen: the site's name and Google Analytics 4 property with the "Metric" switch
 // (Visitors, Sessions, Page views) at the trailing edge; four tiles of the selected range
 // (which do not follow the switch); the chosen metric per day; and the site's top pages. A
-// site that is archived or gone shows nothing at all, and shows again if it comes back.
+// site that is archived or gone shows nothing at all, and shows again if it comes back. Under
+// the chart, "Compare with the previous period" adds the period before to it as a dashed line;
+// the window remembers that choice (`comparingChanged`).
 //
 // Everything is derived from the model whenever its points, workspace or range change; the
 // only state is the chosen metric, which the window carries from one site to the next.
@@ -17,6 +19,7 @@
 #include "app/screens/site_figures.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QAbstractButton;
 
 namespace quillmar {
@@ -27,13 +30,14 @@ class Card;
 class Heading;
 class KPITile;
 class TrendChart;
+class ToggleSwitch;
 
 class SiteView : public QWidget {
   Q_OBJECT
 
  public:
   SiteView(AppModel& model, std::string siteID, Metric metric = Metric::users,
-           QWidget* parent = nullptr);
+           bool comparing = false, QWidget* parent = nullptr);
 
   const std::string& siteID() const { return siteID_; }
   Metric metric() const { return metric_; }
@@ -50,6 +54,15 @@ class SiteView : public QWidget {
   const Card& trendCard() const { return *trendCard_; }
   const TrendChart& trend() const { return *trend_; }
   const BarList& topPages() const { return *pages_; }
+  // Whether the chart shows the period before; the switch under the chart flips it.
+  bool comparing() const;
+  void setComparing(bool on);
+  QCheckBox* compareSwitch() const;
+
+ signals:
+  void comparingChanged(bool on);
+
+ public:
 
   static constexpr int switchWidth = 300;
   static constexpr int chartHeight = 240;
@@ -59,6 +72,7 @@ class SiteView : public QWidget {
   QWidget* makeSwitch();
   void redraw();
   void drawTrend();
+  void drawPrevious();
 
   AppModel& model_;
   std::string siteID_;
@@ -70,6 +84,7 @@ class SiteView : public QWidget {
   std::vector<KPITile*> tiles_;
   Card* trendCard_;
   TrendChart* trend_;
+  ToggleSwitch* compare_;
   BarList* pages_;
 };
 

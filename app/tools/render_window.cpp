@@ -1,10 +1,10 @@
 // Renders a screen of a workspace folder offscreen to a PNG, for the README and for looking at
 // the window without a display:
 //
-//   render_window WORKSPACE OUT.png [--screen SCREEN] [--size WIDTH HEIGHT] [--dark]
+//   render_window WORKSPACE OUT.png [--screen SCREEN] [--size WIDTH HEIGHT] [--dark] [--compare]
 //
 // SCREEN is overview (the default), apps, agents, sources, dashboard:ID, site:ID, or settings
-// for the settings window. The window shows the folder as it is: no refresh runs and nothing
+// for the settings window. --compare turns on the site charts' comparison with the period before. The window shows the folder as it is: no refresh runs and nothing
 // is written.
 
 #include <QApplication>
@@ -37,6 +37,7 @@ struct Options {
   std::optional<SidebarItem> screen = SidebarItem::overview();  // none: the settings window
   QSize size{1100, 700};
   bool dark = false;
+  bool compare = false;
 };
 
 std::optional<std::optional<SidebarItem>> screenNamed(std::string_view name) {
@@ -62,6 +63,8 @@ std::optional<Options> readOptions(int argc, char** argv) {
     const std::string_view option = argv[i];
     if (option == "--dark") {
       options.dark = true;
+    } else if (option == "--compare") {
+      options.compare = true;
     } else if (option == "--screen" && i + 1 < argc) {
       const auto screen = screenNamed(argv[++i]);
       if (!screen) return std::nullopt;
@@ -85,7 +88,7 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr,
                  "usage: render_window WORKSPACE OUT.png [--screen SCREEN] [--size WIDTH HEIGHT] "
-                 "[--dark]\n"
+                 "[--dark] [--compare]\n"
                  "SCREEN: overview, apps, agents, sources, settings, dashboard:ID or site:ID\n");
     return 2;
   }
@@ -107,6 +110,7 @@ int main(int argc, char** argv) {
          .followDesktopAppearance = false});
     quillmar::reloadNow(mainWindow.model());
     QWidget* window = &mainWindow.settingsWindow();
+    mainWindow.contentView().setComparePrevious(options->compare);
     if (options->screen) {
       mainWindow.contentView().select(*options->screen);
       window = &mainWindow.qMainWindow();

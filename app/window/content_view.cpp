@@ -148,6 +148,13 @@ void ContentView::select(const SidebarItem& item) {
   emit selectionChanged();
 }
 
+void ContentView::setComparePrevious(bool on) {
+  if (on == comparePrevious_) return;
+  comparePrevious_ = on;
+  if (auto* site = qobject_cast<SiteView*>(screen_)) site->setComparing(on);
+  emit comparePreviousChanged(on);
+}
+
 QWidget* ContentView::makeScreen(const SidebarItem& item) {
   switch (item.kind) {
     case SidebarItem::Kind::overview: {
@@ -169,7 +176,10 @@ QWidget* ContentView::makeScreen(const SidebarItem& item) {
     case SidebarItem::Kind::site: {
       // Moving from site to site keeps the chosen metric; from elsewhere it starts at visitors.
       const auto* previous = qobject_cast<const SiteView*>(screen_);
-      return new SiteView(model_, item.id, previous ? previous->metric() : Metric::users);
+      auto* site = new SiteView(model_, item.id, previous ? previous->metric() : Metric::users,
+                                comparePrevious_);
+      connect(site, &SiteView::comparingChanged, this, &ContentView::setComparePrevious);
+      return site;
     }
   }
   // Not reached: every kind of item has its screen.

@@ -47,12 +47,17 @@ class ContentView : public QWidget {
   QAbstractButton* refreshButton() const { return refresh_; }
   // Under the toolbar while a workspace file cannot be read.
   ReadProblemBanner& readProblemBanner() const { return *banner_; }
+  // Whether site screens compare their chart with the period before; carried from one site
+  // screen to the next (and remembered by the window).
+  bool comparePrevious() const { return comparePrevious_; }
+  void setComparePrevious(bool on);
 
   static constexpr int rangeDays[] = {7, 30, 90};
   static constexpr int screenInset = 24;
 
  signals:
   void selectionChanged();
+  void comparePreviousChanged(bool on);
 
  private:
   QWidget* makeToolbar();
@@ -69,6 +74,7 @@ class ContentView : public QWidget {
   ReadProblemBanner* banner_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* screen_ = nullptr;
+  bool comparePrevious_ = false;
 };
 
 }  // namespace quillmar

@@ -37,6 +37,9 @@ MainWindow::MainWindow(Options options, QObject* parent)
       startOnShow_(options.startOnShow) {
   mainWindow_->setWindowTitle(QStringLiteral("Quillmar"));
   contentView_ = new ContentView(*model_, options.agentExecutable);
+  contentView_->setComparePrevious(settings_.comparePrevious());
+  connect(contentView_, &ContentView::comparePreviousChanged, this,
+          [this](bool on) { settings_.setComparePrevious(on); });
   // The content is at least 900 x 600; the window adds its menu bar to that.
   contentView_->setMinimumSize(minimumContentSize);
   mainWindow_->resize(1100, 720);

@@ -9,6 +9,7 @@ namespace {
 const QString geometryKey = QStringLiteral("window/geometry");
 const QString sidebarWidthKey = QStringLiteral("window/sidebarWidth");
 const QString appearanceKey = QStringLiteral("view/appearance");
+const QString comparePreviousKey = QStringLiteral("view/comparePrevious");
 
 QVariant read(const QString& file, const QString& key) {
   if (file.isEmpty()) return {};
@@ -53,6 +54,14 @@ AppearanceChoice WindowSettings::appearance() const {
 
 void WindowSettings::setAppearance(AppearanceChoice choice) {
   write(file_, appearanceKey, appearanceChoiceKey(choice));
+}
+
+bool WindowSettings::comparePrevious() const {
+  return read(file_, comparePreviousKey).toBool();
+}
+
+void WindowSettings::setComparePrevious(bool on) {
+  write(file_, comparePreviousKey, on);
 }
 
 }  // namespace quillmar

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the window remembers between starts: the main window's size and position, the width of
-// the sidebar and the appearance chosen in the View menu. Kept in an INI file under the XDG
+// the sidebar, the appearance chosen in the View menu and whether site charts compare with the
+// period before. Kept in an INI file under the XDG
 // config folder (`defaultFile`), apart from the workspace: it describes this computer's screen,
 // not the numbers. The selection is not remembered; the window always opens at the overview.
 //
@@ -36,6 +37,10 @@ class WindowSettings {
 
   AppearanceChoice appearance() const;
   void setAppearance(AppearanceChoice choice);
+
+  // Off when none is known.
+  bool comparePrevious() const;
+  void setComparePrevious(bool on);
 
  private:
   QString file_;

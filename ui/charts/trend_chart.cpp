@@ -29,6 +29,7 @@ struct TrendChart::Layout {
   std::vector<TimeAxis::Label> dates;
   double datesTop = 0;
   QPolygonF line;  // one point per row
+  QPolygonF previousLine;  // one point per day with a value of the period before
   double zero = 0;
 };
 
@@ -37,6 +38,7 @@ struct TrendChart::Readout {
   QRectF box;
   QString day;
   QString value;
+  QString previous;  // "Before: 1,234", when the period before is drawn
 };
 
 namespace {
@@ -69,6 +71,12 @@ TrendChart::~TrendChart() = default;
 void TrendChart::setData(std::vector<std::string> days, std::vector<double> values) {
   setDays(std::move(days));
   values_ = std::move(values);
+  dataChanged();
+}
+
+void TrendChart::setPrevious(std::vector<double> previous) {
+  if (previous == previous_) return;
+  previous_ = std::move(previous);
   dataChanged();
 }
 
@@ -116,6 +124,7 @@ void TrendChart::describe() {
                       .arg(days().size())
                       .arg(days().size() == 1 ? QStringLiteral("day") : QStringLiteral("days"))
                       .arg(formats().plain(values_.back()));
+    if (!previous_.empty()) description += QStringLiteral(", with the period before");
   }
   setAccessibleDescription(description);
 }
@@ -146,6 +155,11 @@ const TrendChart::Layout& TrendChart::layout() const {
     minimum = std::min(minimum, values_.back());
     maximum = std::max(maximum, values_.back());
   }
+  const std::size_t previousRows = std::min(days().size(), previous_.size());
+  for (std::size_t i = 0; i < previousRows; ++i) {
+    minimum = std::min(minimum, previous_[i]);
+    maximum = std::max(maximum, previous_[i]);
+  }
   layout->values =
       ValueAxis::covering(minimum, maximum, bottom - top, valueMetrics, formats().compact);
   const double left = std::ceil(layout->values.labelWidth + axisLabelGap);
@@ -160,6 +174,11 @@ const TrendChart::Layout& TrendChart::layout() const {
   for (std::size_t i = 0; i < rows; ++i) {
     layout->line << QPointF(axis().x(axis().start(i), plot.left(), plot.right()),
                             layout->values.scale.position(values_[i], plot.bottom(), plot.top()));
+  }
+  for (std::size_t i = 0; i < previousRows; ++i) {
+    layout->previousLine << QPointF(
+        axis().x(axis().start(i), plot.left(), plot.right()),
+        layout->values.scale.position(previous_[i], plot.bottom(), plot.top()));
   }
   layout_ = std::move(layout);
   return *layout_;
@@ -187,12 +206,20 @@ std::optional<TrendChart::Readout> TrendChart::readout() const {
       Timestamp{std::chrono::seconds{std::llround(axis().start(*index))}});
   // A day past the end of a shorter list of values has no value to show.
   readout.value = *index < values_.size() ? formats().plain(values_[*index]) : QStringLiteral("–");
-  const double textWidth = std::max(QFontMetricsF(layout.caption).horizontalAdvance(readout.day),
-                                    QFontMetricsF(layout.readout).horizontalAdvance(readout.value));
+  if (!previous_.empty()) {
+    readout.previous = QStringLiteral("Before: %1").arg(
+        *index < previous_.size() ? formats().plain(previous_[*index]) : QStringLiteral("–"));
+  }
+  const double textWidth = std::max({QFontMetricsF(layout.caption).horizontalAdvance(readout.day),
+                                     QFontMetricsF(layout.readout).horizontalAdvance(readout.value),
+                                     QFontMetricsF(layout.caption).horizontalAdvance(readout.previous)});
   const double width = std::ceil(textWidth) + 2 * annotationInset;
   // Centred over the rule, but never past either side of the plot.
   const double left = std::max(plot.left(), std::min(readout.x - width / 2, plot.right() - width));
-  readout.box = QRectF(left, plot.top() - layout.annotationHeight, width, layout.annotationHeight);
+  // The bubble grows downwards by the line of the period before.
+  const double height = layout.annotationHeight +
+                        (readout.previous.isEmpty() ? 0 : QFontMetricsF(layout.caption).height());
+  readout.box = QRectF(left, plot.top() - layout.annotationHeight, width, height);
   return readout;
 }
 
@@ -219,6 +246,14 @@ void TrendChart::paintEvent(QPaintEvent*) {
   drawValueAxis(painter, layout.values, plot, Qt::LeftEdge, QRectF(rect()), layout.fonts.values,
                 colors);
   drawDateLabels(painter, layout.dates, layout.datesTop, layout.fonts.dates, colors);
+
+  if (layout.previousLine.size() > 1) {
+    // Over the grid and under the current period's marks.
+    painter.setPen(QPen(Tide::muted.resolve(colors, previousOpacity), previousWidth, Qt::DashLine,
+                        Qt::FlatCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(layout.previousLine);
+  }
 
   if (!layout.line.isEmpty()) {
     QPainterPath area;
@@ -268,9 +303,16 @@ void TrendChart::paintEvent(QPaintEvent*) {
     painter.drawText(QRectF(text.left(), text.top(), text.width(), dayHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, readout->day);
     painter.setFont(layout.readout);
-    painter.drawText(QRectF(text.left(), text.top() + dayHeight, text.width(),
-                            text.height() - dayHeight),
+    const double valueHeight = QFontMetricsF(layout.readout).height();
+    painter.drawText(QRectF(text.left(), text.top() + dayHeight, text.width(), valueHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, readout->value);
+    if (!readout->previous.isEmpty()) {
+      painter.setPen(Tide::muted.resolve(colors));
+      painter.setFont(layout.caption);
+      painter.drawText(QRectF(text.left(), text.top() + dayHeight + valueHeight, text.width(),
+                              dayHeight),
+                       Qt::AlignLeft | Qt::AlignVCenter, readout->previous);
+    }
   }
 
   if (keyboardFocus_ && hasFocus()) {

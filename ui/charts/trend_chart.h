@@ -6,6 +6,9 @@
 // it. The y scale always includes zero; the days sit on a calendar time axis, each at its local
 // midnight, and a key that is not a date sits at the moment the data was given.
 //
+// It can also draw the period before as a muted dashed line, aligned day by day (its first value
+// under the first day), with both values in the read-out.
+//
 // The chart draws only the arrays it is given and never reads the workspace. Its one piece of
 // state is the selected day, which survives `setData` (it shows again when the day comes back).
 // Colours are resolved from the widget's palette at each paint, so a switch between the light and
@@ -35,10 +38,14 @@ class TrendChart : public DatedChart {
 
   // Replaces what is drawn, keeping the widget and its selection.
   void setData(std::vector<std::string> days, std::vector<double> values);
+  // The values of the period before, one per day of `days` in the same order; empty draws
+  // none.
+  void setPrevious(std::vector<double> previous);
   void setColor(DynamicColor color);
   void setLabel(QString label);
 
   const std::vector<double>& values() const { return values_; }
+  const std::vector<double>& previous() const { return previous_; }
   const DynamicColor& color() const { return color_; }
   const QString& label() const { return label_; }
 
@@ -59,6 +66,8 @@ class TrendChart : public DatedChart {
   static constexpr double ruleOpacity = 0.3;
   static constexpr double annotationInset = 6;
   static constexpr double annotationRadius = 6;
+  static constexpr double previousOpacity = 0.7;
+  static constexpr double previousWidth = 1.5;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -88,6 +97,7 @@ class TrendChart : public DatedChart {
   QRect readoutArea() const;
 
   std::vector<double> values_;
+  std::vector<double> previous_;
   DynamicColor color_;
   QString label_;
   std::optional<std::string> selected_;
