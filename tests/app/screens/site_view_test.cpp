@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QCheckBox>
+#include <QSignalSpy>
 
 #include "app/window/content_view.h"
 #include "app/screens/site_view.h"
@@ -80,6 +82,35 @@ TEST_F(SiteViewTest, TheWindowKeepsTheMetricFromSiteToSiteOnly) {
   window.select(SidebarItem::overview());
   window.select(SidebarItem::site("blog"));
   EXPECT_EQ(qobject_cast<SiteView*>(window.screen())->metric(), Metric::users);
+}
+
+TEST_F(SiteViewTest, TheSwitchAddsThePeriodBeforeDayByDayAndTheWindowKeepsIt) {
+  // The 30 days before the current 30 run from 60 to 31 days ago.
+  storePoints({{.day = daysAgo(60), .subject = "blog", .metric = Metric::users, .value = 7},
+               {.day = daysAgo(59), .subject = "blog", .metric = Metric::users, .value = 5},
+               {.day = daysAgo(30), .subject = "blog", .metric = Metric::users, .value = 9}});
+  ContentView window(model);
+  QSignalSpy remembered(&window, &ContentView::comparePreviousChanged);
+  window.select(SidebarItem::site("blog"));
+  auto* blog = qobject_cast<SiteView*>(window.screen());
+  ASSERT_NE(blog, nullptr);
+  EXPECT_FALSE(blog->comparing());
+  EXPECT_TRUE(blog->trend().previous().empty());
+  EXPECT_EQ(blog->compareSwitch()->text(), "Compare with the previous period");
+
+  blog->compareSwitch()->click();
+  ASSERT_EQ(blog->trend().previous().size(), 30u);
+  EXPECT_EQ(blog->trend().previous()[0], 7);
+  EXPECT_EQ(blog->trend().previous()[1], 5);
+  EXPECT_EQ(blog->trend().previous()[29], 0);
+  blog->setMetric(Metric::pageViews);
+  EXPECT_EQ(blog->trend().previous()[0], 0);  // the chosen metric's period before
+  ASSERT_EQ(remembered.size(), 1);
+  EXPECT_TRUE(window.comparePrevious());
+
+  window.select(SidebarItem::overview());
+  window.select(SidebarItem::site("docs"));
+  EXPECT_TRUE(qobject_cast<SiteView*>(window.screen())->comparing());
 }
 
 }  // namespace

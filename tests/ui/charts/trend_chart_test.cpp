@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/drawn_text.h"
 #include "tests/ui/charts/chart_days.h"
 #include "tests/ui/charts/chart_pictures.h"
 #include "ui/charts/trend_chart.h"
@@ -241,6 +242,40 @@ TEST_F(TrendChartTest, NewDataKeepsTheWidgetAndItsSelection) {
   EXPECT_TRUE(chart.annotationRect().isEmpty());
   chart.setData(juneDays(5), {1, 2, 3, 4, 5});
   EXPECT_FALSE(chart.annotationRect().isEmpty());
+}
+
+}  // namespace
+}  // namespace quillmar
+
+namespace quillmar {
+namespace {
+
+TEST(TrendChartPreviousTest, DrawsThePeriodBeforeDashedAndReadsBothValues) {
+  QLocale::setDefault(QLocale("en_US"));
+  TrendChart chart(testing::juneDays(5), {40, 80, 60, 100, 20}, Tide::accent, "Visitors");
+  chart.resize(chartSize);
+  // The period before reaches higher: the scale grows to hold it.
+  chart.setPrevious({30, 50, 1200, 70, 10});
+  const QImage image = testing::picture(chart, chartSize);
+  const QColor muted = Tide::muted.resolve(Appearance::light);
+  int dashed = 0;
+  for (int y = int(chart.plotRect().top()); y < int(chart.plotRect().top()) + 30; ++y) {
+    for (int x = 0; x < image.width(); ++x)
+      dashed += testing::distance(image.pixelColor(x, y), muted) < 60;
+  }
+  EXPECT_GT(dashed, 0);  // the 1,200 of the period before, near the top
+
+  chart.setSelected(chart.days()[2]);
+  const QRectF withBefore = chart.annotationRect();
+  const QString text = quillmar::testing::drawnText(chart);
+  EXPECT_TRUE(text.contains("60")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Before: 1,200")) << text.toStdString();
+  EXPECT_NE(chart.accessibleDescription().indexOf("with the period before"), -1);
+
+  chart.setPrevious({});
+  EXPECT_LT(chart.annotationRect().height(), withBefore.height());
+  EXPECT_FALSE(quillmar::testing::drawnText(chart).contains("Before:"));
+  QLocale::setDefault(QLocale::system());
 }
 
 }  // namespace
