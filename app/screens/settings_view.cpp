@@ -46,6 +46,9 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent, Keychain* keychain)
                                Tide::textStyle(Tide::TextStyle::caption), Tide::muted, this);
   setUpNote_->hide();
   layout->addWidget(setUpNote_);
+  addHeading(QStringLiteral("Notifications"));
+  notifyChanges_ =
+      addSwitch(QStringLiteral("Notify me about notable changes"), &Settings::notifyChanges);
   addHeading(QStringLiteral("Refresh"));
 
   // A stepper with its label beside it: "Daily refresh at 9:00" and the up and down arrows.
@@ -126,7 +129,8 @@ void SettingsView::showSettings() {
   const Settings& settings = model_.workspace().settings;
   for (auto [box, on] : {std::pair{agentsCanWrite_, settings.agentsCanWrite},
                          std::pair{agentsCanSetKeys_, settings.agentsCanSetKeys},
-                         std::pair{shareWithIPhone_, settings.shareWithIPhone}}) {
+                         std::pair{shareWithIPhone_, settings.shareWithIPhone},
+                         std::pair{notifyChanges_, settings.notifyChanges}}) {
     const QSignalBlocker quiet(box);
     box->setChecked(on);
   }

@@ -42,6 +42,7 @@ class SettingsView : public QWidget {
   QCheckBox* agentsCanWriteSwitch() const { return agentsCanWrite_; }
   QCheckBox* agentsCanSetKeysSwitch() const { return agentsCanSetKeys_; }
   QCheckBox* shareWithIPhoneSwitch() const { return shareWithIPhone_; }
+  QCheckBox* notifyChangesSwitch() const { return notifyChanges_; }
   // Steps from 0 to 23; shows only its arrows.
   QSpinBox* refreshHourStepper() const { return refreshHour_; }
   // Beside the stepper: "Daily refresh at 9:00" for the hour 9.
@@ -71,6 +72,7 @@ class SettingsView : public QWidget {
   QCheckBox* agentsCanWrite_;
   QCheckBox* agentsCanSetKeys_;
   QCheckBox* shareWithIPhone_;
+  QCheckBox* notifyChanges_;
   QSpinBox* refreshHour_;
   QLabel* refreshHourLabel_;
   QPushButton* sources_;

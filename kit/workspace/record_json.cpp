@@ -27,6 +27,7 @@ void write(JsonWriter& writer, const Settings& settings) {
   writer.beginObject();
   writer.field("agentsCanSetKeys", settings.agentsCanSetKeys);
   writer.field("agentsCanWrite", settings.agentsCanWrite);
+  if (settings.notifyChanges) writer.field("notifyChanges", true);
   writer.field("refreshHour", settings.refreshHour);
   writer.field("shareWithIPhone", settings.shareWithIPhone);
   writer.endObject();
@@ -154,17 +155,19 @@ Uuid readUuid(od::value& value) {
 
 Settings readSettings(od::value& value) {
   std::optional<int> refreshHour;
-  std::optional<bool> canWrite, canSetKeys, share;
+  std::optional<bool> canWrite, canSetKeys, share, notify;
   readObject(value, [&](std::string_view key, od::value& field) {
     take(key, "refreshHour", field, refreshHour, readIntIn(Settings::refreshHours)) ||
         take(key, "agentsCanWrite", field, canWrite, readBool) ||
         take(key, "agentsCanSetKeys", field, canSetKeys, readBool) ||
-        take(key, "shareWithIPhone", field, share, readBool);
+        take(key, "shareWithIPhone", field, share, readBool) ||
+        take(key, "notifyChanges", field, notify, readBool);
   });
   return Settings{.refreshHour = required(std::move(refreshHour), "refreshHour"),
                   .agentsCanWrite = required(std::move(canWrite), "agentsCanWrite"),
                   .agentsCanSetKeys = required(std::move(canSetKeys), "agentsCanSetKeys"),
-                  .shareWithIPhone = required(std::move(share), "shareWithIPhone")};
+                  .shareWithIPhone = required(std::move(share), "shareWithIPhone"),
+                  .notifyChanges = notify.value_or(false)};
 }
 
 Site readSite(od::value& value) {

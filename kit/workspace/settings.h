@@ -13,6 +13,9 @@ struct Settings {
   bool agentsCanWrite = true;     // the agent server may run its change tools
   bool agentsCanSetKeys = false;  // the agent server may store credentials
   bool shareWithIPhone = true;    // a refresh publishes the snapshot for the phone
+  // The window sends a desktop notification about a notable change after the daily refresh.
+  // Stored only when on, so files without it (and new workspaces) read and write as before.
+  bool notifyChanges = false;
 
   bool operator==(const Settings&) const = default;
 };

@@ -74,6 +74,18 @@ TEST(RecordJSON, RoundTripsEveryFieldWithKeysAscendingAtEveryDepth) {
   EXPECT_NE(text.find(R"({"id":"42","name":"Other"})"), std::string::npos);
 }
 
+TEST(RecordJSON, TheNotificationSwitchIsStoredOnlyWhenOn) {
+  Workspace workspace;
+  workspace.settings.notifyChanges = true;
+  const std::string text = encodeJSON(workspace);
+  EXPECT_NE(text.find(R"("agentsCanWrite":true,"notifyChanges":true,"refreshHour":9)"),
+            std::string::npos);
+  EXPECT_EQ(decode(text), workspace);
+  workspace.settings.notifyChanges = false;
+  EXPECT_EQ(encodeJSON(workspace).find("notifyChanges"), std::string::npos);
+  EXPECT_FALSE(decode(encodeJSON(Workspace{})).settings.notifyChanges);
+}
+
 TEST(RecordJSON, DataPointsWriteKeysInOrderAndShortestNumbers) {
   const std::vector<DataPoint> points{
       {.day = "2025-03-13", .subject = "my-blog", .metric = Metric::users, .value = 412},
