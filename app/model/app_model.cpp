@@ -169,7 +169,10 @@ void AppModel::scheduleTick() {
     scheduleTimer_.start(timing_.schedule);
     return;
   }
-  refresh([this] { scheduleTimer_.start(timing_.schedule); });
+  refresh([this] {
+    scheduleTimer_.start(timing_.schedule);
+    emit automaticRefreshFinished();
+  });
 }
 
 std::vector<std::string> AppModel::readProblems() const {

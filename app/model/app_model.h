@@ -119,6 +119,8 @@ class AppModel : public QObject {
   void refreshingChanged();
   void rangeChanged();
   void refreshFinished();
+  // After `refreshFinished`, when the refresh was the daily automatic one.
+  void automaticRefreshFinished();
 
  private:
   using PointList = std::shared_ptr<const std::vector<DataPoint>>;

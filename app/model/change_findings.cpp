@@ -60,9 +60,11 @@ void ChangeFindings::find() {
           find();
           return;
         }
-        if (std::exchange(ready_, true) && findings == findings_) return;
-        findings_ = std::move(findings);
-        emit changed();
+        if (!std::exchange(ready_, true) || findings != findings_) {
+          findings_ = std::move(findings);
+          emit changed();
+        }
+        emit settled();
       });
 }
 

@@ -41,6 +41,8 @@ class ChangeFindings : public QObject {
 
  signals:
   void changed();
+  // The findings of the numbers as they are now are in, changed or not.
+  void settled();
 
  private:
   explicit ChangeFindings(AppModel& model);

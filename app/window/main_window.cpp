@@ -15,7 +15,9 @@
 #include "ui/theme/desktop_color_scheme.h"
 #include "ui/theme/icon.h"
 #include "ui/theme/tide.h"
+#include "app/window/change_notifications.h"
 #include "app/window/content_view.h"
+#include "app/window/desktop_notifier.h"
 #include "app/screens/settings_view.h"
 #include "app/window/sidebar.h"
 #include "app/window/keyboard_shortcuts_window.h"
@@ -40,6 +42,19 @@ MainWindow::MainWindow(Options options, QObject* parent)
   contentView_->setComparePrevious(settings_.comparePrevious());
   connect(contentView_, &ContentView::comparePreviousChanged, this,
           [this](bool on) { settings_.setComparePrevious(on); });
+
+  notifier_ = new DesktopNotifier(
+      options.notificationBus.isEmpty()
+          ? QDBusConnection::sessionBus()
+          : QDBusConnection::connectToBus(options.notificationBus, QStringLiteral("notifications")),
+      this);
+  connect(notifier_, &DesktopNotifier::activated, this, &MainWindow::open);
+  new ChangeNotifications(
+      *model_, settings_,
+      [notifier = notifier_](const QString& summary, const QString& body, const QString& target) {
+        notifier->notify(summary, body, target);
+      },
+      this);
   // The content is at least 900 x 600; the window adds its menu bar to that.
   contentView_->setMinimumSize(minimumContentSize);
   mainWindow_->resize(1100, 720);
@@ -259,6 +274,15 @@ void MainWindow::show() {
 
 bool MainWindow::busy() const {
   return model_->busy() || (updater_ && !updater_->canCheckForUpdates());
+}
+
+void MainWindow::open(const QString& target) {
+  const std::string id = target.startsWith(QStringLiteral("site:")) ? target.mid(5).toStdString()
+                                                                    : std::string();
+  contentView_->select(id.empty() ? SidebarItem::apps() : SidebarItem::site(id));
+  mainWindow_->show();
+  mainWindow_->raise();
+  mainWindow_->activateWindow();
 }
 
 }  // namespace quillmar

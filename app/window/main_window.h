@@ -31,6 +31,7 @@ namespace quillmar {
 
 class ContentView;
 class DesktopColorScheme;
+class DesktopNotifier;
 
 class MainWindow : public QObject {
   Q_OBJECT
@@ -52,6 +53,8 @@ class MainWindow : public QObject {
     QString settingsFile;
     // Whether the System appearance follows the light or dark preference the desktop states.
     bool followDesktopAppearance = true;
+    // The D-Bus address of the notification service; empty: the session bus.
+    QString notificationBus;
   };
 
   static constexpr QSize minimumContentSize{900, 600};
@@ -97,6 +100,8 @@ class MainWindow : public QObject {
   void applyAppearance();
   void restoreWindow();
   void rememberWindow();
+  // Shows the window on a notification's target: "site:ID" or "apps".
+  void open(const QString& target);
 
   AppModel* model_;      // child of this object
   Updater* updater_;  // child of this object, or null
@@ -114,6 +119,7 @@ class MainWindow : public QObject {
   WindowSettings settings_;
   AppearanceChoice appearance_;
   DesktopColorScheme* colorScheme_ = nullptr;  // child of this object; null when not followed
+  DesktopNotifier* notifier_ = nullptr;        // child of this object
   bool startOnShow_;
 };
 

@@ -10,6 +10,7 @@ const QString geometryKey = QStringLiteral("window/geometry");
 const QString sidebarWidthKey = QStringLiteral("window/sidebarWidth");
 const QString appearanceKey = QStringLiteral("view/appearance");
 const QString comparePreviousKey = QStringLiteral("view/comparePrevious");
+const QString notifiedKey = QStringLiteral("notifications/notified");
 
 QVariant read(const QString& file, const QString& key) {
   if (file.isEmpty()) return {};
@@ -62,6 +63,14 @@ bool WindowSettings::comparePrevious() const {
 
 void WindowSettings::setComparePrevious(bool on) {
   write(file_, comparePreviousKey, on);
+}
+
+QStringList WindowSettings::notifiedChanges() const {
+  return read(file_, notifiedKey).toStringList();
+}
+
+void WindowSettings::setNotifiedChanges(const QStringList& keys) {
+  write(file_, notifiedKey, keys);
 }
 
 }  // namespace quillmar

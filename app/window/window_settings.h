@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -41,6 +42,10 @@ class WindowSettings {
   // Off when none is known.
   bool comparePrevious() const;
   void setComparePrevious(bool on);
+
+  // The keys of the notable changes already notified about, oldest first.
+  QStringList notifiedChanges() const;
+  void setNotifiedChanges(const QStringList& keys);
 
  private:
   QString file_;
