@@ -46,7 +46,9 @@ MainWindow::MainWindow(Options options, QObject* parent)
   notifier_ = new DesktopNotifier(
       options.notificationBus.isEmpty()
           ? QDBusConnection::sessionBus()
-          : QDBusConnection::connectToBus(options.notificationBus, QStringLiteral("notifications")),
+          : QDBusConnection::connectToBus(options.notificationBus,
+                                          QStringLiteral("notifications ") +
+                                              options.notificationBus),
       this);
   connect(notifier_, &DesktopNotifier::activated, this, &MainWindow::open);
   new ChangeNotifications(
