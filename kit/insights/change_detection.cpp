@@ -26,19 +26,23 @@ double minimumVolume(Metric metric) {
   }
 }
 
-// How far (in spreads) and by how much (as a ratio) a value must differ from usual.
+// How far (in spreads) a value must lie from usual, and how many comparable days or weeks the
+// usual value needs.
 constexpr double kOutlierSpreads = 3.5;
-constexpr double kDayRatio = 1.5;
-constexpr double kWeekRatio = 1.4;
-// How far a new high or low must pass the old one, for a day and for a week.
-constexpr double kDayRecordMargin = 0.10;
-constexpr double kWeekRecordMargin = 0.05;
-// How much history a record needs (days before the day, full weeks before the week), and how
-// many comparable days or weeks the usual value needs.
-constexpr int kRecordDays = 56;
-constexpr int kRecordWeeks = 8;
 constexpr int kComparableWeeks = 8;
 constexpr std::size_t kMinimumComparable = 3;
+
+// What makes a day, or a week, news.
+struct SpanRules {
+  int days;              // 1 or 7: the minimum volume is per day
+  double ratio;          // how many times usual (or that much less) a value must be
+  double relativeFloor;  // the smallest spread, as a share of the usual value
+  double recordMargin;   // how far a new high or low must pass the old one
+  std::size_t recordHistory;  // how many earlier days or full weeks a record needs
+};
+constexpr SpanRules kDay{1, 1.5, 0.08, 0.10, 56};
+constexpr SpanRules kWeek{7, 1.4, 0.05, 0.05, 8};
+
 // A stop: a run of at most a week of zeros after two weeks with numbers nearly every day.
 constexpr int kStopRun = 7;
 constexpr int kSteadyDays = 14;
@@ -102,28 +106,30 @@ struct Change {
   double score;
 };
 
-// The outlier and record tests shared by the day and the week: `value` against `comparable`
-// (for the usual value) and `history` (for records), with the span's thresholds.
+// The outlier and record tests of a day or a week: `value` against `comparable` (for the usual
+// value) and `history` (for records).
 std::optional<Change> judge(double value, const std::vector<double>& comparable,
-                            const std::vector<double>& history, double minimum, double ratio,
-                            double relativeFloor, double recordMargin, std::size_t recordLength,
-                            std::ptrdiff_t from, std::ptrdiff_t to) {
+                            const std::vector<double>& history, double dailyMinimum,
+                            const SpanRules& rules, std::ptrdiff_t from, std::ptrdiff_t to) {
   if (comparable.size() < kMinimumComparable) return std::nullopt;
-  const Usual usual = Usual::of(comparable, relativeFloor);
+  const double minimum = rules.days * dailyMinimum;
+  const Usual usual = Usual::of(comparable, rules.relativeFloor);
   if (std::max(value, usual.value) < minimum || std::abs(value - usual.value) < minimum / 2)
     return std::nullopt;
   const double z = (value - usual.value) / usual.spread;
-  const double factor = usual.value > 0 ? value / usual.value : ratio * 10;
-  const bool outlier = std::abs(z) >= kOutlierSpreads && (factor >= ratio || factor <= 1 / ratio);
+  const double factor = usual.value > 0 ? value / usual.value : rules.ratio * 10;
+  const bool outlier =
+      std::abs(z) >= kOutlierSpreads && (factor >= rules.ratio || factor <= 1 / rules.ratio);
   bool high = false, low = false;
-  if (history.size() >= recordLength) {
+  if (history.size() >= rules.recordHistory) {
     const auto [least, most] = std::minmax_element(history.begin(), history.end());
-    high = value > *most * (1 + recordMargin) && value > usual.value;
-    low = value > 0 && *least > 0 && value < *least * (1 - recordMargin) && value < usual.value;
+    high = value > *most * (1 + rules.recordMargin) && value > usual.value;
+    low = value > 0 && *least > 0 && value < *least * (1 - rules.recordMargin) &&
+          value < usual.value;
   }
   if (!outlier && !high && !low) return std::nullopt;
   const double size =
-      std::min(std::abs(std::log(std::max(factor, 1e-3))) / std::log(ratio), 5.0);
+      std::min(std::abs(std::log(std::max(factor, 1e-3))) / std::log(rules.ratio), 5.0);
   double score = size * volumeWeight(std::max(value, usual.value), minimum);
   ChangeKind kind = z > 0 ? ChangeKind::spike : ChangeKind::drop;
   if (high || low) {
@@ -159,8 +165,7 @@ std::optional<Change> dayChange(const Series& series, double minimum) {
     sameWeekday.push_back(series.values[std::size_t(end - 7 * week)]);
   const std::vector<double> history(series.values.begin() + series.first,
                                     series.values.begin() + end);
-  return judge(series.values[std::size_t(end)], sameWeekday, history, minimum, kDayRatio, 0.08,
-               kDayRecordMargin, kRecordDays, end, end);
+  return judge(series.values[std::size_t(end)], sameWeekday, history, minimum, kDay, end, end);
 }
 
 std::optional<Change> weekChange(const Series& series, double minimum) {
@@ -171,8 +176,7 @@ std::optional<Change> weekChange(const Series& series, double minimum) {
     weeks.push_back(series.sum(last, 7));
   const std::vector<double> comparable(
       weeks.begin(), weeks.begin() + std::min<std::ptrdiff_t>(kComparableWeeks, weeks.size()));
-  return judge(series.sum(end, 7), comparable, weeks, 7 * minimum, kWeekRatio, 0.05,
-               kWeekRecordMargin, kRecordWeeks, end - 6, end);
+  return judge(series.sum(end, 7), comparable, weeks, minimum, kWeek, end - 6, end);
 }
 
 // The latest day with numbers among `values` (totals of a whole group), at most a week back
