@@ -43,6 +43,10 @@ class FindingRow : public QAbstractButton {
                                   Tide::textStyle(Tide::TextStyle::caption),
                                   up ? Tide::positive : Tide::negative, this);
     arrow->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    // Read as a word, not as a shape's name.
+    arrow->setAccessibleName(finding.kind == ChangeKind::stopped ? QStringLiteral("Stopped")
+                             : up                                ? QStringLiteral("Up")
+                                                                 : QStringLiteral("Down"));
     arrow->setFixedWidth(14);
     auto* text =
         new ThemedLabel(sentence, Tide::textStyle(Tide::TextStyle::body), Tide::ink, this);
