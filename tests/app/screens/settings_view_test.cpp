@@ -44,7 +44,8 @@ TEST_F(SettingsViewTest, EachSwitchWritesItsOwnField) {
   };
   for (const Case& each : {Case{view.agentsCanWriteSwitch(), &Settings::agentsCanWrite},
                            Case{view.agentsCanSetKeysSwitch(), &Settings::agentsCanSetKeys},
-                           Case{view.shareWithIPhoneSwitch(), &Settings::shareWithIPhone}}) {
+                           Case{view.shareWithIPhoneSwitch(), &Settings::shareWithIPhone},
+                           Case{view.notifyChangesSwitch(), &Settings::notifyChanges}}) {
     SCOPED_TRACE(each.box->text().toStdString());
     const Settings before = stored();
     EXPECT_EQ(each.box->isChecked(), before.*each.field);
@@ -57,6 +58,7 @@ TEST_F(SettingsViewTest, EachSwitchWritesItsOwnField) {
   EXPECT_EQ(view.agentsCanWriteSwitch()->text(), "Let agents make changes");
   EXPECT_EQ(view.agentsCanSetKeysSwitch()->text(), "Let agents set keys");
   EXPECT_EQ(view.shareWithIPhoneSwitch()->text(), "Share with iPhone through iCloud");
+  EXPECT_EQ(view.notifyChangesSwitch()->text(), "Notify me about notable changes");
 }
 
 TEST_F(SettingsViewTest, HeadingsNameThePlacesTheMessagesPointAt) {
@@ -66,7 +68,8 @@ TEST_F(SettingsViewTest, HeadingsNameThePlacesTheMessagesPointAt) {
   view.adjustSize();
   QStringList labels;
   for (const QLabel* label : view.findChildren<QLabel*>()) labels << label->text();
-  EXPECT_EQ(labels, QStringList({"Agents", "iPhone", "Refresh", "Daily refresh at 9:00"}));
+  EXPECT_EQ(labels, QStringList({"Agents", "iPhone", "Notifications", "Refresh",
+                                 "Daily refresh at 9:00"}));
   auto top = [&](const QString& text) {
     for (const QWidget* widget : view.findChildren<QWidget*>()) {
       const auto* label = qobject_cast<const QLabel*>(widget);
@@ -80,7 +83,8 @@ TEST_F(SettingsViewTest, HeadingsNameThePlacesTheMessagesPointAt) {
   };
   const QStringList order{"Agents",   "Let agents make changes",
                           "Let agents set keys", "iPhone",
-                          "Share with iPhone through iCloud", "Refresh",
+                          "Share with iPhone through iCloud", "Notifications",
+                          "Notify me about notable changes", "Refresh",
                           "Daily refresh at 9:00", "Sources & keys…"};
   for (qsizetype i = 1; i < order.size(); ++i) {
     EXPECT_LT(top(order[i - 1]), top(order[i])) << order[i].toStdString();
