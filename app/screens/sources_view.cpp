@@ -125,11 +125,6 @@ QWidget* SourcesView::makeGoogleContent() {
   connect(cancelButton_, &QPushButton::clicked, this, [this] {
     if (signIn_) signIn_->cancel();
   });
-  buttons->addWidget(cancelButton_);
-  buttons->addStretch(1);
-  layout->addLayout(buttons);
-  waitingNote_ = note({}, Tide::muted, content, Tide::TextStyle::caption);
-  layout->addWidget(waitingNote_);
   errorLine_ = note({}, Tide::negative, content);
   errorLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   errorLine_->hide();

@@ -38,7 +38,7 @@ std::string textOf(const nlohmann::json& error, const char* key) {
 
 // At most kMaxReasonCharacters characters of valid UTF-8, control characters as spaces.
 std::string shownReason(std::string_view reason) {
-  std::string text = utf8Text(reason.substr(0, kMaxReasonCharacters * 4));
+  std::string text = utf8Text(std::string(reason.substr(0, kMaxReasonCharacters * 4)));
   std::string shown;
   std::size_t characters = 0;
   for (std::size_t i = 0; i < text.size() && characters < kMaxReasonCharacters; ++characters) {

@@ -68,8 +68,9 @@ TEST_F(SettingsViewTest, HeadingsNameThePlacesTheMessagesPointAt) {
   view.adjustSize();
   QStringList labels;
   for (const QLabel* label : view.findChildren<QLabel*>()) labels << label->text();
-  EXPECT_EQ(labels, QStringList({"Agents", "iPhone", "Notifications", "Refresh",
-                                 "Daily refresh at 9:00"}));
+  // The iPhone group's note points at where sharing is set up.
+  EXPECT_EQ(labels, QStringList({"Agents", "iPhone", "Set up on Sources & keys", "Notifications",
+                                 "Refresh", "Daily refresh at 9:00"}));
   auto top = [&](const QString& text) {
     for (const QWidget* widget : view.findChildren<QWidget*>()) {
       const auto* label = qobject_cast<const QLabel*>(widget);
