@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "kit/refresh/refresher.h"
-#include "kit/workspace/day_key.h"
 #include "kit/workspace/fetched_through.h"
 
 namespace quillmar {

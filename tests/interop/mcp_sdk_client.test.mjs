@@ -88,6 +88,11 @@ function serviceURLs(base) {
 
 // Starts the server as a host would and connects. Records the ids the client sends and the ids
 // of the answers, every error the SDK reports, the server's standard error and its exit.
+// The servers of a test that stopped half-way, killed once every test is done: a failed
+// assertion then ends the run instead of leaving node waiting on their pipes.
+const running = new Set();
+after(() => running.forEach(session => session.transport._process?.kill('SIGKILL')));
+
 async function connect(name, extraEnvironment) {
   const home = mkdtempSync(join(temp, `${name}-home-`));
   const workspace = join(temp, `${name}-workspace`);
@@ -127,6 +132,7 @@ async function connect(name, extraEnvironment) {
   client.onerror = error => session.errors.push(error);
   await client.connect(transport);
   transport._process.once('exit', (code, signal) => (session.exit = { code, signal }));
+  running.add(session);
   session.client = client;
   return session;
 }
@@ -139,6 +145,7 @@ async function closeCleanly(session) {
   const started = Date.now();
   await session.client.close();
   await exited;
+  running.delete(session);
   assert.deepEqual(session.exit, { code: 0, signal: null });
   assert.ok(Date.now() - started < 2000, `the server took ${Date.now() - started} ms to exit`);
   assert.equal(session.stderr, '');
