@@ -1,5 +1,5 @@
 // The workspace as large as agents may make it: every list an agent can grow filled to its
-// limit (kit/agent/input_limits.h) and every text at its longest, in two-byte characters. Then
+// limit (kit/changes/input_limits.h) and every text at its longest, in two-byte characters. Then
 // what a person and an agent would wait for:
 //
 // - OpenWindow: the main window made, shown, its first read of the folder taken in and all of
@@ -28,11 +28,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/screens/agents_view.h"
-#include "app/window/sidebar.h"
 #include "app/window/main_window.h"
+#include "app/window/sidebar.h"
 #include "bench/measure.h"
 #include "bench/recording_reporter.h"
-#include "kit/agent/input_limits.h"
+#include "kit/changes/input_limits.h"
 #include "kit/workspace/day_key.h"
 #include "kit/workspace/workspace_store.h"
 #include "tests/support/child_process.h"
@@ -171,8 +171,7 @@ int main(int argc, char** argv) {
         {"QUILLMAR_WORKSPACE", folder.path().string()}};
     const std::vector<std::string> quillmar{QUILLMAR_EXECUTABLE, "--mcp"};
     const std::string listSites = oneCallSession("list_sites", json::object());
-    const std::string users30 =
-        oneCallSession("query_metric", {{"metric", "users"}, {"days", 30}});
+    const std::string users30 = oneCallSession("query_metric", {{"metric", "users"}, {"days", 30}});
     const std::size_t listBytes = runSession(quillmar, environment, listSites);
     const std::size_t queryBytes = runSession(quillmar, environment, users30);
 

@@ -1,11 +1,13 @@
 #pragma once
 
 // The tools that let an agent set up the workspace: find and track sites, add apps, build
-// dashboards, refresh, and store the App Store Connect key. Each is a ToolHandler (see tool.h).
-// Every one but discoverProperties writes its change and an agent-log entry in one store
-// update; a failing tool changes nothing and logs nothing. Failures are AnalyticsError texts,
-// or the store's, keychain's and services' own errors passed on. Text arguments and the lists an
-// agent can grow have limits (input_limits.h); a call beyond them fails and writes nothing.
+// dashboards, refresh, and store the App Store Connect key. Each is a ToolHandler (see tool.h)
+// that reads its arguments and runs the same change the window runs (kit/changes/), logged
+// under the agent's client name. Every one but discoverProperties writes its change and an
+// agent-log entry in one store update; a failing tool changes nothing and logs nothing.
+// Failures are AnalyticsError texts, or the store's, keychain's and services' own errors passed
+// on. Text arguments and the lists an agent can grow have limits (kit/changes/input_limits.h);
+// a call beyond them fails and writes nothing.
 
 #include <nlohmann/json.hpp>
 

@@ -7,7 +7,6 @@
 #include <cerrno>
 
 #include "kit/agent/default_hooks.h"
-#include "kit/agent/input_limits.h"
 #include "kit/agent/json_line.h"
 #include "kit/agent/line_framer.h"
 #include "kit/agent/protocol_error.h"
@@ -15,6 +14,7 @@
 #include "kit/agent/request_envelope.h"
 #include "kit/agent/tool.h"
 #include "kit/agent/tool_arguments.h"
+#include "kit/changes/input_limits.h"
 #include "kit/network/analytics_error.h"
 #include "kit/workspace/history_days.h"
 

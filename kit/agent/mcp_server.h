@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kit/agent/workspace_cache.h"
+#include "kit/changes/change_recorder.h"
 #include "kit/credentials/keychain.h"
 #include "kit/refresh/refresh_report.h"
 #include "kit/sources/google_analytics.h"
@@ -70,6 +71,8 @@ class MCPServer {
     return requestClientName_ ? *requestClientName_ : clientName_;
   }
   WorkspaceStore& store() const { return store_; }
+  // Writes changes with their agent-log entry under clientName().
+  ChangeRecorder changes() const { return ChangeRecorder(store_, clientName()); }
   // The workspace and points as the files hold them now, kept between calls.
   WorkspaceCache& cache() { return cache_; }
   Keychain& keychain() const { return keychain_; }

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "fakes/memory_keychain.h"
-#include "kit/agent/input_limits.h"
 #include "kit/agent/mcp_server.h"
+#include "kit/changes/input_limits.h"
 #include "kit/network/analytics_error.h"
 #include "support/failure_text.h"
 #include "support/temp_folder.h"
@@ -367,13 +367,16 @@ TEST_F(ChangeToolsTest, ListsStopGrowingAtTheirLimits) {
     for (std::size_t i = 0; i < kMaxSites; ++i) {
       w.sites.push_back({.id = "s" + std::to_string(i), .name = "S", .archived = i % 2 == 0});
     }
-    for (std::size_t i = 0; i < kMaxApps; ++i) w.apps.push_back({.id = std::to_string(i), .name = "A"});
+    for (std::size_t i = 0; i < kMaxApps; ++i)
+      w.apps.push_back({.id = std::to_string(i), .name = "A"});
     while (w.dashboards.size() < kMaxDashboards) {
       w.dashboards.push_back({.id = "d" + std::to_string(w.dashboards.size()), .name = "D"});
     }
     for (std::size_t i = 0; i < kMaxWidgetsPerDashboard; ++i) {
-      w.dashboards[1].widgets.push_back(
-          {.id = "w" + std::to_string(i), .title = "W", .kind = Kind::line, .metric = Metric::users});
+      w.dashboards[1].widgets.push_back({.id = "w" + std::to_string(i),
+                                         .title = "W",
+                                         .kind = Kind::line,
+                                         .metric = Metric::users});
     }
   });
   const std::string full = testing::readText(store.workspaceFile());
@@ -388,7 +391,8 @@ TEST_F(ChangeToolsTest, ListsStopGrowingAtTheirLimits) {
     std::string text;
   };
   const std::vector<Case> cases{
-      {"add_site", {{"name", "New"}, {"ga4_property_id", "9"}},
+      {"add_site",
+       {{"name", "New"}, {"ga4_property_id", "9"}},
        "A workspace holds at most 100 sites, archived ones included."},
       {"add_app", {{"apple_id", "new"}, {"name", "New"}}, "A workspace holds at most 100 apps."},
       {"create_dashboard", {{"name", "New"}}, "A workspace holds at most 20 dashboards."},

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/agent/input_limits.h"
 #include "kit/agent/line_framer.h"
+#include "kit/changes/input_limits.h"
 #include "support/temp_folder.h"
 
 namespace quillmar {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "fakes/memory_keychain.h"
-#include "kit/agent/input_limits.h"
 #include "kit/agent/mcp_server.h"
 #include "kit/agent/tool.h"
+#include "kit/changes/input_limits.h"
 #include "support/temp_folder.h"
 
 namespace quillmar {

@@ -1,4 +1,4 @@
-#include "kit/agent/input_limits.h"
+#include "kit/changes/input_limits.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,48 @@
+#pragma once
+
+// The changes a person or an agent makes to the tracked websites. Each checks its input (the
+// texts as checked_text.h says, the limits of input_limits.h), then writes the change and its
+// log entry in one store update through `recorder`; a failing change writes nothing. Errors are
+// AnalyticsError texts.
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "kit/changes/change_recorder.h"
+#include "kit/workspace/workspace.h"
+
+namespace quillmar {
+
+struct NewSite {
+  std::string name;
+  std::string ga4PropertyID;       // decimal digits
+  std::optional<std::string> url;  // a site address; one that does not parse is left out
+};
+
+struct SiteEdit {
+  std::optional<std::string> name;
+  std::optional<std::string> ga4PropertyID;
+  std::optional<std::string> url;  // replaces the address; one that does not parse clears it
+};
+
+// The GA4 properties some site, archived or not, tracks.
+std::set<std::string> trackedProperties(const Workspace& workspace);
+
+// Adds a site for a property that no active site tracks, with the next palette colour. Returns
+// its id, made from its name.
+std::string addSite(const ChangeRecorder& recorder, const NewSite& site);
+
+// Applies what `edit` holds, and restores the site when it was archived.
+void updateSite(const ChangeRecorder& recorder, const std::string& siteID, const SiteEdit& edit);
+
+// Keeps the site and its numbers but leaves it out of every active list.
+void archiveSite(const ChangeRecorder& recorder, const std::string& siteID);
+
+// Forgets the site. Its stored numbers stay until they age out, and widgets that name it skip it.
+void removeSite(const ChangeRecorder& recorder, const std::string& siteID);
+
+// Gives the site the palette colour `colorIndex` (Site::colorIndexes).
+void setSiteColor(const ChangeRecorder& recorder, const std::string& siteID, int colorIndex);
+
+}  // namespace quillmar
