@@ -40,9 +40,8 @@ void AppModel::setRange(int days) {
   emit rangeChanged();
 }
 
-AppModel::Read AppModel::read(const WorkspaceStore& store,
-                              const std::optional<FolderStamps>& seen, const PointList& shown,
-                              std::atomic<std::uint64_t>& tickets) {
+AppModel::Read AppModel::read(const WorkspaceStore& store, const std::optional<FolderStamps>& seen,
+                              const PointList& shown, std::atomic<std::uint64_t>& tickets) {
   Read result{.ticket = ++tickets, .reading = readWorkspace(store, seen)};
   WorkspaceReading& reading = result.reading;
   // A data file written anew with the same points (a refresh that found nothing new) changes
@@ -56,11 +55,9 @@ AppModel::Read AppModel::read(const WorkspaceStore& store,
 }
 
 void AppModel::readInBackground(std::function<void(Read)> done) {
-  work_.run(
-      [store = store_, seen = seen_, shown = points_, tickets = tickets_] {
-        return read(*store, seen, shown, *tickets);
-      },
-      std::move(done));
+  work_.run([store = store_, seen = seen_, shown = points_,
+             tickets = tickets_] { return read(*store, seen, shown, *tickets); },
+            std::move(done));
 }
 
 void AppModel::apply(Read read) {
@@ -90,8 +87,8 @@ void AppModel::apply(Read read) {
 }
 
 void AppModel::replacePoints(std::vector<DataPoint> points, std::optional<DailyTotals> totals) {
-  PointList replaced = std::exchange(
-      points_, std::make_shared<const std::vector<DataPoint>>(std::move(points)));
+  PointList replaced =
+      std::exchange(points_, std::make_shared<const std::vector<DataPoint>>(std::move(points)));
   DailyTotals replacedTotals =
       std::exchange(totals_, totals ? std::move(*totals) : DailyTotals(*points_));
   // Freeing a large list takes tens of milliseconds; the main thread has better things to do.
@@ -114,6 +111,23 @@ void AppModel::reload(std::function<void()> done) {
     apply(std::move(read));
     if (done) done();
   });
+}
+
+void AppModel::change(Change change, std::function<void(const std::string&)> done) {
+  work_.run(
+      [store = store_, change = std::move(change)] {
+        try {
+          change(ChangeRecorder(*store, std::string(ChangeRecorder::windowClient)));
+          return std::string();
+        } catch (const std::exception& error) {
+          return std::string(error.what());
+        }
+      },
+      [this, done = std::move(done)](std::string error) {
+        reload([done, error = std::move(error)] {
+          if (done) done(error);
+        });
+      });
 }
 
 void AppModel::poll() {
@@ -192,9 +206,13 @@ bool AppModel::refreshDue() const {
   return calendar.localHour(now) >= workspace_.settings.refreshHour;
 }
 
-std::vector<Site> AppModel::activeSites() const { return quillmar::activeSites(workspace_); }
+std::vector<Site> AppModel::activeSites() const {
+  return quillmar::activeSites(workspace_);
+}
 
-Period AppModel::period(int days) const { return Period::lastDays(days, store_->clock()); }
+Period AppModel::period(int days) const {
+  return Period::lastDays(days, store_->clock());
+}
 
 double AppModel::total(Metric metric, const std::optional<std::string>& subject,
                        const Period& period) const {

@@ -9,8 +9,8 @@
 // nothing changed: a file that was not replaced is not read again), and runs the daily automatic
 // refresh (tested once the first read is in, then every 10 minutes). No file is read on the main
 // thread: every read, the first one included, is decoded on a thread of its own and applied when
-// done, so the window shows at once and fills in. A replaced data file replaces the points whenever its
-// content differs in any point (the source revises earlier days without adding any), compared
+// done, so the window shows at once and fills in. A replaced data file replaces the points whenever
+// its content differs in any point (the source revises earlier days without adding any), compared
 // off the main thread too. A refresh runs on a thread of its own; its report and the data it
 // stored come back to the main thread, the data first.
 //
@@ -30,6 +30,7 @@
 
 #include "app/model/background_work.h"
 #include "app/model/workspace_reading.h"
+#include "kit/changes/change_recorder.h"
 #include "kit/refresh/refresh_report.h"
 #include "kit/workspace/daily_totals.h"
 #include "kit/workspace/data_point.h"
@@ -84,6 +85,12 @@ class AppModel : public QObject {
   // `done` runs on the main thread once they are applied (at once when no file changed).
   // Screens call it after changing the workspace through the store.
   void reload(std::function<void()> done = {});
+  // Makes a change of the person's through the same kit operation an agent's tool runs, logged
+  // under ChangeRecorder::windowClient, on a thread of its own (the store may wait for an
+  // agent's write). `done` runs on the main thread once the changed workspace is applied, with
+  // the change's error text, or an empty text when it was made; a refused change writes nothing.
+  using Change = std::function<void(const ChangeRecorder&)>;
+  void change(Change change, std::function<void(const std::string& error)> done = {});
   // What the polling loop does: notices changed files at once and reads them off the main
   // thread; a read still under way makes this wait for the next poll.
   void poll();

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/model/app_model.h"
+#include "kit/changes/site_changes.h"
 #include "kit/workspace/day_key.h"
 #include "support/quillmar_process.h"
 #include "support/temp_folder.h"
@@ -65,7 +66,7 @@ TEST_F(AppModelTest, ReloadSignalsOnlyWhenAValueReallyChanged) {
   QSignalSpy workspaceChanged(app.get(), &AppModel::workspaceChanged);
   QSignalSpy pointsChanged(app.get(), &AppModel::pointsChanged);
 
-  reloadNow(*app);  // no files yet: the new workspace, as shown from the start
+  reloadNow(*app);                   // no files yet: the new workspace, as shown from the start
   store->update([](Workspace&) {});  // the same workspace written anew
   reloadNow(*app);
   EXPECT_EQ(workspaceChanged.count(), 0);
@@ -180,8 +181,11 @@ TEST_F(AppModelTest, TheDayAfterARefreshWithAppsTheRefreshIsDueAgain) {
   // as read that morning, dated the 15th.
   std::vector<DataPoint> stored = daily(1, 3);
   for (const char* breakdown : {"average", "count"}) {
-    stored.push_back({.day = "2025-06-15", .subject = "app", .metric = Metric::rating,
-                      .breakdown = breakdown, .value = 4});
+    stored.push_back({.day = "2025-06-15",
+                      .subject = "app",
+                      .metric = Metric::rating,
+                      .breakdown = breakdown,
+                      .value = 4});
   }
   store->merge(stored, 400);
   auto app = model();
@@ -354,8 +358,7 @@ TEST_F(AppModelTest, StartTestsWhatTheFolderHoldsNotTheNewWorkspace) {
     auto app = model({}, {.poll = 1h, .schedule = 1h});
     app->start();
     // The first test runs as the first read is applied.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->workspace().sites.empty(); }, 10'000))
-        << c.name;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->workspace().sites.empty(); }, 10'000)) << c.name;
     QCoreApplication::processEvents();
     EXPECT_FALSE(app->refreshing()) << c.name;
     EXPECT_EQ(refreshes, 0) << c.name;
@@ -405,6 +408,32 @@ TEST_F(AppModelTest, ASiteAddedByAnAgentProcessShowsUpWithinOnePoll) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return app->workspace().sites.size() == 1; }, 10'000));
   EXPECT_LT(steady_clock::now() - added, 3500ms);
   EXPECT_EQ(app->workspace().sites[0].name, "Field Notes");
+}
+
+TEST_F(AppModelTest, APersonsChangeIsLoggedAndShownAndARefusedOneWritesNothing) {
+  auto app = model();
+  reloadNow(*app);
+  std::optional<std::string> outcome;
+  app->change(
+      [](const ChangeRecorder& changes) {
+        addSite(changes, {"Blog", "123"});
+      },
+      [&](const std::string& error) { outcome = error; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10'000));
+  EXPECT_EQ(*outcome, "");
+  ASSERT_EQ(app->workspace().sites.size(), 1u);  // applied before `done` runs
+  EXPECT_EQ(app->workspace().agentLog.at(0).client, "Quillmar");
+
+  const std::string before = testing::readText(store->workspaceFile());
+  outcome.reset();
+  app->change(
+      [](const ChangeRecorder& changes) {
+        addSite(changes, {"Again", "123"});
+      },
+      [&](const std::string& error) { outcome = error; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10'000));
+  EXPECT_EQ(*outcome, "That property is already tracked.");
+  EXPECT_EQ(testing::readText(store->workspaceFile()), before);
 }
 
 }  // namespace
