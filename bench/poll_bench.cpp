@@ -37,13 +37,14 @@
 #include "app/model/app_model.h"
 #include "app/window/content_view.h"
 #include "app/window/main_window.h"
-#include "ui/theme/tide_fonts.h"
 #include "bench/hold_up_watch.h"
 #include "bench/measure.h"
 #include "bench/recording_reporter.h"
 #include "bench/sample_folder.h"
 #include "kit/workspace/json_text.h"
+#include "kit/workspace/workspace_cache.h"
 #include "tests/support/temp_folder.h"
+#include "ui/theme/tide_fonts.h"
 
 namespace {
 
@@ -125,9 +126,10 @@ struct StartCost {
 StartCost costOfStart(std::shared_ptr<WorkspaceStore> store, double setup) {
   QElapsedTimer clock;
   clock.start();
-  MainWindow mainWindow({.store = std::move(store),
-                   .refresh = [](int) { return RefreshReport{}; },
-                   .timing = {.poll = std::chrono::hours(1), .schedule = std::chrono::hours(1)}});
+  MainWindow mainWindow(
+      {.store = std::move(store),
+       .refresh = [](int) { return RefreshReport{}; },
+       .timing = {.poll = std::chrono::hours(1), .schedule = std::chrono::hours(1)}});
   FirstPaint paint(mainWindow.contentView());
   mainWindow.show();
   while (!paint.painted) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -200,25 +202,26 @@ int main(int argc, char** argv) {
                                      state.PauseTiming();
                                      versions.replace();
                                      state.ResumeTiming();
-                                     benchmark::DoNotOptimize(readWorkspace(*store, std::nullopt));
+                                     WorkspaceCache cache(*store);
+                                     benchmark::DoNotOptimize(cache.workspace());
+                                     benchmark::DoNotOptimize(cache.totals());
                                    }
                                  })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(10);
 
     StartCost worstStart;
-    benchmark::RegisterBenchmark("StartToFirstPaint",
-                                 [&](benchmark::State& state) {
-                                   for (auto _ : state) {
-                                     const StartCost cost = costOfStart(store, setup);
-                                     worstStart.firstPaint =
-                                         std::max(worstStart.firstPaint, cost.firstPaint);
-                                     worstStart.filledIn =
-                                         std::max(worstStart.filledIn, cost.filledIn);
-                                     state.SetIterationTime(cost.firstPaint / 1e3);
-                                   }
-                                   state.counters["filled_in_ms"] = worstStart.filledIn;
-                                 })
+    benchmark::RegisterBenchmark(
+        "StartToFirstPaint",
+        [&](benchmark::State& state) {
+          for (auto _ : state) {
+            const StartCost cost = costOfStart(store, setup);
+            worstStart.firstPaint = std::max(worstStart.firstPaint, cost.firstPaint);
+            worstStart.filledIn = std::max(worstStart.filledIn, cost.filledIn);
+            state.SetIterationTime(cost.firstPaint / 1e3);
+          }
+          state.counters["filled_in_ms"] = worstStart.filledIn;
+        })
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(5);
@@ -250,8 +253,7 @@ int main(int argc, char** argv) {
     if (worstStart.firstPaint > 0) {
       std::printf("start to the first painted window: %.1f ms (target < 300 ms): %s\n",
                   worstStart.firstPaint, worstStart.firstPaint < 300 ? "met" : "MISSED");
-      std::printf("start to the window filled in with the points: %.1f ms\n",
-                  worstStart.filledIn);
+      std::printf("start to the window filled in with the points: %.1f ms\n", worstStart.filledIn);
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "poll_bench: %s\n", error.what());

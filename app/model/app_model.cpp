@@ -25,7 +25,11 @@ RefreshReport runGuarded(const AppModel::Refresh& refresh, int days) {
 
 AppModel::AppModel(std::shared_ptr<WorkspaceStore> store, Refresh refresh, Timing timing,
                    QObject* parent)
-    : QObject(parent), store_(std::move(store)), refresh_(std::move(refresh)), timing_(timing) {
+    : QObject(parent),
+      store_(std::move(store)),
+      refresh_(std::move(refresh)),
+      timing_(timing),
+      reader_(std::make_shared<Reader>(*store_)) {
   pollTimer_.setTimerType(Qt::CoarseTimer);
   connect(&pollTimer_, &QTimer::timeout, this, &AppModel::poll);
   scheduleTimer_.setSingleShot(true);
@@ -40,66 +44,64 @@ void AppModel::setRange(int days) {
   emit rangeChanged();
 }
 
-AppModel::Read AppModel::read(const WorkspaceStore& store, const std::optional<FolderStamps>& seen,
-                              const PointList& shown, std::atomic<std::uint64_t>& tickets) {
-  Read result{.ticket = ++tickets, .reading = readWorkspace(store, seen)};
-  WorkspaceReading& reading = result.reading;
-  // A data file written anew with the same points (a refresh that found nothing new) changes
-  // nothing on screen; the copy is freed here rather than on the main thread.
-  if (reading.points && shown && *reading.points == *shown) {
-    result.sameAs = shown;
-    reading.points.reset();
-    reading.totals.reset();
+AppModel::Read AppModel::read(Reader& reader) {
+  std::lock_guard guard(reader.lock);
+  Read result{.ticket = ++reader.tickets};
+  try {
+    result.workspace = reader.cache.sharedWorkspace();
+  } catch (const std::exception& error) {
+    result.workspaceProblem = error.what();
   }
+  try {
+    result.points = reader.cache.storedPoints();
+    result.points->totals();  // made here rather than on the main thread
+  } catch (const std::exception& error) {
+    result.dataProblem = error.what();
+  }
+  result.stamps = reader.cache.stamps();
   return result;
 }
 
 void AppModel::readInBackground(std::function<void(Read)> done) {
-  work_.run([store = store_, seen = seen_, shown = points_,
-             tickets = tickets_] { return read(*store, seen, shown, *tickets); },
-            std::move(done));
+  // The store is kept alive with the reader, which reads through it.
+  work_.run([store = store_, reader = reader_] { return read(*reader); }, std::move(done));
 }
 
 void AppModel::apply(Read read) {
   if (read.ticket <= applied_) return;
   applied_ = read.ticket;
-  WorkspaceReading& reading = read.reading;
-  seen_ = reading.stamps;
+  seen_ = read.stamps;
   bool problemsChanged = false;
-  for (auto [found, kept] : {std::pair{&reading.workspaceProblem, &workspaceProblem_},
-                             std::pair{&reading.dataProblem, &dataProblem_}}) {
-    if (found->has_value() && **found != *kept) {
-      *kept = std::move(**found);
+  for (auto [found, kept] : {std::pair{&read.workspaceProblem, &workspaceProblem_},
+                             std::pair{&read.dataProblem, &dataProblem_}}) {
+    if (*found != *kept) {
+      *kept = std::move(*found);
       problemsChanged = true;
     }
   }
   if (problemsChanged) emit readProblemsChanged();
-  if (reading.workspace && *reading.workspace != workspace_) {
-    workspace_ = std::move(*reading.workspace);
-    emit workspaceChanged();
+  if (read.workspace && read.workspace != workspace_) {
+    const bool changed = *read.workspace != *workspace_;
+    workspace_ = std::move(read.workspace);
+    if (changed) emit workspaceChanged();
   }
-  if (reading.points) {
-    replacePoints(std::move(*reading.points), std::move(reading.totals));
-  } else if (read.sameAs && read.sameAs != points_) {
-    // Equal to a list that another read has replaced since: read the file again next time.
-    seen_.data = {};
-  }
+  if (read.points && read.points != points_) replacePoints(std::move(read.points));
 }
 
-void AppModel::replacePoints(std::vector<DataPoint> points, std::optional<DailyTotals> totals) {
-  PointList replaced =
-      std::exchange(points_, std::make_shared<const std::vector<DataPoint>>(std::move(points)));
-  DailyTotals replacedTotals =
-      std::exchange(totals_, totals ? std::move(*totals) : DailyTotals(*points_));
-  // Freeing a large list takes tens of milliseconds; the main thread has better things to do.
+void AppModel::replacePoints(std::shared_ptr<const StoredPoints> points) {
+  // The cache hands out other points only when their content differs; the one exception is the
+  // first read of a folder without points, which replaces the empty start.
+  const bool changed = !(points->table().empty() && points_->table().empty());
+  std::shared_ptr<const StoredPoints> replaced = std::exchange(points_, std::move(points));
+  // Freeing a large table and its sums takes milliseconds; the main thread has better things
+  // to do.
   work_.run(
-      [replaced = std::move(replaced), replacedTotals = std::move(replacedTotals)]() mutable {
+      [replaced = std::move(replaced)]() mutable {
         replaced.reset();
-        replacedTotals = {};
         return true;
       },
       [](bool) {});
-  emit pointsChanged();
+  if (changed) emit pointsChanged();
 }
 
 void AppModel::reload(std::function<void()> done) {
@@ -147,9 +149,9 @@ void AppModel::refresh(std::function<void()> finished) {
   refreshing_ = true;
   emit refreshingChanged();
   work_.run(
-      [store = store_, refresh = refresh_, seen = seen_, shown = points_, tickets = tickets_] {
+      [store = store_, refresh = refresh_, reader = reader_] {
         RefreshReport report = runGuarded(refresh, Refresher::refreshDays);
-        return std::pair(std::move(report), read(*store, seen, shown, *tickets));
+        return std::pair(std::move(report), read(*reader));
       },
       [this, finished = std::move(finished)](auto outcome) {
         finishRefresh(std::move(outcome.first), std::move(outcome.second));
@@ -202,12 +204,13 @@ bool AppModel::refreshDue() const {
   const Clock& clock = store_->clock();
   const auto now = clock.now();
   const Calendar calendar = clock.calendar();
-  if (fetchedThrough(*points_, now, calendar) >= Period::lastDays(1, clock).lastKey()) return false;
-  return calendar.localHour(now) >= workspace_.settings.refreshHour;
+  if (fetchedThrough(points_->table(), now, calendar) >= Period::lastDays(1, clock).lastKey())
+    return false;
+  return calendar.localHour(now) >= workspace_->settings.refreshHour;
 }
 
 std::vector<Site> AppModel::activeSites() const {
-  return quillmar::activeSites(workspace_);
+  return quillmar::activeSites(*workspace_);
 }
 
 Period AppModel::period(int days) const {
@@ -216,7 +219,7 @@ Period AppModel::period(int days) const {
 
 double AppModel::total(Metric metric, const std::optional<std::string>& subject,
                        const Period& period) const {
-  return totals_.sum(metric, subject, period);
+  return points_->totals().sum(metric, subject, period);
 }
 
 void reloadNow(AppModel& model) {

@@ -1,9 +1,9 @@
 #pragma once
 
 // The one observable state of the window application: the workspace and data points last read
-// from the store, the outcome of the last refresh, whether a refresh is running and the
-// selected number of days. Every screen reads it and redraws on its change signals, which come
-// only when a value really changed.
+// from the store (through the same WorkspaceCache the agent server reads with), the outcome of the
+// last refresh, whether a refresh is running and the selected number of days. Every screen reads it
+// and redraws on its change signals, which come only when a value really changed.
 //
 // The model keeps in step with the workspace folder by polling it (every 3 seconds, cheap when
 // nothing changed: a file that was not replaced is not read again), and runs the daily automatic
@@ -20,22 +20,24 @@
 #include <QObject>
 #include <QTimer>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/model/background_work.h"
-#include "app/model/workspace_reading.h"
 #include "kit/changes/change_recorder.h"
 #include "kit/refresh/refresh_report.h"
 #include "kit/workspace/daily_totals.h"
-#include "kit/workspace/data_point.h"
+#include "kit/workspace/folder_stamps.h"
 #include "kit/workspace/period.h"
+#include "kit/workspace/point_table.h"
+#include "kit/workspace/stored_points.h"
 #include "kit/workspace/workspace.h"
+#include "kit/workspace/workspace_cache.h"
 #include "kit/workspace/workspace_store.h"
 
 namespace quillmar {
@@ -63,13 +65,15 @@ class AppModel : public QObject {
 
   WorkspaceStore& store() const { return *store_; }
 
-  const Workspace& workspace() const { return workspace_; }
-  const std::vector<DataPoint>& points() const { return *points_; }
-  // The same list, shared: for work on another thread that must outlive a replacement.
-  std::shared_ptr<const std::vector<DataPoint>> sharedPoints() const { return points_; }
+  const Workspace& workspace() const { return *workspace_; }
+  const PointTable& points() const { return points_->table(); }
+  // The points with their sums and queries; shared, for work on another thread that must
+  // outlive a replacement.
+  const StoredPoints& storedPoints() const { return *points_; }
+  std::shared_ptr<const StoredPoints> sharedPoints() const { return points_; }
   // The day sums of `points`, made with them off the main thread: what screens read their
   // series and totals from without walking the points.
-  const DailyTotals& totals() const { return totals_; }
+  const DailyTotals& totals() const { return points_->totals(); }
   const std::optional<RefreshReport>& lastReport() const { return lastReport_; }
   // What keeps workspace.json and data.json from being read, one text each ("Could not read
   // /…/workspace.json: …"), as the last look at each file found; empty when both read well. The
@@ -130,22 +134,29 @@ class AppModel : public QObject {
   void automaticRefreshFinished();
 
  private:
-  using PointList = std::shared_ptr<const std::vector<DataPoint>>;
-  // One background read: which one it was, what it found, and whether the points it found
-  // equal the list that was shown when it started (then they are dropped where they were read).
+  // The folder's copy, shared with the reads off the main thread, which take turns with it.
+  struct Reader {
+    explicit Reader(const WorkspaceStore& store) : cache(store) {}
+    std::mutex lock;
+    WorkspaceCache cache;
+    std::uint64_t tickets = 0;  // reads handed out; a higher ticket read the newer files
+  };
+  // One background read: which one it was and what it found. A file that could not be read
+  // has no value and its problem; a file that reads well has an empty problem.
   struct Read {
     std::uint64_t ticket = 0;
-    WorkspaceReading reading;
-    PointList sameAs;
+    FolderStamps stamps;
+    std::shared_ptr<const Workspace> workspace;
+    std::shared_ptr<const StoredPoints> points;
+    std::string workspaceProblem;
+    std::string dataProblem;
   };
-  // Reads the files that differ from `seen` on the calling thread, comparing new points with
-  // `shown`. Tickets are taken as reads start, so a higher ticket read the newer files.
-  static Read read(const WorkspaceStore& store, const std::optional<FolderStamps>& seen,
-                   const PointList& shown, std::atomic<std::uint64_t>& tickets);
+  // Brings the cache up to the folder on the calling thread.
+  static Read read(Reader& reader);
   // Starts a read off the main thread; `done` gets it on the main thread.
   void readInBackground(std::function<void(Read)> done);
   void apply(Read read);
-  void replacePoints(std::vector<DataPoint> points, std::optional<DailyTotals> totals);
+  void replacePoints(std::shared_ptr<const StoredPoints> points);
   void scheduleTick();
   void finishRefresh(RefreshReport report, Read read);
 
@@ -153,9 +164,9 @@ class AppModel : public QObject {
   Refresh refresh_;
   Timing timing_;
 
-  Workspace workspace_;
-  PointList points_ = std::make_shared<const std::vector<DataPoint>>();
-  DailyTotals totals_;  // the day sums of points_, for `total` and the screens
+  std::shared_ptr<Reader> reader_;
+  std::shared_ptr<const Workspace> workspace_ = std::make_shared<const Workspace>();
+  std::shared_ptr<const StoredPoints> points_ = std::make_shared<const StoredPoints>();
   std::optional<RefreshReport> lastReport_;
   std::string workspaceProblem_;  // empty while the file reads well
   std::string dataProblem_;
@@ -164,10 +175,8 @@ class AppModel : public QObject {
 
   // What the last applied read saw; files with other stamps are read again.
   FolderStamps seen_;
-  // Read tickets handed out, and the ticket of the read applied last. A read that started before
-  // the applied one is stale and dropped: it cannot know more than what is shown.
-  std::shared_ptr<std::atomic<std::uint64_t>> tickets_ =
-      std::make_shared<std::atomic<std::uint64_t>>(0);
+  // The ticket of the read applied last. A read that started before the applied one is stale
+  // and dropped: it cannot know more than what is shown.
   std::uint64_t applied_ = 0;
   bool pollReading_ = false;
   bool started_ = false;

@@ -27,8 +27,8 @@ FindingFormats ChangeFindings::themeFormats() {
                     double value) { return format(value).toStdString(); },
       .weekday =
           [locale](std::chrono::sys_days day) {
-            return locale.dayName(int(std::chrono::weekday(day).iso_encoding()),
-                                  QLocale::LongFormat)
+            return locale
+                .dayName(int(std::chrono::weekday(day).iso_encoding()), QLocale::LongFormat)
                 .toStdString();
           },
   };
@@ -52,7 +52,7 @@ void ChangeFindings::find() {
   work_.run(
       [points = model_.sharedPoints(), workspace = model_.workspace(),
        clock = model_.store().clock(), formats = themeFormats()] {
-        return detectChanges(DailyTotals(*points), workspace, clock, formats);
+        return detectChanges(points->totals(), workspace, clock, formats);
       },
       [this](std::vector<Finding> findings) {
         busy_ = false;

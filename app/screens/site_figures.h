@@ -39,11 +39,4 @@ std::vector<double> siteTrend(const AppModel& model, const std::string& siteID, 
 inline constexpr Metric siteMetrics[] = {Metric::users, Metric::sessions, Metric::pageViews};
 inline constexpr std::size_t topPageCount = 10;
 
-// The page points of `subject` (breakdown "page:" and a path, any metric or event) of the latest
-// day that has any: the totals the last refresh stored, not a larger total of an older period.
-// The largest values first (equal values in stored order), at most `count` of them, each as its
-// path and value; a path listed once is not listed again.
-std::vector<BarRow> topPages(const std::vector<DataPoint>& points, const std::string& subject,
-                             std::size_t count = topPageCount);
-
 }  // namespace quillmar

@@ -21,11 +21,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "kit/agent/workspace_cache.h"
 #include "kit/changes/change_recorder.h"
 #include "kit/credentials/keychain.h"
 #include "kit/refresh/refresh_report.h"
 #include "kit/sources/google_analytics.h"
+#include "kit/workspace/workspace_cache.h"
 #include "kit/workspace/workspace_store.h"
 
 namespace quillmar {

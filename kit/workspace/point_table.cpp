@@ -1,5 +1,6 @@
 #include "kit/workspace/point_table.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "kit/workspace/decode_error.h"
@@ -122,6 +123,15 @@ std::vector<DataPoint> PointTable::points() const {
   points.reserve(rows_.size());
   for (const Row& row : rows_) points.push_back(point(row));
   return points;
+}
+
+bool PointTable::operator==(const PointTable& other) const {
+  auto same = [](const Row& a, const Row& b) {
+    return a.value == b.value && a.day == b.day && a.subject == b.subject &&
+           a.breakdown == b.breakdown && a.event == b.event && a.metric == b.metric;
+  };
+  return std::equal(rows_.begin(), rows_.end(), other.rows_.begin(), other.rows_.end(), same) &&
+         texts_ == other.texts_;
 }
 
 std::size_t PointTable::memoryBytes() const {

@@ -31,7 +31,7 @@ class PointTable {
     // The day key's number, or -(1 + the number of its text) for a day that is no day key.
     std::int32_t day = 0;
     std::uint32_t subject = 0;
-    std::uint32_t breakdown = 0;  // 1 + the number of the label; 0 when there is none
+    std::uint32_t breakdown = 0;   // 1 + the number of the label; 0 when there is none
     std::uint32_t event : 28 = 0;  // 1 + the number of the name; 0 when there is none
     std::uint32_t metric : 4 = 0;
   };
@@ -66,6 +66,10 @@ class PointTable {
   // The number a row holds for the day key `day`, or nothing when `day` is not of the form
   // "DDDD-DD-DD" (digits and hyphens).
   static std::optional<std::int32_t> dayNumber(std::string_view day);
+  // Whether both tables hold the same points with the same texts in the same order, as two
+  // reads of the same data.json do.
+  bool operator==(const PointTable& other) const;
+
   // The memory the table holds, for measuring it.
   std::size_t memoryBytes() const;
 

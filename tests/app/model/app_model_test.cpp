@@ -86,7 +86,7 @@ TEST_F(AppModelTest, ReloadSignalsOnlyWhenAValueReallyChanged) {
   store->merge(daily(1, 1, 7), 400);  // the last point changes
   reloadNow(*app);
   EXPECT_EQ(pointsChanged.count(), 2);
-  EXPECT_EQ(app->points().back().value, 7);
+  EXPECT_EQ(app->points().rows().back().value, 7);
   EXPECT_EQ(workspaceChanged.count(), 1);
 }
 
@@ -102,7 +102,7 @@ TEST_F(AppModelTest, RevisedEarlierDaysReplaceThePoints) {
   reloadNow(*app);
   EXPECT_EQ(pointsChanged.count(), 1);
   ASSERT_EQ(app->points().size(), 3u);
-  EXPECT_EQ(app->points().front().value, 40);
+  EXPECT_EQ(app->points().rows().front().value, 40);
   EXPECT_EQ(app->total(Metric::users, std::nullopt, app->period(3)), 42);
 }
 
@@ -288,7 +288,8 @@ TEST_F(AppModelTest, ARefreshEndsOnlyAfterItsNewestPointsAreShown) {
   });
   std::optional<double> lastShownAtEnd;
   QObject::connect(app.get(), &AppModel::refreshingChanged, [&] {
-    if (!app->refreshing()) lastShownAtEnd = app->points().empty() ? 0 : app->points().back().value;
+    if (!app->refreshing())
+      lastShownAtEnd = app->points().empty() ? 0 : app->points().rows().back().value;
   });
   app->refresh();
   firstStored.acquire();

@@ -34,10 +34,11 @@ TEST_F(SiteFiguresTest, OnlyActiveSitesHaveFigures) {
     bool shown;
     QString subtitle;
   };
-  for (const Case& test : std::vector<Case>{{"blog", true, "Google Analytics 4 · property 123456789"},
-                                            {"bare", true, "Google Analytics 4 · property not set"},
-                                            {"old", false, ""},
-                                            {"gone", false, ""}}) {
+  for (const Case& test :
+       std::vector<Case>{{"blog", true, "Google Analytics 4 · property 123456789"},
+                         {"bare", true, "Google Analytics 4 · property not set"},
+                         {"old", false, ""},
+                         {"gone", false, ""}}) {
     SCOPED_TRACE(test.id);
     const SiteFigures figures = SiteFigures::of(model, test.id, Metric::users);
     EXPECT_EQ(figures.site.has_value(), test.shown);
@@ -87,8 +88,16 @@ TEST_F(SiteFiguresTest, TopPagesAreTheTenLargestOfTheSite) {
        {{"/b", 9}, {"/a", 5}, {"/c", 5}}},
       {"ten of twelve",
        twelve,
-       {{"/p12", 12}, {"/p11", 11}, {"/p10", 10}, {"/p9", 9}, {"/p8", 8}, {"/p7", 7}, {"/p6", 6},
-        {"/p5", 5}, {"/p4", 4}, {"/p3", 3}}},
+       {{"/p12", 12},
+        {"/p11", 11},
+        {"/p10", 10},
+        {"/p9", 9},
+        {"/p8", 8},
+        {"/p7", 7},
+        {"/p6", 6},
+        {"/p5", 5},
+        {"/p4", 4},
+        {"/p3", 3}}},
       {"the latest day's totals, not the larger ones of an older period",
        {page("/a", 80, 40), page("/b", 60, 40), page("/a", 5, 1), page("/c", 2, 1),
         page("/d", 90, 0, "bare")},
@@ -97,11 +106,12 @@ TEST_F(SiteFiguresTest, TopPagesAreTheTenLargestOfTheSite) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
-    EXPECT_EQ(topPages(test.points, "blog"), test.rows);
+    EXPECT_EQ(StoredPoints(PointTable(test.points)).topPages("blog", topPageCount), test.rows);
   }
   // From the model: the site's own points of its latest day.
   storePoints({page("/x", 3), page("/old", 900, 60), page("/y", 4, 1, "bare")});
-  EXPECT_EQ(SiteFigures::of(model, "blog", Metric::users).topPages, (std::vector<BarRow>{{"/x", 3}}));
+  EXPECT_EQ(SiteFigures::of(model, "blog", Metric::users).topPages,
+            (std::vector<BarRow>{{"/x", 3}}));
 }
 
 }  // namespace

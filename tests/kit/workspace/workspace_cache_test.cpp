@@ -1,7 +1,8 @@
-// The agent server's copy of the workspace and points between tool calls: whatever another
-// process writes, whether through the store or by hand, the next call sees it.
+// The folder's copy between looks, as the agent server and the window read it: whatever another
+// process writes, whether through the store or by hand, the next look sees; a file written anew
+// with the same points keeps the copy and its sums.
 
-#include "kit/agent/workspace_cache.h"
+#include "kit/workspace/workspace_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -55,10 +56,11 @@ TEST_F(WorkspaceCacheTest, EveryCallSeesWhatAnotherProcessWrote) {
       other.merge({users("2025-03-14", "blog", value)}, 400);
     });
     EXPECT_EQ(rows(), json::parse(R"([{"day":"2025-03-14","subject":"blog","breakdown":null,
-                                       "value":)" + std::to_string(value) + "}]"))
+                                       "value":)" +
+                                  std::to_string(value) + "}]"))
         << value;
-    EXPECT_EQ(server.callTool("compare_periods", {{"metric", "users"}, {"days", 7}})["rows"][0]
-                  ["current"],
+    EXPECT_EQ(server.callTool("compare_periods",
+                              {{"metric", "users"}, {"days", 7}})["rows"][0]["current"],
               value);
   }
 
@@ -72,9 +74,8 @@ TEST_F(WorkspaceCacheTest, EveryCallSeesWhatAnotherProcessWrote) {
 TEST_F(WorkspaceCacheTest, ADamagedFileFailsEachCallUntilItIsMended) {
   store.merge({users("2025-03-14", "blog", 1)}, 400);
   EXPECT_EQ(rows().size(), 1u);
-  inAnotherProcess(folder, [](WorkspaceStore& other) {
-    testing::writeText(other.dataFile(), "[{\"day\":");
-  });
+  inAnotherProcess(
+      folder, [](WorkspaceStore& other) { testing::writeText(other.dataFile(), "[{\"day\":"); });
   for (int call = 0; call < 2; ++call) {
     EXPECT_NE(testing::failureText([&] { rows(); }).find("data.json"), std::string::npos);
   }
@@ -97,6 +98,23 @@ TEST_F(WorkspaceCacheTest, DaySumsFollowThePoints) {
   store.merge({users("2025-03-14", "blog", 2)}, 400);
   EXPECT_EQ(cache.points().rows().front().value, 2);
   EXPECT_EQ(cache.totals().sum(Metric::users, std::nullopt, march14th), 2);
+}
+
+TEST_F(WorkspaceCacheTest, PointsWrittenAnewUnchangedKeepTheCopyAndItsSums) {
+  store.merge({users("2025-03-14", "blog", 1)}, 400);
+  WorkspaceCache cache(store);
+  const std::shared_ptr<const StoredPoints> first = cache.storedPoints();
+  first->totals();
+
+  const FileStamp before = FileStamp::of(store.dataFile());
+  store.merge({users("2025-03-14", "blog", 1)}, 400);
+  ASSERT_NE(FileStamp::of(store.dataFile()), before);
+  EXPECT_EQ(cache.storedPoints(), first);
+  EXPECT_EQ(cache.stamps(), FolderStamps::of(store)) << "the new file counts as seen";
+
+  store.merge({users("2025-03-14", "blog", 2)}, 400);
+  EXPECT_NE(cache.storedPoints(), first);
+  EXPECT_EQ(first->table().rows().front().value, 1) << "a copy handed out never changes";
 }
 
 }  // namespace
