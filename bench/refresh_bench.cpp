@@ -12,6 +12,7 @@
 #include "bench/recording_reporter.h"
 #include "fakes/fake_http_server.h"
 #include "fakes/memory_keychain.h"
+#include "kit/refresh/data_sources.h"
 #include "kit/refresh/refresher.h"
 #include "support/temp_folder.h"
 
@@ -53,11 +54,12 @@ int main(int argc, char** argv) {
       WorkspaceStore store(folder);
       const Refresher refresher(
           store, nullptr,
-          Refresher::Sources{
-              .ga = GoogleAnalytics(GoogleAuth(HttpSession::shared(), keychain, google.url()),
-                                    HttpSession::shared(), {google.url(), google.url()}),
-              .asc = AppStoreConnect(HttpSession::shared(), keychain),
-              .ratings = AppStoreRatings()});
+          {googleAnalyticsSource(
+               GoogleAnalytics(GoogleAuth(HttpSession::shared(), keychain, google.url()),
+                               HttpSession::shared(), {google.url(), google.url()}),
+               keychain),
+           appStoreDownloadsSource(AppStoreConnect(HttpSession::shared(), keychain)),
+           appStoreRatingsSource(AppStoreRatings())});
       const Refresher::Report report = refresher.run(90);
       if (!report.failed.empty()) throw std::runtime_error(report.failed.begin()->second);
     };

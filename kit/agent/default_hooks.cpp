@@ -2,6 +2,7 @@
 
 #include "kit/cloudkit/cloud_publisher.h"
 #include "kit/refresh/refresher.h"
+#include "kit/sources/google_analytics.h"
 
 namespace quillmar {
 

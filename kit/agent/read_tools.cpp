@@ -8,9 +8,8 @@
 
 #include "kit/agent/mcp_server.h"
 #include "kit/agent/tool_arguments.h"
-#include "kit/credentials/keychain.h"
 #include "kit/network/analytics_error.h"
-#include "kit/sources/app_store_connect.h"
+#include "kit/refresh/data_sources.h"
 #include "kit/workspace/daily_totals.h"
 #include "kit/workspace/percent_change.h"
 #include "kit/workspace/period.h"
@@ -75,17 +74,18 @@ json getStatus(MCPServer& server, const Workspace& workspace, const json&, int) 
   const std::optional<std::string> latestDay =
       latest ? std::optional(points.day(*latest)) : std::nullopt;
 
-  return {
+  json status = {
       {"sites", activeSites(workspace).size()},
       {"apps", workspace.apps.size()},
       {"dashboards", workspace.dashboards.size()},
       {"latest_day", orNull(latestDay)},
-      {"google_signed_in", server.keychain().read(Keychain::Item::googleRefreshToken).has_value()},
-      {"app_store_connect_key",
-       AppStoreConnect(HttpSession::shared(), server.keychain()).isConfigured()},
       {"agents_can_write", workspace.settings.agentsCanWrite},
       {"agents_can_set_keys", workspace.settings.agentsCanSetKeys},
   };
+  for (const Source& source : dataSources(server.keychain())) {
+    if (!source.statusField.empty()) status[source.statusField] = source.isConfigured();
+  }
+  return status;
 }
 
 json listSites(MCPServer&, const Workspace& workspace, const json&, int) {

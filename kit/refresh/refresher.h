@@ -1,22 +1,22 @@
 #pragma once
 
-// One refresh of every source into the workspace store: the Google Analytics sites (all at
-// once), then App Store Connect downloads, then App Store ratings, then the phone snapshot.
-// A failing source never stops the others; the report says what was stored and what failed.
+// One refresh of every source into the workspace store, in the order of its list (by default
+// dataSources: the Google Analytics sites, App Store Connect downloads, App Store ratings), then
+// the phone snapshot. A failing source never stops the others; the report says what was stored
+// and what failed.
 //
 // A value holding references to the store and the optional publisher, which must outlive it.
 // `run` blocks its caller until the refresh is done and may be called from any thread; the
 // callers decide whether two refreshes may overlap.
 
 #include <chrono>
-#include <functional>
+#include <string_view>
 #include <vector>
 
+#include "kit/credentials/keychain.h"
 #include "kit/refresh/refresh_report.h"
 #include "kit/refresh/snapshot_sync.h"
-#include "kit/sources/app_store_connect.h"
-#include "kit/sources/app_store_ratings.h"
-#include "kit/sources/google_analytics.h"
+#include "kit/refresh/source.h"
 #include "kit/workspace/history_days.h"
 #include "kit/workspace/workspace_store.h"
 
@@ -37,17 +37,11 @@ class Refresher {
   // which alone could stretch a refresh to an hour; past this, the sources still waiting fail.
   static constexpr std::chrono::minutes timeLimit{10};
 
-  // The clients a refresh asks.
-  struct Sources {
-    GoogleAnalytics ga;
-    AppStoreConnect asc;
-    AppStoreRatings ratings;
-  };
-
-  // With the clients on the shared HTTP session and the credentials in `keychain`.
+  // With dataSources(keychain): the clients on the shared HTTP session, the credentials in
+  // `keychain`.
   Refresher(WorkspaceStore& store, SnapshotSync* cloud,
             const Keychain& keychain = Keychain::system());
-  Refresher(WorkspaceStore& store, SnapshotSync* cloud, Sources sources);
+  Refresher(WorkspaceStore& store, SnapshotSync* cloud, std::vector<Source> sources);
 
   // Refreshes the last `days` days of every source. Never throws: each failure is in the report
   // under its source's name. Requests still running when `limit` has passed end, and the sources
@@ -55,19 +49,11 @@ class Refresher {
   Report run(int days, std::chrono::milliseconds limit = timeLimit) const;
 
  private:
-  void refreshSites(const Workspace& workspace, int days, Report& report) const;
-  void refreshDownloads(const Workspace& workspace, int days, Report& report) const;
-  void refreshRatings(const Workspace& workspace, Report& report) const;
   void publishSnapshot(Report& report) const;
-  // Fetches with `fetch` and stores the points, or records why either failed.
-  void fetchAndStore(const std::string& source,
-                     const std::function<std::vector<DataPoint>()>& fetch, Report& report) const;
-  // Merges `points` and records the source as updated, or records why it failed.
-  void store(const std::string& source, const std::vector<DataPoint>& points, Report& report) const;
 
   WorkspaceStore& store_;
   SnapshotSync* cloud_;
-  Sources sources_;
+  std::vector<Source> sources_;
 };
 
 }  // namespace quillmar

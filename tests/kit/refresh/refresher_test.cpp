@@ -8,6 +8,7 @@
 #include "fakes/fake_http_server.h"
 #include "fakes/memory_cloud_database.h"
 #include "fakes/memory_keychain.h"
+#include "kit/refresh/data_sources.h"
 #include "kit/workspace/day_key.h"
 #include "support/temp_folder.h"
 #include "support/token_check.h"
@@ -55,12 +56,14 @@ class RefresherTest : public ::testing::Test {
     auto noWait = [](std::chrono::seconds) {};
     return Refresher(
         store, publisher,
-        Refresher::Sources{
-            .ga =
-                GoogleAnalytics(GoogleAuth(HttpSession::shared(), keychain, google.url()),
-                                HttpSession::shared(), {google.url(), google.url()}, noWait, clock),
-            .asc = AppStoreConnect(HttpSession::shared(), keychain, apple.url(), clock),
-            .ratings = AppStoreRatings(HttpSession::shared(), apple.url(), noWait, clock)});
+        {googleAnalyticsSource(
+             GoogleAnalytics(GoogleAuth(HttpSession::shared(), keychain, google.url()),
+                             HttpSession::shared(), {google.url(), google.url()}, noWait, clock),
+             keychain),
+         appStoreDownloadsSource(
+             AppStoreConnect(HttpSession::shared(), keychain, apple.url(), clock)),
+         appStoreRatingsSource(
+             AppStoreRatings(HttpSession::shared(), apple.url(), noWait, clock))});
   }
 
   void configureAppStoreKey() {
