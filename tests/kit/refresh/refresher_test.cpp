@@ -3,6 +3,9 @@
 
 #include "kit/refresh/refresher.h"
 
+#include <cstdlib>
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "fakes/fake_http_server.h"
@@ -174,6 +177,31 @@ TEST_F(RefresherTest, AppStoreDaysAreTheGapsAndTheLastThree) {
   const std::vector<std::string> asked(all.begin() + std::ptrdiff_t(before), all.end());
   EXPECT_EQ(asked, (std::vector<std::string>{window[4], window[7], window[8], window[9]}));
   EXPECT_EQ(report.updated, (std::vector<std::string>{"App Store downloads", "App Store ratings"}));
+}
+
+TEST_F(RefresherTest, TheProgramsSourcesRefreshSitesThenDownloadsThenRatings) {
+  keychain.save("refresh", Item::googleRefreshToken);
+  configureAppStoreKey();
+  store.update([](Workspace& w) {
+    w.sites = {{.id = "a", .name = "Alpha", .ga4PropertyID = "1"}};
+    w.apps = {{.id = "111", .name = "Tide"}};
+    w.settings.shareWithIPhone = false;
+  });
+  google.answer(reportPath("1"), {{.body = "{}"}});
+  // The clients take their addresses when they are made.
+  const std::map<std::string, std::string> addresses{{"QUILLMAR_GOOGLE_TOKEN_URL", google.url()},
+                                                     {"QUILLMAR_GA_DATA_URL", google.url()},
+                                                     {"QUILLMAR_ASC_URL", apple.url()},
+                                                     {"QUILLMAR_APPSTORE_LOOKUP_URL", apple.url()}};
+  for (const auto& [name, url] : addresses) ::setenv(name.c_str(), url.c_str(), 1);
+  const Refresher refresher(store, nullptr, keychain);
+  for (const auto& [name, url] : addresses) ::unsetenv(name.c_str());
+
+  const Refresher::Report report = refresher.run(7);
+  EXPECT_EQ(report.updated,
+            (std::vector<std::string>{"Alpha", "App Store downloads", "App Store ratings"}));
+  EXPECT_TRUE(report.failed.empty());
+  EXPECT_EQ(apple.requests("/v1/salesReports").size(), 7u);
 }
 
 TEST_F(RefresherTest, SnapshotIsPublishedWhenSharingAndItsFailureIsReported) {
