@@ -46,15 +46,16 @@ struct Source {
     RefreshReport& report_;
   };
 
-  std::string name;  // e.g. "Google Analytics"
+  std::string name;  // as the sources screen titles it, e.g. "Google Analytics"
   // The field of the agent's status telling whether it is configured; empty for a source that
   // needs no credentials.
   std::string statusField;
   // Whether every credential it needs is stored; presence only. Never throws.
   std::function<bool()> isConfigured;
-  // Fetches what `run` asks for and hands each entry to it; never throws. Called whether or not
-  // the source is configured: it decides itself whether to pass by or to let its entries fail
-  // with the client's sign-in text.
+  // Fetches what `run` asks for and hands each entry to `run` on the calling thread; never throws.
+  // Called whether or not the source is configured: it decides itself whether to pass by or to
+  // let its entries fail with the client's sign-in text. The refresh's time limit is a
+  // RequestDeadline of the calling thread; threads a source starts must take it over.
   std::function<void(const Run& run)> refresh;
 };
 
