@@ -2,7 +2,7 @@
 
 // One place numbers come from, as the refresher and the agent's status see it: its name,
 // whether the credentials it needs are stored, and how it refreshes into the store. The
-// program's sources, in the order a refresh asks them, are `dataSources` (kit/refresh/sources.h).
+// program's sources, in the order a refresh asks them, are `dataSources` (kit/refresh/data_sources.h).
 //
 // A value of callables. They hold whatever their client holds (a session, a keychain), which
 // must outlive the source.
