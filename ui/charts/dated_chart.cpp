@@ -13,7 +13,9 @@ DatedChart::DatedChart(std::vector<std::string> days, QWidget* parent)
 DatedChart::~DatedChart() = default;
 
 void DatedChart::dataChanged() {
-  axis_ = std::make_unique<TimeAxis>(days_, Calendar::current(), currentTime());
+  axis_ = std::make_unique<TimeAxis>(
+      days_, Calendar::current(), currentTime(),
+      marksWholeDays() ? TimeAxis::Marks::days : TimeAxis::Marks::points);
   forgetLayout();
   describe();
   update();

@@ -29,6 +29,8 @@ class DatedChart : public QWidget {
   void setDays(std::vector<std::string> days) { days_ = std::move(days); }
   // Builds the axis anew, drops the layout, describes the chart again and repaints it.
   void dataChanged();
+  // Whether the chart marks its days as bars a day wide or as points at their start.
+  virtual bool marksWholeDays() const { return false; }
   // Drops the chart's cached layout; it is made again on first use.
   virtual void forgetLayout() = 0;
   // Names and describes the chart for screen readers.

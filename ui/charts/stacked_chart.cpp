@@ -75,9 +75,8 @@ void StackedChart::setData(std::vector<std::string> days, std::vector<Series> se
 void StackedChart::setBars(bool bars) {
   if (bars == bars_) return;
   bars_ = bars;
-  layout_.reset();
-  describe();
-  update();
+  // Bars take whole days on the time axis, areas end at the last day.
+  dataChanged();
 }
 
 void StackedChart::forgetLayout() {

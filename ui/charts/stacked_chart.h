@@ -64,6 +64,7 @@ class StackedChart : public DatedChart {
  private:
   struct Layout;
 
+  bool marksWholeDays() const override { return bars_; }
   void forgetLayout() override;
   void describe() override;
   const Layout& layout() const;

@@ -92,8 +92,9 @@ std::vector<sys_days> labelDays(sys_days first, sys_days last, Step step) {
 
 }  // namespace
 
-TimeAxis::TimeAxis(const std::vector<std::string>& keys, Calendar calendar, Timestamp now)
-    : calendar_(std::move(calendar)) {
+TimeAxis::TimeAxis(const std::vector<std::string>& keys, Calendar calendar, Timestamp now,
+                   Marks marks)
+    : calendar_(std::move(calendar)), marks_(marks) {
   starts_.reserve(keys.size());
   ends_.reserve(keys.size());
   for (const std::string& key : keys) {
@@ -107,16 +108,23 @@ TimeAxis::TimeAxis(const std::vector<std::string>& keys, Calendar calendar, Time
   }
   if (!starts_.empty()) {
     first_ = *std::min_element(starts_.begin(), starts_.end());
+    lastStart_ = *std::max_element(starts_.begin(), starts_.end());
     last_ = *std::max_element(ends_.begin(), ends_.end());
+    // Points of a single day keep the whole day, so there is still a scale to draw.
+    if (marks_ == Marks::points && lastStart_ > first_) last_ = lastStart_;
   } else {
     // No days: the axis spans today, so there is still a scale to draw.
     first_ = epochSeconds(calendar_.startOfDay(calendar_.localDay(now)));
+    lastStart_ = first_;
     last_ = first_ + secondsPerDay;
   }
 }
 
 std::string TimeAxis::dayAt(double x, double left, double right) const {
-  const double time = std::floor(timeAt(x, left, right));
+  double time = timeAt(x, left, right);
+  // Half a day on: the nearest start, never past the last day.
+  if (marks_ == Marks::points) time = std::min(time, lastStart_) + secondsPerDay / 2;
+  time = std::floor(time);
   return DayKey::key(sys_seconds{seconds{static_cast<long long>(time)}}, calendar_);
 }
 
@@ -139,7 +147,7 @@ std::vector<TimeAxis::Label> TimeAxis::labels(double left, double right, double 
   if (starts_.empty() || right <= left || !(last_ > first_)) return labels;
   const auto toSeconds = [](double time) { return sys_seconds{seconds{llround(time)}}; };
   const sys_days firstDay{calendar_.localDay(toSeconds(first_))};
-  const sys_days lastDay{calendar_.localDay(toSeconds(last_ - 1))};
+  const sys_days lastDay{calendar_.localDay(toSeconds(lastStart_))};
   // The widest of a few typical texts, with room to spare for wider month names.
   double sample = 0;
   for (const sys_days day : {firstDay, lastDay}) {
@@ -150,7 +158,7 @@ std::vector<TimeAxis::Label> TimeAxis::labels(double left, double right, double 
 
   for (const sys_days day : labelDays(firstDay, lastDay, step)) {
     const double start = epochSeconds(calendar_.startOfDay(year_month_day{day}));
-    if (start < first_ || start >= last_) continue;
+    if (start < first_ || start > lastStart_) continue;
     const double end = epochSeconds(calendar_.startOfDay(year_month_day{day + days{1}}));
     const double anchor = x(centred ? (start + end) / 2 : start, left, right);
     Label label{.text = labelText(day, format)};

@@ -2,8 +2,10 @@
 
 // The calendar time axis of the trend and stacked charts. Each day key covers its calendar day,
 // from its local midnight to the next; a key that is not a date covers the day from the moment
-// the axis was made. The axis runs from the earliest start to the latest end, so every day, the
-// last one included, has its own stretch for the pointer to fall in. It also chooses the date
+// the axis was made. For bars the axis runs from the earliest start to the latest end, so every
+// day, the last one included, has its own stretch. For lines and areas, which mark each day at
+// its start, it ends at the latest start: the last point sits on the plot's trailing edge, and
+// the pointer finds the day whose point is nearest. It also chooses the date
 // labels along the bottom: as many as fit without overlapping, on regular days (every day, every
 // few days, weekly on Mondays, or on the first of every few months).
 //
@@ -25,7 +27,11 @@ namespace quillmar {
 
 class TimeAxis {
  public:
-  TimeAxis(const std::vector<std::string>& days, Calendar calendar, Timestamp now);
+  // What the chart draws on the axis: `days` for bars a day wide, `points` for lines and areas.
+  enum class Marks { days, points };
+
+  TimeAxis(const std::vector<std::string>& days, Calendar calendar, Timestamp now,
+           Marks marks = Marks::days);
 
   std::size_t count() const { return starts_.size(); }
   // Seconds since the epoch at which day `index` begins and ends.
@@ -41,7 +47,7 @@ class TimeAxis {
   double timeAt(double x, double left, double right) const {
     return first_ + (x - left) / (right - left) * (last_ - first_);
   }
-  // The day key of the calendar day under `x`.
+  // The day key of the calendar day under `x` (with `points`, the day whose start is nearest).
   std::string dayAt(double x, double left, double right) const;
 
   struct Label {
@@ -62,10 +68,12 @@ class TimeAxis {
   QString labelText(std::chrono::sys_days day, const Tide::DateFormat& format) const;
 
   Calendar calendar_;
+  Marks marks_;
   std::vector<double> starts_;
   std::vector<double> ends_;
   double first_ = 0;
   double last_ = 86400;
+  double lastStart_ = 0;
   mutable std::map<long long, QString> labelTexts_;
 };
 

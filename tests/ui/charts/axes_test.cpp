@@ -127,5 +127,24 @@ TEST(TimeAxisTest, PointsInADayFindThatDay) {
   EXPECT_EQ(axis.dayAt(999.9, 0, 1000), "2025-06-10");
 }
 
+TEST(TimeAxisTest, LinesAndAreasEndAtTheLastPoint) {
+  const Calendar tokyo = Calendar::withZone("Asia/Tokyo");
+  const TimeAxis axis(testing::juneDays(7), tokyo, sys_days{2025y / December / 1},
+                      TimeAxis::Marks::points);
+  // Seven points over 600 points of width: the first on the leading edge, the last on the
+  // trailing one, 100 apart; the pointer finds the nearest.
+  EXPECT_EQ(axis.x(axis.start(0), 0, 600), 0);
+  EXPECT_EQ(axis.x(axis.start(6), 0, 600), 600);
+  EXPECT_EQ(axis.dayAt(0, 0, 600), "2025-06-01");
+  EXPECT_EQ(axis.dayAt(49, 0, 600), "2025-06-01");
+  EXPECT_EQ(axis.dayAt(51, 0, 600), "2025-06-02");
+  EXPECT_EQ(axis.dayAt(599.9, 0, 600), "2025-06-07");
+  // A single day still spans a day, its point on the leading edge.
+  const TimeAxis one(testing::juneDays(1), tokyo, sys_days{2025y / December / 1},
+                     TimeAxis::Marks::points);
+  EXPECT_EQ(one.last(), one.start(0) + 86400);
+  EXPECT_EQ(one.dayAt(599.9, 0, 600), "2025-06-01");
+}
+
 }  // namespace
 }  // namespace quillmar

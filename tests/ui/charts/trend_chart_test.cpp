@@ -31,10 +31,11 @@ class TrendChartTest : public ::testing::Test {
   void SetUp() override { QLocale::setDefault(QLocale("en_US")); }
   void TearDown() override { QLocale::setDefault(QLocale::system()); }
 
-  // Where day `index` of `count` consecutive days begins on the chart's plot.
+  // Where the point of day `index` of several consecutive days lies: the first on the plot's
+  // leading edge, the last on its trailing edge.
   static double dayX(const TrendChart& chart, std::size_t index) {
     const QRectF plot = chart.plotRect();
-    return plot.left() + plot.width() * double(index) / double(chart.days().size());
+    return plot.left() + plot.width() * double(index) / double(chart.days().size() - 1);
   }
   static double valueY(const TrendChart& chart, double value, double top) {
     const QRectF plot = chart.plotRect();
@@ -129,13 +130,13 @@ TEST_F(TrendChartTest, ReadOutStaysInsideThePlotAtBothEnds) {
   EXPECT_NEAR(chart.annotationRect().center().x(), dayX(chart, 15), 1);
 }
 
-TEST_F(TrendChartTest, PointerSelectsTheWholeCalendarDay) {
+TEST_F(TrendChartTest, PointerSelectsTheNearestDay) {
   TrendChart chart(juneDays(10), std::vector<double>(10, 5), Tide::accent, "Visitors");
   chart.resize(chartSize);
   chart.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
   const QRectF plot = chart.plotRect();
-  const double dayWidth = plot.width() / 10;
+  const double dayWidth = plot.width() / 9;
   const struct {
     double x;
     double y;
@@ -143,7 +144,8 @@ TEST_F(TrendChartTest, PointerSelectsTheWholeCalendarDay) {
   } cases[] = {
       {plot.left() + 1, plot.center().y(), "2025-06-01"},
       {plot.left() + 3 * dayWidth + 1, plot.center().y(), "2025-06-04"},
-      {plot.left() + 4 * dayWidth - 1, plot.center().y(), "2025-06-04"},  // late on the 4th
+      {plot.left() + 3.5 * dayWidth - 1, plot.center().y(), "2025-06-04"},  // nearer the 4th
+      {plot.left() + 3.5 * dayWidth + 1, plot.center().y(), "2025-06-05"},  // nearer the 5th
       {plot.right() - 1, plot.bottom() - 1, "2025-06-10"},
       {plot.left() - 5, plot.center().y(), std::nullopt},  // over the value labels
       {plot.center().x(), plot.top() - 5, std::nullopt},   // above the plot
