@@ -20,7 +20,6 @@
 #include <string_view>
 
 #include "ui/theme/appearance_choice.h"
-#include "ui/theme/appearance_choice.h"
 #include "ui/theme/tide_fonts.h"
 #include "app/window/main_window.h"
 #include "app/window/content_view.h"
@@ -95,7 +94,6 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  if (options->dark) QApplication::setPalette(quillmar::Tide::darkPalette());
   quillmar::Tide::registerFonts();
 
   try {
@@ -108,6 +106,9 @@ int main(int argc, char** argv) {
          .agentExecutable = QApplication::applicationDirPath() + QStringLiteral("/quillmar"),
          // The appearance asked for, whatever the desktop prefers.
          .followDesktopAppearance = false});
+    // The appearance asked for, over the one the settings remember.
+    quillmar::Tide::applyAppearance(options->dark ? quillmar::AppearanceChoice::dark
+                                                  : quillmar::AppearanceChoice::light);
     quillmar::reloadNow(mainWindow.model());
     QWidget* window = &mainWindow.settingsWindow();
     mainWindow.contentView().setComparePrevious(options->compare);

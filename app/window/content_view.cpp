@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/theme/control_style.h"
 #include "ui/theme/icon.h"
 #include "ui/theme/tide.h"
 #include "ui/widgets/segmented_control.h"
@@ -129,8 +130,8 @@ QWidget* ContentView::makeToolbar() {
   connect(&model_, &AppModel::refreshingChanged, refresh, showRefreshing);
   showRefreshing();
   refresh_ = refresh;
-  // The switch stands as tall as the button beside it.
-  segments->setFixedHeight(refresh->sizeHint().height());
+  // The button stands as tall as the switch beside it, as every control of the theme does.
+  refresh->setFixedHeight(Tide::controlHeight);
   layout->addWidget(segments);
   layout->addWidget(refresh);
   return bar;

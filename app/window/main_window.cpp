@@ -37,6 +37,8 @@ MainWindow::MainWindow(Options options, QObject* parent)
       settings_(std::move(options.settingsFile)),
       appearance_(settings_.appearance()),
       startOnShow_(options.startOnShow) {
+  // The remembered choice, before any window is laid out: the controls' sizes follow the theme.
+  applyAppearance();
   mainWindow_->setWindowTitle(QStringLiteral("Quillmar"));
   contentView_ = new ContentView(*model_, options.agentExecutable);
   contentView_->setComparePrevious(settings_.comparePrevious());
@@ -78,9 +80,6 @@ MainWindow::MainWindow(Options options, QObject* parent)
 
   buildMenus();
   restoreWindow();
-  // The remembered choice; the platform's palette stays as it is for System until the desktop
-  // states a preference.
-  if (appearance_ != AppearanceChoice::system) applyAppearance();
   if (options.followDesktopAppearance) {
     colorScheme_ = new DesktopColorScheme(this);
     connect(colorScheme_, &DesktopColorScheme::preferenceChanged, this, [this] {

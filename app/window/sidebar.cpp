@@ -22,7 +22,6 @@ constexpr int rowHeight = 28;
 constexpr int margin = 8;
 constexpr int padding = 8;               // inside a row, before the icon and after the count
 constexpr double highlightRadius = 6;
-constexpr double highlightOpacity = 0.18;  // of the accent, behind the highlighted row
 
 // Draws the rows on the theme's colours: a heading in small muted capitals' stead, a row as its
 // icon, its name (cut short when needed) and, for a site, its visitor count at the trailing
@@ -49,7 +48,7 @@ class SidebarDelegate : public QStyledItemDelegate {
     }
     if (row.state & QStyle::State_Selected) {
       painter->setPen(Qt::NoPen);
-      painter->setBrush(Tide::accent.resolve(colors, highlightOpacity));
+      painter->setBrush(Tide::accent.resolve(colors, Tide::highlightOpacity));
       painter->drawRoundedRect(QRectF(row.rect).adjusted(0, 1, 0, -1), highlightRadius,
                                highlightRadius);
     }

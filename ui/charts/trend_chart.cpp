@@ -316,7 +316,7 @@ void TrendChart::paintEvent(QPaintEvent*) {
   }
 
   if (keyboardFocus_ && hasFocus()) {
-    painter.setPen(QPen(Tide::accent.resolve(colors, 0.6), 1.5));
+    painter.setPen(QPen(Tide::accent.resolve(colors), 1.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
   }

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 
+#include "ui/theme/control_style.h"
+#include "ui/theme/tide.h"
+
 namespace quillmar {
 namespace {
 
@@ -24,36 +27,42 @@ const ChoiceNames& namesOf(AppearanceChoice choice) {
   return choiceNames[0];
 }
 
-// The roles of a palette, from a few base colours; disabled text is the muted mix.
-QPalette paletteFrom(QColor window, QColor base, QColor alternate, QColor text, QColor button,
-                     QColor highlight, QColor link, QColor shadow) {
-  QPalette palette;
+// The window palette of one appearance, from the theme's colours: windows on `surface`, text
+// in `ink`, fields on white (light) or `tile` (dark), the selection and links in `accent`.
+// Disabled text is the mix of ink and surface: it is meant to recede.
+QPalette paletteFor(Appearance appearance) {
+  const auto color = [appearance](const DynamicColor& named) { return named.resolve(appearance); };
+  const QColor window = color(Tide::surface), text = color(Tide::ink), muted = color(Tide::muted);
+  const QColor field = appearance == Appearance::light ? QColor(Qt::white) : color(Tide::tile);
+  const QColor button = color(Tide::tile), accent = color(Tide::accent);
   const QColor disabledText = QColor::fromRgbF((text.redF() + window.redF()) / 2,
                                                (text.greenF() + window.greenF()) / 2,
                                                (text.blueF() + window.blueF()) / 2);
+  QPalette palette;
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     const bool disabled = group == QPalette::Disabled;
     const QColor ink = disabled ? disabledText : text;
     palette.setColor(group, QPalette::Window, window);
     palette.setColor(group, QPalette::WindowText, ink);
-    palette.setColor(group, QPalette::Base, disabled ? window : base);
-    palette.setColor(group, QPalette::AlternateBase, alternate);
-    palette.setColor(group, QPalette::ToolTipBase, base);
+    palette.setColor(group, QPalette::Base, disabled ? window : field);
+    palette.setColor(group, QPalette::AlternateBase, button);
+    palette.setColor(group, QPalette::ToolTipBase, window);
     palette.setColor(group, QPalette::ToolTipText, text);
-    palette.setColor(group, QPalette::PlaceholderText, disabledText);
+    palette.setColor(group, QPalette::PlaceholderText, muted);
     palette.setColor(group, QPalette::Text, ink);
     palette.setColor(group, QPalette::Button, button);
     palette.setColor(group, QPalette::ButtonText, ink);
-    palette.setColor(group, QPalette::BrightText, Qt::white);
+    palette.setColor(group, QPalette::BrightText, window);
     palette.setColor(group, QPalette::Light, button.lighter(130));
-    palette.setColor(group, QPalette::Midlight, button.lighter(115));
-    palette.setColor(group, QPalette::Mid, button.darker(130));
-    palette.setColor(group, QPalette::Dark, button.darker(160));
-    palette.setColor(group, QPalette::Shadow, shadow);
-    palette.setColor(group, QPalette::Highlight, disabled ? button.darker(130) : highlight);
-    palette.setColor(group, QPalette::HighlightedText, disabled ? disabledText : QColor(Qt::white));
-    palette.setColor(group, QPalette::Link, link);
-    palette.setColor(group, QPalette::LinkVisited, link.darker(120));
+    palette.setColor(group, QPalette::Midlight, color(Tide::line));
+    palette.setColor(group, QPalette::Mid, color(Tide::edge));
+    palette.setColor(group, QPalette::Dark, color(Tide::edge).darker(130));
+    palette.setColor(group, QPalette::Shadow, appearance == Appearance::light ? QColor(118, 118, 118)
+                                                                              : QColor(Qt::black));
+    palette.setColor(group, QPalette::Highlight, disabled ? color(Tide::line) : accent);
+    palette.setColor(group, QPalette::HighlightedText, disabled ? disabledText : window);
+    palette.setColor(group, QPalette::Link, accent);
+    palette.setColor(group, QPalette::LinkVisited, accent);
   }
   return palette;
 }
@@ -78,28 +87,30 @@ AppearanceChoice appearanceChoiceFromKey(const QString& key) {
 namespace Tide {
 
 QPalette lightPalette() {
-  return paletteFrom(QColor(239, 241, 241), QColor(255, 255, 255), QColor(245, 247, 247),
-                     QColor(14, 40, 48), QColor(239, 241, 241), QColor(29, 110, 138),
-                     QColor(29, 110, 138), QColor(118, 118, 118));
+  return paletteFor(Appearance::light);
 }
 
 QPalette darkPalette() {
-  return paletteFrom(QColor(24, 30, 33), QColor(17, 22, 25), QColor(28, 35, 38),
-                     QColor(226, 238, 236), QColor(34, 42, 46), QColor(29, 110, 138),
-                     QColor(93, 182, 210), QColor(0, 0, 0));
+  return paletteFor(Appearance::dark);
+}
+
+Appearance appearanceFor(AppearanceChoice choice, std::optional<Appearance> desktopPreference) {
+  switch (choice) {
+    case AppearanceChoice::light: return Appearance::light;
+    case AppearanceChoice::dark: return Appearance::dark;
+    case AppearanceChoice::system: break;
+  }
+  if (desktopPreference) return *desktopPreference;
+  // Without a stated preference, the platform's own palette tells whether the desktop is light
+  // or dark; a palette that sets no role is the platform's.
+  QApplication::setPalette(QPalette());
+  return appearanceOf(QApplication::palette());
 }
 
 void applyAppearance(AppearanceChoice choice, std::optional<Appearance> desktopPreference) {
-  if (choice == AppearanceChoice::system && desktopPreference) {
-    choice = *desktopPreference == Appearance::dark ? AppearanceChoice::dark
-                                                    : AppearanceChoice::light;
-  }
-  switch (choice) {
-    // A palette that sets no role is the platform's, and Qt keeps it in step with the theme.
-    case AppearanceChoice::system: QApplication::setPalette(QPalette()); break;
-    case AppearanceChoice::light: QApplication::setPalette(lightPalette()); break;
-    case AppearanceChoice::dark: QApplication::setPalette(darkPalette()); break;
-  }
+  const Appearance appearance = appearanceFor(choice, desktopPreference);
+  QApplication::setPalette(paletteFor(appearance));
+  qApp->setStyleSheet(controlStyleSheet(appearance));
 }
 
 }  // namespace Tide

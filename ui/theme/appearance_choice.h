@@ -2,10 +2,11 @@
 
 // Which appearance the window is drawn in: the desktop's (`system`, the default), or always
 // light or always dark, as the View menu offers it. Applying a choice sets the application
-// palette, which every widget and every `DynamicColor` follows on its next paint. With `system`
-// the palette is the platform's, re-read by Qt whenever the desktop theme changes; when the
-// desktop states a light or dark preference of its own (see desktop_color_scheme.h), that
-// preference picks the palette instead. Main thread only, after the QApplication exists.
+// palette and the controls' style sheet (control_style.h), both made from the theme's colours,
+// which every widget and every `DynamicColor` follows on its next paint. With `system` the
+// light or dark preference the desktop states (see desktop_color_scheme.h) picks the
+// appearance, or else the lightness of the platform's own palette. Main thread only, after the
+// QApplication exists.
 
 #include <QPalette>
 #include <QString>
@@ -31,8 +32,13 @@ namespace Tide {
 QPalette lightPalette();
 QPalette darkPalette();
 
-// Sets the application palette for `choice`. `desktopPreference` is the light or dark
-// preference the desktop states, if any; it matters only for `system`.
+// The appearance `choice` stands for; for `system`, the desktop's preference if it states one,
+// else the appearance of the platform's palette.
+Appearance appearanceFor(AppearanceChoice choice,
+                         std::optional<Appearance> desktopPreference = std::nullopt);
+
+// Sets the application palette and style sheet for `choice`. `desktopPreference` is the light
+// or dark preference the desktop states, if any; it matters only for `system`.
 void applyAppearance(AppearanceChoice choice,
                      std::optional<Appearance> desktopPreference = std::nullopt);
 

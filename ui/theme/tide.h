@@ -1,9 +1,14 @@
 #pragma once
 
-// The colours of the application: eight named colours and the seven-colour palette that sites
+// The colours of the application: nine named colours and the seven-colour palette that sites
 // and App Store platforms take their colour from, each in a light and a dark variant. The fonts
 // are in tide_fonts.h and the number and date formats in tide_formats.h. Constant values, safe
 // from any thread.
+//
+// Every text colour stands out from what it is drawn on by at least 4.5 : 1 in both appearances
+// (`ink`, `muted`, `positive`, `negative` and `accent` on `surface` and on `tile`), and `edge`
+// and `accent` (the borders of text fields and switches, the focus rings) by at least 3 : 1.
+// `line` only separates (card outlines, grid lines) and is kept faint on purpose.
 
 #include <array>
 
@@ -14,12 +19,16 @@ namespace quillmar::Tide {
 
 inline constexpr DynamicColor accent{qRgb(29, 110, 138), qRgb(93, 182, 210)};
 inline constexpr DynamicColor ink{qRgb(14, 40, 48), qRgb(226, 238, 236)};
-inline constexpr DynamicColor muted{qRgb(85, 112, 112), qRgb(136, 162, 162)};
+inline constexpr DynamicColor muted{qRgb(66, 90, 90), qRgb(136, 162, 162)};
 inline constexpr DynamicColor surface{qRgb(247, 250, 249), qRgb(17, 37, 44)};
-inline constexpr DynamicColor tile{qRgb(218, 228, 225), qRgb(10, 23, 28)};
+inline constexpr DynamicColor tile{qRgb(227, 235, 232), qRgb(10, 23, 28)};
 inline constexpr DynamicColor line{qRgb(195, 210, 206), qRgb(33, 64, 74)};
-inline constexpr DynamicColor positive{qRgb(43, 122, 87), qRgb(92, 197, 148)};
-inline constexpr DynamicColor negative{qRgb(176, 80, 58), qRgb(229, 138, 114)};
+inline constexpr DynamicColor edge{qRgb(110, 132, 128), qRgb(98, 130, 136)};
+inline constexpr DynamicColor positive{qRgb(34, 110, 76), qRgb(92, 197, 148)};
+inline constexpr DynamicColor negative{qRgb(166, 68, 46), qRgb(229, 138, 114)};
+
+// The tint of `accent` behind a highlighted row (the sidebar's selection), over `tile`.
+inline constexpr double highlightOpacity = 0.18;
 
 inline constexpr std::array<DynamicColor, 7> palette{{
     accent,

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "ui/theme/control_style.h"
 #include "ui/theme/tide.h"
 
 namespace quillmar {
@@ -68,6 +69,8 @@ SegmentedControl::SegmentedControl(const QString& name, QWidget* parent)
   layout_->setSpacing(0);
   group_.setExclusive(true);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  // As tall as the theme's buttons and fields, wherever it stands.
+  setFixedHeight(Tide::controlHeight);
 }
 
 QAbstractButton* SegmentedControl::addSegment(const QString& text, int id) {
@@ -90,7 +93,7 @@ bool SegmentedControl::event(QEvent* event) {
 void SegmentedControl::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(Tide::line.resolve(palette()), frameWidth));
+  painter.setPen(QPen(Tide::edge.resolve(palette()), frameWidth));
   painter.setBrush(Tide::tile.resolve(palette(), 0.5));
   const double half = frameWidth / 2.0;
   painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), cornerRadius,

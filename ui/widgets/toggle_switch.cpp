@@ -37,14 +37,14 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
                    Qt::AlignLeft | Qt::AlignVCenter, text());
 
   const bool on = isChecked();
-  painter.setPen(on ? Qt::NoPen : QPen(Tide::line.resolve(colors), 1));
+  painter.setPen(on ? Qt::NoPen : QPen(Tide::edge.resolve(colors), 1));
   painter.setBrush(on ? Tide::accent.resolve(colors) : Tide::tile.resolve(colors));
   painter.drawRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 
   const double knob = trackHeight - 4;
   const QRectF knobRect(on ? track.right() - knob - 2 : track.left() + 2, track.top() + 2, knob,
                         knob);
-  painter.setPen(on ? QPen(Qt::NoPen) : QPen(Tide::line.resolve(colors), 1));
+  painter.setPen(Qt::NoPen);
   painter.setBrush(on ? Tide::surface.resolve(colors) : Tide::muted.resolve(colors));
   painter.drawEllipse(knobRect);
 

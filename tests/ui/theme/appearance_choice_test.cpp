@@ -1,11 +1,14 @@
 // The appearance choice: its texts and remembered keys, and the palette each choice gives the
-// application (System the platform's, unless the desktop states a preference).
+// application (System the theme's palette of the desktop's preference, or else of the
+// platform's own appearance).
 
 #include "ui/theme/appearance_choice.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
+
+#include "ui/theme/control_style.h"
 
 namespace quillmar {
 namespace {
@@ -31,8 +34,6 @@ class ApplyAppearanceTest : public ::testing::Test {
 };
 
 TEST_F(ApplyAppearanceTest, EachChoiceGivesItsPalette) {
-  // The offscreen platform's own palette is light.
-  const QColor platformWindow = QApplication::palette().color(QPalette::Window);
   const struct {
     AppearanceChoice choice;
     std::optional<Appearance> desktop;
@@ -50,8 +51,11 @@ TEST_F(ApplyAppearanceTest, EachChoiceGivesItsPalette) {
     Tide::applyAppearance(c.choice, c.desktop);
     EXPECT_EQ(currentAppearance(), c.expected);
   }
+  // The offscreen platform's own palette is light: System without a preference gives the
+  // theme's light palette, and the controls' style sheet with it.
   Tide::applyAppearance(AppearanceChoice::system);
-  EXPECT_EQ(QApplication::palette().color(QPalette::Window), platformWindow);
+  EXPECT_EQ(QApplication::palette(), Tide::lightPalette());
+  EXPECT_EQ(qApp->styleSheet(), Tide::controlStyleSheet(Appearance::light));
 }
 
 TEST(AppearancePaletteTest, TextStandsOutInBothPalettes) {
