@@ -9,6 +9,7 @@
 #include "app/model/app_model.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/heading.h"
+#include "ui/widgets/name_elision.h"
 
 namespace quillmar {
 namespace {
@@ -68,7 +69,11 @@ void DashboardView::redraw() {
   }
   if (!shown_ || !sameCards(shown_->widgets, found->widgets)) rebuildCards(*found);
   shown_ = *found;
-  heading_->setTitle(QString::fromStdString(found->name));
+  const QString name = QString::fromStdString(found->name);
+  QStringList names;
+  for (const Dashboard& dashboard : dashboards) names << QString::fromStdString(dashboard.name);
+  heading_->setTitle(name);
+  heading_->setTitleElision(elisionAmong(name, names));
   for (std::size_t i = 0; i < cards_.size(); ++i) {
     const Widget& widget = found->widgets[i];
     cards_[i]->setTitle(QString::fromStdString(widget.title));

@@ -19,6 +19,7 @@
 #include "ui/widgets/delta_label.h"
 #include "ui/widgets/heading.h"
 #include "ui/widgets/kpi_tile.h"
+#include "ui/widgets/name_elision.h"
 #include "ui/widgets/themed_label.h"
 
 namespace quillmar {
@@ -140,18 +141,25 @@ void OverviewView::rebuildRows() {
   const QFont totalFont = Tide::mono(13);
   std::vector<SiteLabel*> names;
   std::vector<ThemedLabel*> totals;
+  std::vector<DeltaLabel*> changes;
+  QStringList siteNames;
+  for (const OverviewSiteRow& site : figures_.sites) {
+    siteNames << QString::fromStdString(site.site.name);
+  }
   for (std::size_t index : figures_.ranking) {
     const OverviewSiteRow& site = figures_.sites[index];
     auto* row = new QWidget;
     auto* cells = new QHBoxLayout(row);
     cells->setContentsMargins(0, 0, 0, 0);
     cells->setSpacing(columnSpacing);
-    names.push_back(new SiteLabel(site.site, row));
+    const QString name = QString::fromStdString(site.site.name);
+    names.push_back(new SiteLabel(site.site, elisionAmong(name, siteNames), row));
     cells->addWidget(names.back());
     cells->addWidget(new Sparkline(site.visitors, Tide::siteColor(site.site), row));
     totals.push_back(new ThemedLabel(Tide::plainNumber(site.total), totalFont, Tide::ink, row));
     cells->addWidget(totals.back());
     auto* change = new DeltaLabel(site.total, site.previous, row);
+    changes.push_back(change);
     cells->addWidget(change);
     cells->addStretch(1);
     // A screen reader reads the row as its cells: name, visitors, change.
@@ -161,12 +169,20 @@ void OverviewView::rebuildRows() {
     rowLayout_->addWidget(row);
     rows_.push_back(row);
   }
-  // Line the cells up in columns, as a grid would.
-  int nameWidth = 0, totalWidth = 0;
+  // Line the cells up in columns, as a grid would. The name column asks for the longest name
+  // and gives way first when the screen is narrow, every row alike, the other cells being as
+  // wide in every row.
+  int nameWidth = 0, totalWidth = 0, changeWidth = 0;
   for (const SiteLabel* name : names) nameWidth = std::max(nameWidth, name->sizeHint().width());
-  for (const ThemedLabel* total : totals) totalWidth = std::max(totalWidth, total->sizeHint().width());
-  for (SiteLabel* name : names) name->setFixedWidth(nameWidth);
+  for (const ThemedLabel* total : totals) {
+    totalWidth = std::max(totalWidth, total->sizeHint().width());
+  }
+  for (const DeltaLabel* change : changes) {
+    changeWidth = std::max(changeWidth, change->sizeHint().width());
+  }
+  for (SiteLabel* name : names) name->setPreferredWidth(nameWidth);
   for (ThemedLabel* total : totals) total->setFixedWidth(totalWidth);
+  for (DeltaLabel* change : changes) change->setFixedWidth(changeWidth);
 }
 
 void OverviewView::showChanges() {

@@ -6,16 +6,42 @@
 
 namespace quillmar {
 
-SiteLabel::SiteLabel(Site site, QWidget* parent) : QWidget(parent), site_(std::move(site)) {
-  setAccessibleName(QString::fromStdString(site_.name));
-  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+SiteLabel::SiteLabel(Site site, Qt::TextElideMode elision, QWidget* parent)
+    : QWidget(parent), site_(std::move(site)), elision_(elision) {
+  setAccessibleName(name());
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void SiteLabel::setPreferredWidth(int width) {
+  preferredWidth_ = width;
+  updateGeometry();
 }
 
 QSize SiteLabel::sizeHint() const {
   const QFontMetrics metrics(font());
   // A pixel or two more than the advance, so the name is never cut by rounding.
-  return {dotSize + spacing + metrics.horizontalAdvance(QString::fromStdString(site_.name)) + 2,
-          std::max(dotSize, metrics.height())};
+  const int whole = dotSize + spacing + metrics.horizontalAdvance(name()) + 2;
+  return {std::max(whole, preferredWidth_), std::max(dotSize, metrics.height())};
+}
+
+QSize SiteLabel::minimumSizeHint() const {
+  // The dot and a few letters.
+  const QFontMetrics metrics(font());
+  return {std::min(sizeHint().width(),
+                   dotSize + spacing + metrics.horizontalAdvance(QStringLiteral("Mm\u2026"))),
+          sizeHint().height()};
+}
+
+QString SiteLabel::shownName() const {
+  const QFontMetrics metrics(font());
+  const int room = width() - dotSize - spacing;
+  if (metrics.horizontalAdvance(name()) <= room) return name();
+  return metrics.elidedText(name(), elision_, std::max(0, room));
+}
+
+void SiteLabel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  setToolTip(shownName() == name() ? QString() : name());
 }
 
 void SiteLabel::paintEvent(QPaintEvent*) {
@@ -26,10 +52,8 @@ void SiteLabel::paintEvent(QPaintEvent*) {
   painter.drawEllipse(QRectF(0, (height() - dotSize) / 2.0, dotSize, dotSize));
   painter.setPen(palette().color(QPalette::WindowText));
   painter.setFont(font());
-  const QRect text = rect().adjusted(dotSize + spacing, 0, 0, 0);
-  painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(font()).elidedText(QString::fromStdString(site_.name),
-                                                   Qt::ElideRight, text.width()));
+  painter.drawText(rect().adjusted(dotSize + spacing, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   shownName());
 }
 
 }  // namespace quillmar

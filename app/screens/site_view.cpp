@@ -14,6 +14,7 @@
 #include "ui/widgets/card.h"
 #include "ui/widgets/heading.h"
 #include "ui/widgets/kpi_tile.h"
+#include "ui/widgets/name_elision.h"
 #include "ui/widgets/segmented_control.h"
 #include "ui/widgets/toggle_switch.h"
 
@@ -120,7 +121,11 @@ void SiteView::redraw() {
   figures_ = SiteFigures::of(model_, siteID_, metric_);
   content_->setVisible(figures_.site.has_value());
   if (!figures_.site) return;
-  heading_->setTitle(QString::fromStdString(figures_.site->name));
+  const QString name = QString::fromStdString(figures_.site->name);
+  QStringList names;
+  for (const Site& site : model_.activeSites()) names << QString::fromStdString(site.name);
+  heading_->setTitle(name);
+  heading_->setTitleElision(elisionAmong(name, names));
   heading_->setSubtitle(figures_.subtitle);
   for (std::size_t i = 0; i < tiles_.size(); ++i) {
     tiles_[i]->setLabel(figures_.tiles[i].label);

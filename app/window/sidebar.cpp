@@ -10,6 +10,7 @@
 #include "ui/theme/tide.h"
 #include "ui/theme/tide_fonts.h"
 #include "ui/theme/tide_formats.h"
+#include "ui/widgets/name_elision.h"
 #include "app/model/app_model.h"
 
 namespace quillmar {
@@ -68,8 +69,9 @@ class SidebarDelegate : public QStyledItemDelegate {
     }
     painter->setFont(row.font);
     painter->setPen(Tide::ink.resolve(colors));
+    const auto elision = Qt::TextElideMode(index.data(Sidebar::elisionRole).toInt());
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(row.font).elidedText(row.text, Qt::ElideRight,
+                      QFontMetrics(row.font).elidedText(row.text, elision,
                                                         std::max(0, textRect.width())));
     painter->restore();
   }
@@ -171,17 +173,24 @@ void Sidebar::rebuild() {
   addRow(QStringLiteral("Overview"), icon("activity"), SidebarItem::overview());
   addRow(QStringLiteral("App Store"), icon("layout-grid"), SidebarItem::apps());
   const QIcon dashboardIcon = icon("layout-dashboard");
+  QStringList dashboardNames;
   for (const Dashboard& dashboard : model_.workspace().dashboards) {
-    addRow(QString::fromStdString(dashboard.name), dashboardIcon,
-           SidebarItem::dashboard(dashboard.id));
+    dashboardNames << QString::fromStdString(dashboard.name);
+  }
+  for (const Dashboard& dashboard : model_.workspace().dashboards) {
+    addName(QString::fromStdString(dashboard.name), dashboardNames, dashboardIcon,
+            SidebarItem::dashboard(dashboard.id));
   }
   addRow(QStringLiteral("Agents"), icon("cpu"), SidebarItem::agents());
   addRow(QStringLiteral("Sources & keys"), icon("key-round"), SidebarItem::sources());
 
   addHeading(QStringLiteral("Sites"));
-  for (const Site& site : model_.activeSites()) {
-    addRow(QString::fromStdString(site.name), dot(Tide::siteColor(site)),
-           SidebarItem::site(site.id));
+  const std::vector<Site> sites = model_.activeSites();
+  QStringList siteNames;
+  for (const Site& site : sites) siteNames << QString::fromStdString(site.name);
+  for (const Site& site : sites) {
+    addName(QString::fromStdString(site.name), siteNames, dot(Tide::siteColor(site)),
+            SidebarItem::site(site.id));
   }
   updateCounts();
   rebuilding_ = false;
@@ -210,8 +219,20 @@ void Sidebar::addHeading(const QString& text) {
 }
 
 void Sidebar::addRow(const QString& text, const QIcon& icon, SidebarItem item) {
-  (new QListWidgetItem(icon, text, this))->setSizeHint(QSize(0, rowHeight));
+  auto* row = new QListWidgetItem(icon, text, this);
+  row->setSizeHint(QSize(0, rowHeight));
+  row->setData(elisionRole, int(Qt::ElideRight));
   items_.push_back(std::move(item));
+}
+
+// A name from the workspace: cut where it stays told apart from the others of its section, and
+// whole in the tool tip.
+void Sidebar::addName(const QString& name, const QStringList& section, const QIcon& icon,
+                      SidebarItem item) {
+  addRow(name, icon, std::move(item));
+  QListWidgetItem* row = this->item(count() - 1);
+  row->setData(elisionRole, int(elisionAmong(name, section)));
+  row->setToolTip(name);
 }
 
 bool Sidebar::isRow(const QModelIndex& index) const {

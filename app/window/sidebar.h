@@ -3,10 +3,12 @@
 // The navigation column of the main window. Under "Portfolio": Overview, App Store, one row per
 // dashboard in workspace order, Agents, Sources & keys; under "Sites": one row per active site
 // with its colour dot, its name and its visitors over the last 30 days (always 30, whatever the
-// range switch says). Rebuilt from the model whenever its workspace changes, the counts alone
-// when its points do; the highlighted row follows `highlight`, and a row the user picks is reported
-// by `picked`. The headings can be neither picked nor focused. Drawn on the theme's colours: the
-// column on `tile`, the highlighted row on a rounded tint of `accent`. Main thread only.
+// range switch says). A name too long for the column is cut short (in the middle when it shares
+// its start with another name of its section) and shown whole in its tool tip. Rebuilt from the
+// model whenever its workspace changes, the counts alone when its points do; the highlighted row
+// follows `highlight`, and a row the user picks is reported by `picked`. The headings can be
+// neither picked nor focused. Drawn on the theme's colours: the column on `tile`, the
+// highlighted row on a rounded tint of `accent`. Main thread only.
 
 #include <QListWidget>
 
@@ -40,6 +42,7 @@ class Sidebar : public QListWidget {
   QSize sizeHint() const override;
 
   static constexpr int countRole = Qt::UserRole + 1;  // a site row's 30-day visitor count
+  static constexpr int elisionRole = Qt::UserRole + 2;  // where a long name is cut
   static constexpr int visitorDays = 30;
 
  signals:
@@ -62,6 +65,8 @@ class Sidebar : public QListWidget {
   QIcon icon(const char* name);
   void addHeading(const QString& text);
   void addRow(const QString& text, const QIcon& icon, SidebarItem item);
+  void addName(const QString& name, const QStringList& section, const QIcon& icon,
+               SidebarItem item);
 
   AppModel& model_;
   std::vector<std::optional<SidebarItem>> items_;  // one per row

@@ -57,8 +57,8 @@ QPalette paletteFor(Appearance appearance) {
     palette.setColor(group, QPalette::Midlight, color(Tide::line));
     palette.setColor(group, QPalette::Mid, color(Tide::edge));
     palette.setColor(group, QPalette::Dark, color(Tide::edge).darker(130));
-    palette.setColor(group, QPalette::Shadow, appearance == Appearance::light ? QColor(118, 118, 118)
-                                                                              : QColor(Qt::black));
+    palette.setColor(group, QPalette::Shadow,
+                     appearance == Appearance::light ? QColor(118, 118, 118) : QColor(Qt::black));
     palette.setColor(group, QPalette::Highlight, disabled ? color(Tide::line) : accent);
     palette.setColor(group, QPalette::HighlightedText, disabled ? disabledText : window);
     palette.setColor(group, QPalette::Link, accent);

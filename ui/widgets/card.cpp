@@ -17,6 +17,8 @@ Card::Card(const QString& title, const std::optional<QString>& subtitle, QWidget
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(inset, inset, inset, inset);
   layout->setSpacing(spacing);
+  // A title (a dashboard widget's, set by an agent) never makes the card wider than its place.
+  title_->setElideMode(Qt::ElideRight);
   layout->addWidget(title_);
   setAccessibleName(title);
   if (subtitle) {

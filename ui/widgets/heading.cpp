@@ -17,6 +17,7 @@ Heading::Heading(const QString& title, const QString& subtitle, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
   subtitle_->setWordWrap(true);
+  title_->setElideMode(Qt::ElideRight);
   layout->addWidget(title_);
   layout->addWidget(subtitle_);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -28,6 +29,14 @@ QString Heading::title() const {
 
 void Heading::setTitle(const QString& title) {
   title_->setText(title);
+}
+
+void Heading::setTitleElision(Qt::TextElideMode mode) {
+  title_->setElideMode(mode);
+}
+
+QString Heading::shownTitle() const {
+  return title_->shownText();
 }
 
 QString Heading::subtitle() const {

@@ -1,6 +1,8 @@
 #include "ui/widgets/themed_label.h"
 
 #include <QEvent>
+#include <QPainter>
+#include <QStyle>
 
 namespace quillmar {
 
@@ -27,8 +29,59 @@ void ThemedLabel::applyColor() {
   setPalette(colors);
 }
 
+void ThemedLabel::setText(const QString& text) {
+  QLabel::setText(text);
+  updateToolTip();
+}
+
+void ThemedLabel::setElideMode(Qt::TextElideMode mode) {
+  elideMode_ = mode;
+  updateGeometry();
+  updateToolTip();
+  update();
+}
+
+QString ThemedLabel::shownText() const {
+  if (elideMode_ == Qt::ElideNone || wordWrap()) return text();
+  const QRect room = contentsRect();
+  const QFontMetrics metrics(font());
+  // Cut only when the text really is wider than the room.
+  if (metrics.horizontalAdvance(text()) <= room.width()) return text();
+  return metrics.elidedText(text(), elideMode_, room.width());
+}
+
+QSize ThemedLabel::minimumSizeHint() const {
+  const QSize full = QLabel::minimumSizeHint();
+  if (elideMode_ == Qt::ElideNone || wordWrap()) return full;
+  // Room for a few letters and the ellipsis.
+  const QFontMetrics metrics(font());
+  const int few = metrics.horizontalAdvance(QStringLiteral("Mm\u2026"));
+  return {std::min(full.width(), few), full.height()};
+}
+
+void ThemedLabel::paintEvent(QPaintEvent* event) {
+  if (elideMode_ == Qt::ElideNone || wordWrap()) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(),
+                        shownText(), foregroundRole());
+}
+
+void ThemedLabel::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  updateToolTip();
+}
+
+void ThemedLabel::updateToolTip() {
+  if (elideMode_ == Qt::ElideNone) return;
+  setToolTip(shownText() == text() ? QString() : text());
+}
+
 void ThemedLabel::changeEvent(QEvent* event) {
   if (event->type() == QEvent::PaletteChange) applyColor();
+  if (event->type() == QEvent::FontChange) updateToolTip();
   QLabel::changeEvent(event);
 }
 

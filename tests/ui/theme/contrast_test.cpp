@@ -32,7 +32,9 @@ double contrast(const QColor& a, const QColor& b) {
 
 // `color` at `opacity` laid over the opaque `under`.
 QColor over(const QColor& color, double opacity, const QColor& under) {
-  const auto mix = [&](double top, double bottom) { return top * opacity + bottom * (1 - opacity); };
+  const auto mix = [&](double top, double bottom) {
+    return top * opacity + bottom * (1 - opacity);
+  };
   return QColor::fromRgbF(float(mix(color.redF(), under.redF())),
                           float(mix(color.greenF(), under.greenF())),
                           float(mix(color.blueF(), under.blueF())));
