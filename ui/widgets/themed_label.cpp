@@ -77,6 +77,8 @@ void ThemedLabel::resizeEvent(QResizeEvent* event) {
 void ThemedLabel::updateToolTip() {
   if (elideMode_ == Qt::ElideNone) return;
   setToolTip(shownText() == text() ? QString() : text());
+  // Screen readers read the whole text, not what fits.
+  setAccessibleName(text());
 }
 
 void ThemedLabel::changeEvent(QEvent* event) {

@@ -40,6 +40,7 @@ class ThemedLabel : public QLabel {
 
  private:
   void applyColor();
+  // The tool tip and accessible name of a label that may be cut short.
   void updateToolTip();
 
   DynamicColor color_;
