@@ -116,7 +116,6 @@ TEST_F(MainWindowTest, EveryIconIsRedrawnWhenTheAppearanceChanges) {
   ASSERT_NE(agents, nullptr);
   QPushButton* copy = agents->copyButton();
   ASSERT_NE(copy, nullptr);
-  const QPalette before = QApplication::palette();
   const struct {
     const char* where;
     std::function<QIcon()> icon;
@@ -128,12 +127,13 @@ TEST_F(MainWindowTest, EveryIconIsRedrawnWhenTheAppearanceChanges) {
   for (const auto& each : icons) {
     EXPECT_EQ(testing::inkOf(each.icon()), Tide::ink.resolve(Appearance::light)) << each.where;
   }
-  QApplication::setPalette(Tide::darkPalette());
+  // As the View menu switches: the palette and the controls' style sheet together.
+  Tide::applyAppearance(AppearanceChoice::dark);
   QApplication::processEvents();
   for (const auto& each : icons) {
     EXPECT_EQ(testing::inkOf(each.icon()), Tide::ink.resolve(Appearance::dark)) << each.where;
   }
-  QApplication::setPalette(before);
+  Tide::applyAppearance(AppearanceChoice::light);
   QApplication::processEvents();
   for (const auto& each : icons) {
     EXPECT_EQ(testing::inkOf(each.icon()), Tide::ink.resolve(Appearance::light)) << each.where;
