@@ -261,6 +261,11 @@ void MainWindow::rememberWindow() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == mainWindow_.get() && event->type() == QEvent::Close) rememberWindow();
+  // The desktop's theme changed: with System, the theme's palette follows its light or dark.
+  if (watched == mainWindow_.get() && event->type() == QEvent::ThemeChange &&
+      appearance_ == AppearanceChoice::system) {
+    QTimer::singleShot(0, this, &MainWindow::applyAppearance);
+  }
   if (watched == mainWindow_.get() && event->type() == QEvent::Show && startOnShow_ &&
       !model_->started()) {
     // After the window is on screen, so the first read does not delay it.

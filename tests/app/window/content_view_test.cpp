@@ -16,6 +16,7 @@
 #include "app/window/sidebar.h"
 #include "support/drawn_text.h"
 #include "ui/widgets/kpi_tile.h"
+#include "ui/widgets/segmented_control.h"
 
 namespace quillmar {
 namespace {
@@ -271,6 +272,19 @@ TEST_F(ContentViewTest, RefreshIsDisabledWhileARefreshRuns) {
   ASSERT_TRUE(finished.wait(10'000));
   EXPECT_FALSE(model.refreshing());
   EXPECT_TRUE(refresh->isEnabled());
+}
+
+TEST_F(ContentViewTest, TheSiteScreensTwoSwitchesStandEquallyTall) {
+  ContentView view(model);
+  view.resize(900, 600);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.select(SidebarItem::site("blog"));
+  QApplication::processEvents();
+  const QList<SegmentedControl*> switches = view.findChildren<SegmentedControl*>();
+  ASSERT_EQ(switches.size(), 2);  // the range in the toolbar, the metric on the screen
+  EXPECT_EQ(switches[0]->height(), switches[1]->height());
+  EXPECT_EQ(switches[0]->height(), view.refreshButton()->height());
 }
 
 }  // namespace
