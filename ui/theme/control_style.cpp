@@ -41,7 +41,7 @@ QToolButton:hover { background: %hover; }
 QToolButton:pressed { background: %pressed; }
 QToolButton:focus { border: 2px solid %accent; }
 QToolButton:disabled { color: %muted; }
-QLineEdit, QComboBox {
+QLineEdit {
   color: %ink; background: %field; border: 1px solid %edge; border-radius: %radiuspx;
   padding: 0 6px; min-height: %innerpx; selection-color: %surface;
   selection-background-color: %accent;
@@ -50,12 +50,11 @@ QPlainTextEdit, QTextEdit {
   color: %ink; background: %field; border: 1px solid %edge; border-radius: %radiuspx;
   selection-color: %surface; selection-background-color: %accent;
 }
-QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus,
+QLineEdit:focus, QPlainTextEdit:focus,
 QTextEdit:focus { border: 2px solid %accent; padding: 0 5px; }
 QPlainTextEdit:focus, QTextEdit:focus { padding: 0; }
-QLineEdit:disabled, QComboBox:disabled, QPlainTextEdit:disabled,
+QLineEdit:disabled, QPlainTextEdit:disabled,
 QTextEdit:disabled { color: %muted; background: transparent; border-color: %line; }
-QComboBox::drop-down { border: none; width: 18px; }
 QComboBox QAbstractItemView {
   color: %ink; background: %surface; border: 1px solid %edge;
   selection-color: %surface; selection-background-color: %accent;

@@ -1,11 +1,13 @@
 #pragma once
 
-// How the standard controls look in the theme: push and tool buttons, text fields and combo boxes,
-// scroll bars, the menu bar and menus with their highlight, tool tips. A style sheet made from
-// the theme's colours for one appearance, applied to the whole application together with the
-// matching palette (appearance_choice.h), so no control keeps the platform's grey and blue.
-// Custom-drawn views (cards, tiles, charts, the sidebar, switches) draw themselves and are left
-// alone. Safe from any thread; applying it is the caller's business (main thread).
+// How the standard controls look in the theme: push and tool buttons, text fields, scroll bars,
+// the menu bar and menus with their highlight, tool tips, the lists combo boxes drop down. A
+// style sheet made from the theme's colours for one appearance, applied to the whole application
+// together with the matching palette (appearance_choice.h), so no control keeps the platform's
+// grey and blue. Custom-drawn views (cards, tiles, charts, the sidebar, switches) draw
+// themselves and are left alone, and so are spin boxes and the combo boxes themselves: a style
+// sheet would take their arrows, which the style draws in the palette's colours. Safe from any
+// thread; applying it is the caller's business (main thread).
 
 #include <QString>
 
