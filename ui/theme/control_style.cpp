@@ -20,8 +20,8 @@ QString css(const DynamicColor& color, Appearance appearance, double opacity = 1
 
 QString controlStyleSheet(Appearance appearance) {
   // A field's own fill: white on the light surface, the deeper tile colour on the dark one.
-  const QString field = appearance == Appearance::light ? QStringLiteral("#ffffff")
-                                                        : css(tile, appearance);
+  const QString field =
+      appearance == Appearance::light ? QStringLiteral("#ffffff") : css(tile, appearance);
   // Inside a one-point border, a single-line control is this tall.
   const int inner = controlHeight - 2;
   QString sheet = QStringLiteral(R"(

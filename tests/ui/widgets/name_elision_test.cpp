@@ -15,8 +15,12 @@ namespace quillmar {
 namespace {
 
 TEST(NameElisionTest, MiddleOnlyAmongNamesWithALongCommonStart) {
-  const QStringList sites{"Brightpath Learning", "Brightpath Learning 16", "Brightpath Tours",
-                          "Tidewater Tours", "Blog", "Blog"};
+  const QStringList sites{"Brightpath Learning",
+                          "Brightpath Learning 16",
+                          "Brightpath Tours",
+                          "Tidewater Tours",
+                          "Blog",
+                          "Blog"};
   const struct {
     const char* name;
     Qt::TextElideMode expected;
