@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -41,6 +42,9 @@ KeyboardShortcutsWindow::KeyboardShortcutsWindow(const QList<QAction*>& actions,
     keys->setFont(Tide::mono(12));
     table_->setItem(row, 1, keys);
   }
+  // Closed with Escape, like a dialog.
+  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+          &QWidget::close);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(12, 12, 12, 12);
   layout->addWidget(table_);

@@ -2,7 +2,7 @@
 
 // The Help menu's "Keyboard Shortcuts" window: every command that has keys, with its keys, in
 // the order given. Built from the actions themselves, so it lists exactly what the keys do.
-// Owned by whoever creates it; main thread only.
+// Escape closes it. Owned by whoever creates it; main thread only.
 
 #include <QList>
 #include <QWidget>

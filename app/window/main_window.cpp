@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -33,7 +34,8 @@ MainWindow::MainWindow(Options options, QObject* parent)
                                      options.session ? *options.session : HttpSession::shared(),
                                      this)),
       mainWindow_(std::make_unique<QMainWindow>()),
-      settingsWindow_(std::make_unique<QWidget>()),
+      // A dialog, not a plain window: screen readers announce it as one, and Escape closes it.
+      settingsWindow_(std::make_unique<QDialog>()),
       settings_(std::move(options.settingsFile)),
       appearance_(settings_.appearance()),
       startOnShow_(options.startOnShow) {
@@ -118,7 +120,8 @@ void MainWindow::buildMenus() {
   });
   file->addSeparator();
   QAction* settings = file->addAction(QStringLiteral("Settings\u2026"));
-  settings->setShortcut(QKeySequence::Preferences);
+  // Ctrl+, on every desktop: the platform's Preferences keys are empty on most of them.
+  settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
   settings->setMenuRole(QAction::PreferencesRole);
   connect(settings, &QAction::triggered, this, [this] {
     settingsWindow_->show();

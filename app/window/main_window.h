@@ -2,10 +2,10 @@
 
 // The window application's main window titled "Quillmar" and what hangs off it: the content
 // view (at least 900 x 600, the menu bar coming on top), its menu commands ("Refresh Now" on
-// Ctrl+R, "Settings…", "Check for Updates…" only when updates are configured, "About
-// Quillmar", "Quit"; the View menu's ranges
-// on Ctrl+1/2/3, sidebar rows on Ctrl+Up/Down and the appearance; Help's "Keyboard
-// Shortcuts"), the settings window and the keyboard shortcuts window. It owns the application
+// Ctrl+R, "Settings…" on Ctrl+comma, "Check for Updates…" only when updates are configured,
+// "About Quillmar", "Quit"; the View menu's ranges on Ctrl+1/2/3, sidebar rows on
+// Ctrl+Up/Down and the appearance; Help's "Keyboard Shortcuts"), the settings window (a
+// dialog, closed by Escape) and the keyboard shortcuts window. It owns the application
 // model and the update checks for the life of the application; the model starts its polling
 // and daily refresh when the main window is first shown. The window's size and position, the
 // sidebar width and the appearance are remembered in `Options::settingsFile`.

@@ -202,8 +202,15 @@ void Sidebar::updateCounts() {
   for (std::size_t row = 0; row < items_.size(); ++row) {
     const std::optional<SidebarItem>& entry = items_[row];
     if (!entry || entry->kind != SidebarItem::Kind::site) continue;
-    item(int(row))->setData(countRole,
-                            Tide::plainNumber(model_.total(Metric::users, entry->id, period)));
+    const double visitors = model_.total(Metric::users, entry->id, period);
+    QListWidgetItem* site = item(int(row));
+    site->setData(countRole, Tide::plainNumber(visitors));
+    // Read as one sentence: "Blog, 300 visitors in the last 30 days".
+    site->setData(Qt::AccessibleTextRole,
+                  QStringLiteral("%1, %2 %3 in the last %4 days")
+                      .arg(site->text(), Tide::plainNumber(visitors),
+                           visitors == 1 ? QStringLiteral("visitor") : QStringLiteral("visitors"))
+                      .arg(visitorDays));
   }
 }
 

@@ -3,12 +3,13 @@
 // The navigation column of the main window. Under "Portfolio": Overview, App Store, one row per
 // dashboard in workspace order, Agents, Sources & keys; under "Sites": one row per active site
 // with its colour dot, its name and its visitors over the last 30 days (always 30, whatever the
-// range switch says). A name too long for the column is cut short (in the middle when it shares
-// its start with another name of its section) and shown whole in its tool tip. Rebuilt from the
-// model whenever its workspace changes, the counts alone when its points do; the highlighted row
-// follows `highlight`, and a row the user picks is reported by `picked`. The headings can be
-// neither picked nor focused. Drawn on the theme's colours: the column on `tile`, the
-// highlighted row on a rounded tint of `accent`. Main thread only.
+// range switch says), which screen readers hear with the name. A name too long for the column
+// is cut short (in the middle when it shares its start with another name of its section) and
+// shown whole in its tool tip. Rebuilt from the model whenever its workspace changes, the counts
+// alone when its points do; the highlighted row follows `highlight`, and a row the user picks is
+// reported by `picked`. The headings can be neither picked nor focused. Drawn on the theme's
+// colours: the column on `tile`, the highlighted row on a rounded tint of `accent`. Main thread
+// only.
 
 #include <QListWidget>
 

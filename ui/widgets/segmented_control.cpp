@@ -71,6 +71,7 @@ SegmentedControl::SegmentedControl(const QString& name, QWidget* parent)
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   // As tall as the theme's buttons and fields, wherever it stands.
   setFixedHeight(Tide::controlHeight);
+  connect(&group_, &QButtonGroup::buttonToggled, this, &SegmentedControl::updateTabStop);
 }
 
 QAbstractButton* SegmentedControl::addSegment(const QString& text, int id) {
@@ -79,7 +80,19 @@ QAbstractButton* SegmentedControl::addSegment(const QString& text, int id) {
   segment->setAttribute(Qt::WA_Hover);
   group_.addButton(segment, id);
   layout_->addWidget(segment);
+  updateTabStop();
   return segment;
+}
+
+// As in a group of radio buttons, Tab stops once, on the chosen segment (the first while none
+// is chosen); the arrow keys move between the segments.
+void SegmentedControl::updateTabStop() {
+  const QList<QAbstractButton*> segments = group_.buttons();
+  QAbstractButton* stop = group_.checkedButton();
+  if (!stop && !segments.isEmpty()) stop = segments.front();
+  for (QAbstractButton* segment : segments) {
+    segment->setFocusPolicy(segment == stop ? Qt::StrongFocus : Qt::ClickFocus);
+  }
 }
 
 bool SegmentedControl::event(QEvent* event) {

@@ -3,7 +3,7 @@
 // A row of mutually exclusive choices in one rounded frame, the chosen segment filled with the
 // accent: the toolbar's range switch. Screen readers find a group under the given name holding
 // one radio button per segment; the arrow keys move the choice as they do between radio
-// buttons. The segments belong to the control; `group` reports clicks by segment id.
+// buttons, and Tab lands on the chosen segment only. The segments belong to the control; `group` reports clicks by segment id.
 // Main thread only.
 
 #include <QButtonGroup>
@@ -31,6 +31,8 @@ class SegmentedControl : public QGroupBox {
   bool event(QEvent* event) override;
 
  private:
+  void updateTabStop();
+
   QButtonGroup group_;
   QHBoxLayout* layout_;
 };

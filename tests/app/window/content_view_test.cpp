@@ -2,6 +2,7 @@
 // selection and the screen it shows, the range switch and the Refresh button.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QAccessible>
 #include <QSignalSpy>
@@ -79,6 +80,15 @@ TEST_F(ContentViewTest, SiteRowsCountThirtyDaysOfVisitorsWhateverTheRange) {
   const int docs = view.sidebar().rowOf(SidebarItem::site("docs"));
   EXPECT_EQ(view.sidebar().item(blog)->data(Sidebar::countRole).toString(), "37,500");
   EXPECT_EQ(view.sidebar().item(docs)->data(Sidebar::countRole).toString(), "0");
+  // A screen reader hears the name with its count.
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view.sidebar());
+  ASSERT_NE(list, nullptr);
+  QStringList spoken;
+  for (int child = 0; child < list->childCount(); ++child) {
+    spoken << list->child(child)->text(QAccessible::Name);
+  }
+  EXPECT_TRUE(spoken.contains("Blog, 37,500 visitors in the last 30 days")) << spoken.join(" | ").toStdString();
+  EXPECT_TRUE(spoken.contains("Docs, 0 visitors in the last 30 days"));
 
   view.rangeButton(7)->click();
   EXPECT_EQ(model.range(), 7);
@@ -161,6 +171,14 @@ TEST_F(ContentViewTest, TheRangeSwitchIsOneGroupOfRadioButtons) {
   EXPECT_EQ(model.range(), 90);
   QTest::keyClick(view.rangeButton(90), Qt::Key_Left);
   EXPECT_EQ(model.range(), 30);
+
+  // Tab from the sidebar lands on the chosen segment, whichever it is.
+  for (int days : {30, 90}) {
+    model.setRange(days);
+    view.sidebar().setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&view.sidebar(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), view.rangeButton(days)) << days;
+  }
 }
 
 TEST_F(ContentViewTest, ASelectedSiteThatIsArchivedStaysSelectedWithoutARow) {

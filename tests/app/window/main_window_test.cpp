@@ -3,6 +3,7 @@
 // that cannot be opened.
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
@@ -250,6 +251,31 @@ TEST_F(MainWindowTest, KeyboardShortcutsWindowListsTheKeys) {
   }
   EXPECT_EQ(rows.size(), withKeys);
   EXPECT_FALSE(rows.join(' ').contains("About"));
+}
+
+TEST_F(MainWindowTest, CtrlCommaOpensSettingsAsADialogAndEscapeClosesTheWindows) {
+  MainWindow mainWindow(options());
+  mainWindow.show();
+  mainWindow.qMainWindow().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow.qMainWindow()));
+  QTest::keyClick(&mainWindow.qMainWindow(), Qt::Key_Comma, Qt::ControlModifier);
+  QWidget& settings = mainWindow.settingsWindow();
+  ASSERT_TRUE(settings.isVisible());
+  QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&settings);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+  EXPECT_EQ(dialog->text(QAccessible::Name), "Quillmar Settings");
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
+  QTest::keyClick(settings.focusWidget() ? settings.focusWidget() : &settings, Qt::Key_Escape);
+  EXPECT_FALSE(settings.isVisible());
+
+  mainWindow.keyboardShortcutsAction()->trigger();
+  QWidget* shortcuts = mainWindow.keyboardShortcutsWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(shortcuts));
+  QTest::keyClick(shortcuts->focusWidget() ? shortcuts->focusWidget() : shortcuts, Qt::Key_Escape);
+  EXPECT_FALSE(shortcuts->isVisible());
+  release.release();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !mainWindow.busy(); }, 10'000));
 }
 
 TEST_F(MainWindowTest, WindowSizeSidebarWidthAndAppearanceAreRemembered) {
