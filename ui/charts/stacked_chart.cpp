@@ -10,6 +10,7 @@
 #include "ui/charts/chart_accessibility.h"
 #include "ui/charts/chart_csv.h"
 #include "ui/charts/chart_axes.h"
+#include "ui/charts/folded_series.h"
 #include "ui/charts/time_axis.h"
 #include "ui/theme/tide.h"
 #include "ui/theme/tide_fonts.h"
@@ -26,6 +27,19 @@ struct StackedChart::Layout {
   double datesTop = 0;
   std::vector<QRectF> legend;        // swatch and name of each series
   std::vector<QString> legendNames;  // elided to fit the width
+  QFont readoutFont;                 // the read-out's values, mono(12)
+};
+
+struct StackedChart::Readout {
+  double x = 0;
+  QRectF box;
+  QString day;
+  std::vector<std::size_t> order;  // the series listed, top of the stack first
+  std::vector<QString> names;      // elided to fit
+  std::vector<QString> values;     // parallel to `order`
+  QString total;
+  double lineHeight = 0;
+  double valueWidth = 0;
 };
 
 namespace {
@@ -33,6 +47,9 @@ namespace {
 constexpr double dateLabelsSpacing = 4;  // between the plot and the date labels
 constexpr double legendTopSpacing = 8;   // between the date labels and the legend
 constexpr double swatchGap = 4;          // between a legend dot and its name
+constexpr double readoutGap = 8;         // between the rule and the bubble beside it
+constexpr double readoutColumnGap = 12;  // between a name and its value in the bubble
+constexpr double readoutNameWidth = 160; // longer names are cut short in the bubble
 
 std::size_t rowCount(const std::vector<std::string>& days, const Series& series) {
   return std::min(days.size(), series.values.size());
@@ -57,7 +74,7 @@ std::pair<double, double> stackedRange(const std::vector<std::string>& days,
 
 StackedChart::StackedChart(std::vector<std::string> days, std::vector<Series> series, bool bars,
                            QWidget* parent)
-    : DatedChart(std::move(days), parent), series_(std::move(series)), bars_(bars) {
+    : DatedChart(std::move(days), parent), series_(foldedSeries(std::move(series))), bars_(bars) {
   installChartAccessibility();
   installChartCsv(*this);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -68,7 +85,7 @@ StackedChart::~StackedChart() = default;
 
 void StackedChart::setData(std::vector<std::string> days, std::vector<Series> series) {
   setDays(std::move(days));
-  series_ = std::move(series);
+  series_ = foldedSeries(std::move(series));
   dataChanged();
 }
 
@@ -110,6 +127,7 @@ const StackedChart::Layout& StackedChart::layout() const {
   layout->size = size();
   layout->fonts = AxisFonts::current();
   layout->legendFont = Tide::textStyle(Tide::TextStyle::caption);
+  layout->readoutFont = Tide::mono(12);
   const QFontMetricsF valueMetrics(layout->fonts.values), dateMetrics(layout->fonts.dates),
       legendMetrics(layout->legendFont);
 
@@ -159,6 +177,68 @@ QRectF StackedChart::plotRect() const {
 
 std::vector<QRectF> StackedChart::legendRects() const {
   return layout().legend;
+}
+
+std::optional<StackedChart::Readout> StackedChart::readout() const {
+  const auto index = selectedIndex();
+  if (!index) return std::nullopt;
+  const Layout& layout = this->layout();
+  const QRectF& plot = layout.plot;
+  Readout readout;
+  const double start = axis().x(axis().start(*index), plot.left(), plot.right());
+  readout.x = bars_ ? (start + axis().x(axis().end(*index), plot.left(), plot.right())) / 2 : start;
+  readout.day = selectedDayText(*index);
+  const QFontMetricsF names(layout.legendFont), values(layout.readoutFont);
+  double total = 0, nameWidth = names.horizontalAdvance(QStringLiteral("Total"));
+  for (std::size_t i = series_.size(); i-- > 0;) {
+    const Series& one = series_[i];
+    // A day past the end of a shorter series has no value to show.
+    const bool has = *index < one.values.size() && std::isfinite(one.values[*index]);
+    if (has) total += one.values[*index];
+    readout.order.push_back(i);
+    readout.names.push_back(names.elidedText(one.name, Qt::ElideMiddle, readoutNameWidth));
+    readout.values.push_back(has ? formats().plain(one.values[*index]) : QStringLiteral("–"));
+    nameWidth = std::max(nameWidth, names.horizontalAdvance(readout.names.back()));
+    readout.valueWidth = std::max(readout.valueWidth, values.horizontalAdvance(readout.values.back()));
+  }
+  readout.total = formats().plain(total);
+  readout.valueWidth = std::max(readout.valueWidth, values.horizontalAdvance(readout.total));
+  readout.lineHeight = std::ceil(std::max(names.height(), values.height()));
+  const double width = std::ceil(std::max(names.horizontalAdvance(readout.day),
+                                          swatchSize + swatchGap + nameWidth + readoutColumnGap +
+                                              readout.valueWidth)) +
+                       2 * annotationInset;
+  const double height = readout.lineHeight * double(readout.order.size() + 2) + 2 * annotationInset;
+  // Beside the rule, on its right unless the plot ends first; never outside the widget.
+  double left = readout.x + readoutGap;
+  if (left + width > plot.right()) left = readout.x - readoutGap - width;
+  left = std::max(0.0, left);
+  readout.box = QRectF(left, plot.top(), width, height);
+  return readout;
+}
+
+QString StackedChart::readoutText() const {
+  const auto readout = this->readout();
+  if (!readout) return {};
+  QStringList parts;
+  for (std::size_t i = 0; i < readout->order.size(); ++i) {
+    parts << series_[readout->order[i]].name + ' ' + readout->values[i];
+  }
+  parts << QStringLiteral("total ") + readout->total;
+  return readout->day + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+}
+
+QRectF StackedChart::annotationRect() const {
+  const auto readout = this->readout();
+  return readout ? readout->box : QRectF();
+}
+
+QRect StackedChart::readoutArea() const {
+  const auto readout = this->readout();
+  if (!readout) return {};
+  const QRectF& plot = layout().plot;
+  const QRectF rule(readout->x - 2, plot.top(), 4, plot.height() + 1);
+  return readout->box.united(rule).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
 QSize StackedChart::sizeHint() const {
@@ -263,6 +343,44 @@ void StackedChart::paintEvent(QPaintEvent*) {
     painter.setPen(text);
     painter.drawText(entry.adjusted(swatchSize + swatchGap, 0, 1, 0),
                      Qt::AlignLeft | Qt::AlignVCenter, layout.legendNames[i]);
+  }
+
+  if (const auto readout = this->readout()) drawReadout(painter, *readout);
+  drawFocusFrame(painter);
+}
+
+void StackedChart::drawReadout(QPainter& painter, const Readout& readout) const {
+  const QPalette& colors = palette();
+  const Layout& layout = this->layout();
+  drawRule(painter, readout.x, layout.plot);
+  drawBubble(painter, readout.box);
+  const QRectF text =
+      readout.box.adjusted(annotationInset, annotationInset, -annotationInset, -annotationInset);
+  auto line = [&](std::size_t row) {
+    return QRectF(text.left(), text.top() + double(row) * readout.lineHeight, text.width(),
+                  readout.lineHeight);
+  };
+  painter.setPen(Tide::ink.resolve(colors));
+  painter.setFont(layout.legendFont);
+  painter.drawText(line(0), Qt::AlignLeft | Qt::AlignVCenter, readout.day);
+  const double nameLeft = swatchSize + swatchGap;
+  for (std::size_t i = 0; i <= readout.order.size(); ++i) {
+    const QRectF row = line(i + 1);
+    const bool total = i == readout.order.size();
+    if (!total) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(series_[readout.order[i]].color.resolve(colors));
+      painter.drawEllipse(QRectF(row.left(), row.center().y() - swatchSize / 2, swatchSize,
+                                 swatchSize));
+    }
+    painter.setPen(total ? Tide::ink.resolve(colors) : Tide::muted.resolve(colors));
+    painter.setFont(layout.legendFont);
+    painter.drawText(row.adjusted(nameLeft, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     total ? QStringLiteral("Total") : readout.names[i]);
+    painter.setPen(Tide::ink.resolve(colors));
+    painter.setFont(layout.readoutFont);
+    painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter,
+                     total ? readout.total : readout.values[i]);
   }
 }
 

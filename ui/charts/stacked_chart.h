@@ -2,14 +2,17 @@
 
 // Several daily series stacked on one calendar time axis, as bars (each spanning its day) or as
 // areas, with a legend of the series names below the plot. The first series lies at the bottom
-// of the stack; each series takes its own colour. Values read on a scale on the trailing edge
-// that always includes zero.
+// of the stack; each series takes its own colour, and past what the palette tells apart the
+// smaller series are drawn as one band "Other" (folded_series.h). Values read on a scale on the
+// trailing edge that always includes zero. The hover and keyboard read-out of dated_chart.h
+// shows the selected day, each series' value on it (top of the stack first) and their total.
 //
-// The chart draws only the arrays it is given and never reads the workspace. It keeps no state
-// besides them. Colours are resolved from the widget's palette at each paint, so a switch between
+// The chart draws only the arrays it is given and never reads the workspace. Its one piece of
+// state is the selected day. Colours are resolved from the widget's palette at each paint, so a switch between
 // the light and dark appearance recolours it at once. Main thread only; nothing throws.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,11 +47,16 @@ class StackedChart : public DatedChart {
   void setData(std::vector<std::string> days, std::vector<Series> series);
   void setBars(bool bars);
 
+  // The series as drawn: those given, or the largest of them and "Other".
   const std::vector<Series>& series() const { return series_; }
   bool bars() const { return bars_; }
 
   // The area the marks are drawn in, above the date labels and the legend.
-  QRectF plotRect() const;
+  QRectF plotRect() const override;
+  // "Jun 3: Docs 30, Blog 10, total 40".
+  QString readoutText() const override;
+  // The read-out bubble of the selected day, or an empty rectangle when none is drawn.
+  QRectF annotationRect() const;
   // Where each legend entry (swatch and name) is drawn, in the order of `series`.
   std::vector<QRectF> legendRects() const;
 
@@ -63,13 +71,17 @@ class StackedChart : public DatedChart {
 
  private:
   struct Layout;
+  struct Readout;
 
   bool marksWholeDays() const override { return bars_; }
   void forgetLayout() override;
   void describe() override;
+  QRect readoutArea() const override;
+  std::optional<Readout> readout() const;
   const Layout& layout() const;
   void drawBars(QPainter& painter, const Layout& layout) const;
   void drawAreas(QPainter& painter, const Layout& layout) const;
+  void drawReadout(QPainter& painter, const Readout& readout) const;
 
   std::vector<Series> series_;
   bool bars_;

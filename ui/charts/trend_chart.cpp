@@ -4,8 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -61,8 +59,6 @@ TrendChart::TrendChart(std::vector<std::string> days, std::vector<double> values
   installChartAccessibility();
   installChartCsv(*this);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  setMouseTracking(true);
-  setFocusPolicy(Qt::StrongFocus);
   dataChanged();
 }
 
@@ -89,16 +85,6 @@ void TrendChart::setColor(DynamicColor color) {
 void TrendChart::setLabel(QString label) {
   label_ = std::move(label);
   describe();
-}
-
-void TrendChart::setSelected(std::optional<std::string> day) {
-  if (day == selected_) return;
-  // Only the rule and the bubble change: repaint where they were and where they go.
-  const QRect before = readoutArea();
-  selected_ = std::move(day);
-  const QRect after = readoutArea();
-  if (!before.isEmpty()) update(before);
-  if (!after.isEmpty()) update(after);
 }
 
 QRect TrendChart::readoutArea() const {
@@ -188,13 +174,6 @@ QRectF TrendChart::plotRect() const {
   return layout().plot;
 }
 
-std::optional<std::size_t> TrendChart::selectedIndex() const {
-  if (!selected_) return std::nullopt;
-  const auto found = std::find(days().begin(), days().end(), *selected_);
-  if (found == days().end()) return std::nullopt;
-  return std::size_t(found - days().begin());
-}
-
 std::optional<TrendChart::Readout> TrendChart::readout() const {
   const auto index = selectedIndex();
   if (!index) return std::nullopt;
@@ -202,8 +181,7 @@ std::optional<TrendChart::Readout> TrendChart::readout() const {
   const QRectF& plot = layout.plot;
   Readout readout;
   readout.x = axis().x(axis().start(*index), plot.left(), plot.right());
-  readout.day = formats().shortDay(
-      Timestamp{std::chrono::seconds{std::llround(axis().start(*index))}});
+  readout.day = selectedDayText(*index);
   // A day past the end of a shorter list of values has no value to show.
   readout.value = *index < values_.size() ? formats().plain(values_[*index]) : QStringLiteral("–");
   if (!previous_.empty()) {
@@ -221,6 +199,14 @@ std::optional<TrendChart::Readout> TrendChart::readout() const {
                         (readout.previous.isEmpty() ? 0 : QFontMetricsF(layout.caption).height());
   readout.box = QRectF(left, plot.top() - layout.annotationHeight, width, height);
   return readout;
+}
+
+QString TrendChart::readoutText() const {
+  const auto readout = this->readout();
+  if (!readout) return {};
+  QString text = readout->day + QStringLiteral(": ") + readout->value;
+  if (!readout->previous.isEmpty()) text += QStringLiteral(", ") + readout->previous.toLower();
+  return text;
 }
 
 QRectF TrendChart::annotationRect() const {
@@ -285,16 +271,8 @@ void TrendChart::paintEvent(QPaintEvent*) {
   }
 
   if (const auto readout = this->readout()) {
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(Tide::ink.resolve(colors, ruleOpacity), 1));
-    const double x = std::round(readout->x);
-    painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-    painter.setRenderHint(QPainter::Antialiasing);
-    // A hairline in `line` keeps the bubble apart from a background of the same colour.
-    painter.setPen(QPen(Tide::line.resolve(colors), 1));
-    painter.setBrush(Tide::surface.resolve(colors));
-    painter.drawRoundedRect(readout->box.adjusted(0.5, 0.5, -0.5, -0.5), annotationRadius,
-                            annotationRadius);
+    drawRule(painter, readout->x, plot);
+    drawBubble(painter, readout->box);
     const QRectF text = readout->box.adjusted(annotationInset, annotationInset, -annotationInset,
                                               -annotationInset);
     const double dayHeight = QFontMetricsF(layout.caption).height();
@@ -315,84 +293,7 @@ void TrendChart::paintEvent(QPaintEvent*) {
     }
   }
 
-  if (keyboardFocus_ && hasFocus()) {
-    painter.setPen(QPen(Tide::accent.resolve(colors), 1.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
-  }
-}
-
-void TrendChart::selectAt(QPointF position) {
-  const QRectF& plot = layout().plot;
-  if (position.x() < plot.left() || position.x() >= plot.right() || position.y() < plot.top() ||
-      position.y() > plot.bottom()) {
-    setSelected(std::nullopt);
-    return;
-  }
-  setSelected(axis().dayAt(position.x(), plot.left(), plot.right()));
-}
-
-void TrendChart::mouseMoveEvent(QMouseEvent* event) {
-  selectAt(event->position());
-  QWidget::mouseMoveEvent(event);
-}
-
-void TrendChart::mousePressEvent(QMouseEvent* event) {
-  selectAt(event->position());
-  QWidget::mousePressEvent(event);
-}
-
-void TrendChart::leaveEvent(QEvent* event) {
-  setSelected(std::nullopt);
-  QWidget::leaveEvent(event);
-}
-
-void TrendChart::keyPressEvent(QKeyEvent* event) {
-  const auto index = selectedIndex();
-  const std::size_t count = days().size();
-  std::optional<std::size_t> next;
-  switch (event->key()) {
-    case Qt::Key_Left:
-      if (count > 0) next = index ? (*index > 0 ? *index - 1 : 0) : count - 1;
-      break;
-    case Qt::Key_Right:
-      if (count > 0) next = index ? std::min(*index + 1, count - 1) : 0;
-      break;
-    case Qt::Key_Home:
-      if (count > 0) next = 0;
-      break;
-    case Qt::Key_End:
-      if (count > 0) next = count - 1;
-      break;
-    case Qt::Key_Escape:
-      if (selected_) {
-        setSelected(std::nullopt);
-        event->accept();
-        return;
-      }
-      break;
-    default: break;
-  }
-  if (!next) {
-    QWidget::keyPressEvent(event);
-    return;
-  }
-  setSelected(days()[*next]);
-  event->accept();
-}
-
-void TrendChart::focusInEvent(QFocusEvent* event) {
-  const Qt::FocusReason reason = event->reason();
-  keyboardFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                   reason == Qt::ShortcutFocusReason;
-  update();
-  QWidget::focusInEvent(event);
-}
-
-void TrendChart::focusOutEvent(QFocusEvent* event) {
-  keyboardFocus_ = false;
-  update();
-  QWidget::focusOutEvent(event);
+  drawFocusFrame(painter);
 }
 
 }  // namespace quillmar

@@ -1,16 +1,15 @@
 #pragma once
 
-// One daily series as a line over a gradient area, with a point on the last day and a hover
-// read-out: pointing at a day (or moving to it with Left/Right while the chart has keyboard focus)
-// draws a rule at that day and a bubble with its date and value; leaving the plot or Escape clears
-// it. The y scale always includes zero; the days sit on a calendar time axis, each at its local
+// One daily series as a line over a gradient area, with a point on the last day and the hover
+// and keyboard read-out of dated_chart.h: a rule at the selected day and a bubble above the plot
+// with its date and value. The y scale always includes zero; the days sit on a calendar time axis, each at its local
 // midnight, and a key that is not a date sits at the moment the data was given.
 //
 // It can also draw the period before as a muted dashed line, aligned day by day (its first value
 // under the first day), with both values in the read-out.
 //
 // The chart draws only the arrays it is given and never reads the workspace. Its one piece of
-// state is the selected day, which survives `setData` (it shows again when the day comes back).
+// state is the selected day.
 // Colours are resolved from the widget's palette at each paint, so a switch between the light and
 // dark appearance recolours it at once. Main thread only; nothing throws.
 
@@ -49,13 +48,10 @@ class TrendChart : public DatedChart {
   const DynamicColor& color() const { return color_; }
   const QString& label() const { return label_; }
 
-  // The day key under the pointer or chosen with the keys; none when nothing is selected. A key
-  // that is not one of `days` is selected but draws nothing.
-  const std::optional<std::string>& selected() const { return selected_; }
-  void setSelected(std::optional<std::string> day);
-
-  // The area the marks are drawn in, inside the axis labels; pointing outside it selects nothing.
-  QRectF plotRect() const;
+  // The area the marks are drawn in, inside the axis labels.
+  QRectF plotRect() const override;
+  // "Jun 3: 1,234", and ", before: 1,100" with the period before.
+  QString readoutText() const override;
   // The read-out bubble of the selected day, or an empty rectangle when none is drawn.
   QRectF annotationRect() const;
 
@@ -63,9 +59,6 @@ class TrendChart : public DatedChart {
   static constexpr double pointArea = 40;  // of the last day's point, in square points
   static constexpr double topOpacity = 0.28;
   static constexpr double bottomOpacity = 0.02;
-  static constexpr double ruleOpacity = 0.3;
-  static constexpr double annotationInset = 6;
-  static constexpr double annotationRadius = 6;
   static constexpr double previousOpacity = 0.7;
   static constexpr double previousWidth = 1.5;
 
@@ -74,12 +67,6 @@ class TrendChart : public DatedChart {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void leaveEvent(QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   struct Layout;
@@ -87,21 +74,15 @@ class TrendChart : public DatedChart {
 
   void forgetLayout() override;
   void describe() override;
-  void selectAt(QPointF position);
+  QRect readoutArea() const override;
   // The sizes, texts and marks of the current size and data, made on first use after a change.
   const Layout& layout() const;
-  // The index in `days` of the selected day (the first match), if it is one of them.
-  std::optional<std::size_t> selectedIndex() const;
   std::optional<Readout> readout() const;
-  // Where the rule and the bubble of the selected day are drawn; empty when they are not.
-  QRect readoutArea() const;
 
   std::vector<double> values_;
   std::vector<double> previous_;
   DynamicColor color_;
   QString label_;
-  std::optional<std::string> selected_;
-  bool keyboardFocus_ = false;
   mutable std::unique_ptr<Layout> layout_;
 };
 

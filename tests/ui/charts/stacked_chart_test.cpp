@@ -4,10 +4,12 @@
 
 #include <QAccessible>
 #include <QLocale>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "tests/ui/charts/chart_days.h"
+#include "support/drawn_text.h"
 #include "tests/ui/charts/chart_pictures.h"
 #include "ui/charts/stacked_chart.h"
 #include "ui/theme/tide.h"
@@ -122,7 +124,10 @@ TEST_F(StackedChartTest, LegendBelowThePlotInSeriesOrder) {
     StackedChart chart(juneDays(3), series, c.seriesCount % 2 == 0);
     const QImage image = picture(chart, {c.width, 240});
     const std::vector<QRectF> legend = chart.legendRects();
-    ASSERT_EQ(legend.size(), series.size());
+    // Past seven series, the largest six and "Other" (see the folding test).
+    const std::vector<Series>& drawn = chart.series();
+    ASSERT_EQ(drawn.size(), std::min<std::size_t>(series.size(), 7));
+    ASSERT_EQ(legend.size(), drawn.size());
     for (std::size_t i = 0; i < legend.size(); ++i) {
       const std::string what = std::to_string(c.seriesCount) + " series at " +
                                std::to_string(c.width) + ", entry " + std::to_string(i);
@@ -132,7 +137,7 @@ TEST_F(StackedChartTest, LegendBelowThePlotInSeriesOrder) {
       EXPECT_LE(legend[i].right(), c.width) << what;
       // The dot at the start of the entry has the series' colour.
       EXPECT_LE(distance(image.pixelColor(int(legend[i].left() + 4), int(legend[i].center().y())),
-                         series[i].color.resolve(Appearance::light)),
+                         drawn[i].color.resolve(Appearance::light)),
                 20)
           << what;
       if (i == 0) continue;
@@ -159,6 +164,87 @@ TEST_F(StackedChartTest, ScreenReadersHearTheSeries) {
   chart.setBars(false);
   chart.setData({}, {});
   EXPECT_EQ(accessible->text(QAccessible::Description), "Stacked areas, no data");
+}
+
+TEST_F(StackedChartTest, PastWhatThePaletteTellsApartTheSmallerSeriesFoldIntoOther) {
+  // Series i has colour i mod 7 and (i + 1) visitors a day: the largest come last.
+  auto numbered = [](int count) {
+    std::vector<Series> series;
+    for (int i = 0; i < count; ++i) {
+      series.push_back({"s" + std::to_string(i), QString("Site %1").arg(i), Tide::paletteColor(i),
+                        std::vector<double>(3, i + 1)});
+    }
+    return series;
+  };
+  const struct {
+    std::vector<Series> given;
+    QStringList drawn;
+    std::vector<double> other;  // per day; empty without an "Other" band
+  } cases[] = {
+      {numbered(7), {"Site 0", "Site 1", "Site 2", "Site 3", "Site 4", "Site 5", "Site 6"}, {}},
+      // The six largest stay in the given order; the fourteen others add up to 1 + … + 14.
+      {numbered(20), {"Site 14", "Site 15", "Site 16", "Site 17", "Site 18", "Site 19", "Other"},
+       std::vector<double>(3, 105)},
+      // Site 7 is the second largest but has the colour of site 0, the largest: site 2 stays instead.
+      {[&] {
+         std::vector<Series> series = numbered(8);
+         series[0].values = {100, 100, 100};
+         return series;
+       }(),
+       {"Site 0", "Site 2", "Site 3", "Site 4", "Site 5", "Site 6", "Other"},
+       std::vector<double>(3, 2 + 8)},
+      // Two of three share a colour: the smaller one is "Other", never a second use of it.
+      {{{"a", "Web", Tide::palette[0], {5, 5}},
+        {"b", "Docs", Tide::palette[0], {1, 2}},
+        {"c", "Shop", Tide::palette[1], {3, 3}}},
+       {"Web", "Shop", "Other"},
+       {1, 2}},
+  };
+  for (const auto& c : cases) {
+    StackedChart chart(juneDays(3), c.given, false);
+    QStringList names;
+    for (const Series& one : chart.series()) names << one.name;
+    EXPECT_EQ(names, c.drawn);
+    for (std::size_t i = 0; i < chart.series().size(); ++i) {
+      for (std::size_t j = i + 1; j < chart.series().size(); ++j) {
+        EXPECT_NE(chart.series()[i].color, chart.series()[j].color) << i << " and " << j;
+      }
+    }
+    if (!c.other.empty()) {
+      EXPECT_EQ(chart.series().back().values, c.other);
+      EXPECT_EQ(chart.series().back().color, Tide::muted);
+    }
+  }
+}
+
+TEST_F(StackedChartTest, ReadOutShowsEachSeriesAndTheTotalAndIsAnnounced) {
+  // The description changes with each move, and Qt tells screen readers of each change.
+  for (const bool bars : {true, false}) {
+    StackedChart chart(juneDays(4), threeSeries({10, 10, 10, 10}, {30, 30, 30, 1200}, {20, 20}),
+                       bars);
+    chart.resize(500, 240);
+    QTest::keyClick(&chart, Qt::Key_End);
+    ASSERT_EQ(chart.selected(), "2025-06-04");
+    const QRectF box = chart.annotationRect();
+    EXPECT_FALSE(box.isEmpty());
+    EXPECT_TRUE(QRectF(chart.rect()).contains(box)) << bars;
+    // Top of the stack first, a day without a value as a dash, then the total.
+    const QString text = quillmar::testing::drawnText(chart);
+    for (const char* part : {"Jun 4", "iPad", "–", "iPhone", "1,200", "Web", "10", "Total", "1,210"}) {
+      EXPECT_TRUE(text.contains(part)) << part << " in " << text.toStdString();
+    }
+    EXPECT_EQ(chart.accessibleDescription(), "Jun 4: iPad –, iPhone 1,200, Web 10, total 1,210");
+    QTest::keyClick(&chart, Qt::Key_Left);
+    EXPECT_EQ(chart.accessibleDescription(), "Jun 3: iPad –, iPhone 30, Web 10, total 40");
+    // Pointing at the first day's middle moves it there; Escape gives back the summary.
+    const QRectF plot = chart.plotRect();
+    QTest::mouseClick(&chart, Qt::LeftButton, {},
+                      QPoint(int(plot.left() + plot.width() / 8), int(plot.center().y())));
+    EXPECT_EQ(chart.selected(), "2025-06-01");
+    QTest::keyClick(&chart, Qt::Key_Escape);
+    EXPECT_FALSE(chart.selected());
+    EXPECT_TRUE(chart.accessibleDescription().startsWith("Stacked"));
+  }
 }
 
 }  // namespace

@@ -272,7 +272,12 @@ TEST(TrendChartPreviousTest, DrawsThePeriodBeforeDashedAndReadsBothValues) {
   const QString text = quillmar::testing::drawnText(chart);
   EXPECT_TRUE(text.contains("60")) << text.toStdString();
   EXPECT_TRUE(text.contains("Before: 1,200")) << text.toStdString();
+  // While a day is selected, a screen reader hears the read-out; without one, the summary.
+  EXPECT_TRUE(chart.accessibleDescription().endsWith(": 60, before: 1,200"))
+      << chart.accessibleDescription().toStdString();
+  chart.setSelected(std::nullopt);
   EXPECT_NE(chart.accessibleDescription().indexOf("with the period before"), -1);
+  chart.setSelected(chart.days()[2]);
 
   chart.setPrevious({});
   EXPECT_LT(chart.annotationRect().height(), withBefore.height());
