@@ -7,15 +7,19 @@
 
 #include "app/screens/findings_list.h"
 #include "app/screens/site_label.h"
+#include "app/screens/table_row_button.h"
 #include "app/model/change_findings.h"
 #include "app/model/app_model.h"
 #include "kit/workspace/file_stamp.h"
+#include "kit/workspace/percent_change.h"
 #include "ui/charts/sparkline.h"
 #include "ui/charts/stacked_chart.h"
+#include "ui/export/csv_export.h"
 #include "ui/theme/tide.h"
 #include "ui/theme/tide_fonts.h"
 #include "ui/theme/tide_formats.h"
 #include "ui/widgets/card.h"
+#include "ui/widgets/change_label.h"
 #include "ui/widgets/delta_label.h"
 #include "ui/widgets/heading.h"
 #include "ui/widgets/kpi_tile.h"
@@ -71,13 +75,16 @@ OverviewView::OverviewView(AppModel& model, QWidget* parent)
   top->addLayout(status);
   layout->addLayout(top);
 
-  auto* tiles = new QHBoxLayout;
+  auto* tileRow = new QWidget(this);
+  auto* tiles = new QHBoxLayout(tileRow);
+  tiles->setContentsMargins(0, 0, 0, 0);
   tiles->setSpacing(12);
   for (int i = 0; i < 4; ++i) {
-    tiles_.push_back(new KPITile({}, 0, 0, this));
+    tiles_.push_back(new KPITile({}, 0, 0, tileRow));
     tiles->addWidget(tiles_.back());
   }
-  layout->addLayout(tiles);
+  layout->addWidget(tileRow);
+  CsvExport::install(*tileRow, QStringLiteral("Tiles"), [this] { return tilesCsvTable(); });
 
   layout->addWidget(new Card(QStringLiteral("What changed"),
                              QStringLiteral("Latest day and last 7 days, every site and app"),
@@ -89,7 +96,9 @@ OverviewView::OverviewView(AppModel& model, QWidget* parent)
   chart_->setFixedHeight(chartHeight);
   layout->addWidget(new Card(QStringLiteral("Daily visitors by site"), QStringLiteral("Stacked"),
                              chart_, this));
-  table_ = new Card(QStringLiteral("Every site"), QString(), makeTable(), this);
+  QWidget* table = makeTable();
+  table_ = new Card(QStringLiteral("Every site"), QString(), table, this);
+  CsvExport::install(*table, {}, [this] { return sitesCsvTable(); });
   layout->addWidget(table_);
 
   connect(&model_, &AppModel::pointsChanged, this, &OverviewView::redraw);
@@ -108,7 +117,56 @@ QWidget* OverviewView::makeTable() {
   table->setAccessibleName(QStringLiteral("Sites by visitors"));
   rowLayout_ = new QVBoxLayout(table);
   rowLayout_->setContentsMargins(0, 0, 0, 0);
-  rowLayout_->setSpacing(rowSpacing);
+  // The rows' own padding makes up the rest of the spacing between their cells.
+  rowLayout_->setSpacing(rowSpacing - 2 * rowPadding);
+
+  auto* header = new QWidget(table);
+  auto* cells = new QHBoxLayout(header);
+  cells->setContentsMargins(rowPadding, 0, rowPadding, 0);
+  cells->setSpacing(columnSpacing);
+  const QFont caption = Tide::textStyle(Tide::TextStyle::caption);
+  for (const QString& title : {QStringLiteral("Site"), QStringLiteral("Daily visitors"),
+                               QStringLiteral("Visitors"), QStringLiteral("Change")}) {
+    headers_.push_back(new ThemedLabel(title, caption, Tide::muted, header));
+    cells->addWidget(headers_.back());
+  }
+  cells->addStretch(1);
+  rowLayout_->addWidget(header);
+  return table;
+}
+
+QStringList OverviewView::columnHeaders() const {
+  QStringList texts;
+  for (const ThemedLabel* header : headers_) texts << header->text();
+  return texts;
+}
+
+CsvTable OverviewView::tilesCsvTable() const {
+  CsvTable table{.header = {"metric", "value", "previous period", "change %"}};
+  for (const PeriodTile& tile : figures_.tiles) {
+    const std::optional<std::int64_t> change = percentChange(tile.value, tile.previous);
+    table.rows.push_back({tile.label.toStdString(), tile.value, tile.previous,
+                          change ? CsvCell(double(*change))
+                                 : CsvCell(changeLabel(tile.value, tile.previous).text)});
+  }
+  return table;
+}
+
+CsvTable OverviewView::sitesCsvTable() const {
+  CsvTable table{.header = {"site", "visitors", "previous period", "change %"}};
+  table.header.insert(table.header.end(), figures_.dayKeys.begin(), figures_.dayKeys.end());
+  for (std::size_t index : figures_.ranking) {
+    const OverviewSiteRow& site = figures_.sites[index];
+    const std::optional<std::int64_t> change = percentChange(site.total, site.previous);
+    std::vector<CsvCell> row{site.site.name, site.total, site.previous,
+                             change ? CsvCell(double(*change))
+                                    : CsvCell(changeLabel(site.total, site.previous).text)};
+    for (std::size_t day = 0; day < figures_.dayKeys.size(); ++day) {
+      row.emplace_back(day < site.visitors.size() ? CsvCell(site.visitors[day])
+                                                  : CsvCell(std::string()));
+    }
+    table.rows.push_back(std::move(row));
+  }
   return table;
 }
 
@@ -142,20 +200,22 @@ void OverviewView::rebuildRows() {
   std::vector<SiteLabel*> names;
   std::vector<ThemedLabel*> totals;
   std::vector<DeltaLabel*> changes;
+  std::vector<Sparkline*> sparklines;
   QStringList siteNames;
   for (const OverviewSiteRow& site : figures_.sites) {
     siteNames << QString::fromStdString(site.site.name);
   }
   for (std::size_t index : figures_.ranking) {
     const OverviewSiteRow& site = figures_.sites[index];
-    auto* row = new QWidget;
+    auto* row = new TableRowButton(rowLayout_->parentWidget());
     auto* cells = new QHBoxLayout(row);
-    cells->setContentsMargins(0, 0, 0, 0);
+    cells->setContentsMargins(rowPadding, rowPadding, rowPadding, rowPadding);
     cells->setSpacing(columnSpacing);
     const QString name = QString::fromStdString(site.site.name);
     names.push_back(new SiteLabel(site.site, elisionAmong(name, siteNames), row));
     cells->addWidget(names.back());
-    cells->addWidget(new Sparkline(site.visitors, Tide::siteColor(site.site), row));
+    sparklines.push_back(new Sparkline(site.visitors, Tide::siteColor(site.site), row));
+    cells->addWidget(sparklines.back());
     totals.push_back(new ThemedLabel(Tide::plainNumber(site.total), totalFont, Tide::ink, row));
     cells->addWidget(totals.back());
     auto* change = new DeltaLabel(site.total, site.previous, row);
@@ -166,13 +226,20 @@ void OverviewView::rebuildRows() {
     row->setAccessibleName(QStringLiteral("%1, %2, %3")
                                .arg(names.back()->accessibleName(), totals.back()->text(),
                                     change->accessibleName()));
+    // Queued: opening the site replaces this screen, row and all.
+    connect(
+        row, &QAbstractButton::clicked, this,
+        [this, id = QString::fromStdString(site.site.id)] { emit opened(SubjectKind::site, id); },
+        Qt::QueuedConnection);
     rowLayout_->addWidget(row);
     rows_.push_back(row);
   }
-  // Line the cells up in columns, as a grid would. The name column asks for the longest name
-  // and gives way first when the screen is narrow, every row alike, the other cells being as
-  // wide in every row.
-  int nameWidth = 0, totalWidth = 0, changeWidth = 0;
+  // Line the cells and their headers up in columns, as a grid would. The name column asks for
+  // the longest name and gives way first when the screen is narrow, its header alike; the other
+  // cells are as wide in every row.
+  int nameWidth = headers_[0]->sizeHint().width(), totalWidth = headers_[2]->sizeHint().width();
+  int changeWidth = headers_[3]->sizeHint().width();
+  const int sparklineWidth = std::max(headers_[1]->sizeHint().width(), Sparkline::fixedWidth);
   for (const SiteLabel* name : names) nameWidth = std::max(nameWidth, name->sizeHint().width());
   for (const ThemedLabel* total : totals) {
     totalWidth = std::max(totalWidth, total->sizeHint().width());
@@ -181,8 +248,16 @@ void OverviewView::rebuildRows() {
     changeWidth = std::max(changeWidth, change->sizeHint().width());
   }
   for (SiteLabel* name : names) name->setPreferredWidth(nameWidth);
+  for (Sparkline* sparkline : sparklines) sparkline->setFixedWidth(sparklineWidth);
   for (ThemedLabel* total : totals) total->setFixedWidth(totalWidth);
   for (DeltaLabel* change : changes) change->setFixedWidth(changeWidth);
+  headers_[0]->setElideMode(Qt::ElideRight);
+  headers_[0]->setPreferredWidth(nameWidth);
+  headers_[1]->setFixedWidth(sparklineWidth);
+  headers_[2]->setFixedWidth(totalWidth);
+  headers_[3]->setFixedWidth(changeWidth);
+  // No header over an empty table.
+  headers_[0]->parentWidget()->setVisible(!rows_.empty());
 }
 
 void OverviewView::showChanges() {

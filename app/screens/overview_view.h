@@ -5,7 +5,9 @@
 // sources failed in the last refresh (the Sources screen has the details); four tiles sum
 // visitors, sessions, page views and App Store downloads over every subject against the
 // period before; "Daily visitors by site" stacks each active site's days; "Every site" lists
-// the sites with the most visitors first, each with its sparkline, total and change. "What
+// the sites with the most visitors first, each with its sparkline, total and change, under
+// column headers; a row (one Tab stop for the table, Up and Down between rows) opens its site
+// with a click or Enter (`opened`). "What
 // changed" lists the five strongest notable changes of every site and app; pressing one asks to
 // open its site or the App Store screen (`opened`).
 //
@@ -19,7 +21,9 @@
 
 #include "app/screens/overview_figures.h"
 #include "kit/insights/finding.h"
+#include "ui/export/csv_table.h"
 
+class QAbstractButton;
 class QVBoxLayout;
 
 namespace quillmar {
@@ -43,8 +47,11 @@ class OverviewView : public QWidget {
   const Heading& heading() const { return *heading_; }
   const std::vector<KPITile*>& tiles() const { return tiles_; }
   const StackedChart& chart() const { return *chart_; }
-  // The rows of the "Every site" table, in display order; each is named by its cells.
-  const std::vector<QWidget*>& rows() const { return rows_; }
+  // The rows of the "Every site" table, in display order, under the column headers; each is a
+  // button named by its cells that opens its site.
+  const std::vector<QAbstractButton*>& rows() const { return rows_; }
+  // The column headers: "Site", "Daily visitors", "Visitors", "Change".
+  QStringList columnHeaders() const;
   // The line about the last refresh: when numbers were stored, and what failed.
   QString status() const;
   const FindingsList& changes() const { return *changes_; }
@@ -54,12 +61,17 @@ class OverviewView : public QWidget {
   static constexpr int chartHeight = 240;
   static constexpr int columnSpacing = 16;
   static constexpr int rowSpacing = 8;
+  static constexpr int rowPadding = 3;  // around a row's cells, inside its focus ring
 
  signals:
   void opened(quillmar::SubjectKind kind, const QString& subject);
 
  private:
   QWidget* makeTable();
+  // The exports: the tiles (metric, value, period before, change), and the sites of the table
+  // in its order with their totals and every day's visitors.
+  CsvTable tilesCsvTable() const;
+  CsvTable sitesCsvTable() const;
   void showChanges();
   void redraw();
   void rebuildRows();
@@ -74,7 +86,8 @@ class OverviewView : public QWidget {
   StackedChart* chart_;
   Card* table_;
   QVBoxLayout* rowLayout_ = nullptr;
-  std::vector<QWidget*> rows_;
+  std::vector<ThemedLabel*> headers_;
+  std::vector<QAbstractButton*> rows_;
   ChangeFindings& findings_;
   FindingsList* changes_;
 };

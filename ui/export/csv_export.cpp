@@ -117,7 +117,13 @@ void writeCsvFile(const QString& file, const std::string& text) {
 std::vector<NamedCsvTable> screenCsvTables(const QWidget& screen) {
   std::vector<NamedCsvTable> tables;
   for (const CsvExport* csv : screen.findChildren<CsvExport*>()) {
-    tables.push_back({csv->name().toStdString(), csv->table()});
+    // A widget inside another exported widget (a table's sparklines) is part of that export.
+    bool inner = false;
+    for (const QWidget* up = csv->widget().parentWidget(); up && up != &screen && !inner;
+         up = up->parentWidget()) {
+      inner = up->findChild<CsvExport*>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
+    }
+    if (!inner) tables.push_back({csv->name().toStdString(), csv->table()});
   }
   return tables;
 }

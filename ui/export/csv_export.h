@@ -37,6 +37,7 @@ class CsvExport : public QObject {
   static CsvExport* install(QWidget& widget, QString name, Table table);
 
   QString name() const;
+  const QWidget& widget() const { return widget_; }
   CsvTable table() const { return table_(); }
 
   // The context menu's two commands, owned by `parent`.
@@ -63,7 +64,8 @@ class CsvExport : public QObject {
 // user-facing reason.
 void writeCsvFile(const QString& file, const std::string& text);
 
-// The tables of every export under `screen`, in the order the widgets were made.
+// The tables of every export under `screen`, in the order the widgets were made; an export
+// whose widget lies inside another exported widget (a table's sparklines) is left to that one.
 std::vector<NamedCsvTable> screenCsvTables(const QWidget& screen);
 
 // Asks for a file (suggested from `title`) and writes every export under `screen` to it in the

@@ -50,6 +50,16 @@ QString ThemedLabel::shownText() const {
   return metrics.elidedText(text(), elideMode_, room.width());
 }
 
+void ThemedLabel::setPreferredWidth(int width) {
+  preferredWidth_ = width;
+  updateGeometry();
+}
+
+QSize ThemedLabel::sizeHint() const {
+  const QSize text = QLabel::sizeHint();
+  return {std::max(text.width(), preferredWidth_), text.height()};
+}
+
 QSize ThemedLabel::minimumSizeHint() const {
   const QSize full = QLabel::minimumSizeHint();
   if (elideMode_ == Qt::ElideNone || wordWrap()) return full;

@@ -31,6 +31,11 @@ class ThemedLabel : public QLabel {
   // The text as it is shown at the label's width.
   QString shownText() const;
 
+  // The width the label asks for when there is room, at least that of its text: a column
+  // header asks for its column's width this way.
+  void setPreferredWidth(int width);
+
+  QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
  protected:
@@ -45,6 +50,7 @@ class ThemedLabel : public QLabel {
 
   DynamicColor color_;
   Qt::TextElideMode elideMode_ = Qt::ElideNone;
+  int preferredWidth_ = 0;
 };
 
 }  // namespace quillmar

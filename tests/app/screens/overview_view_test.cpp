@@ -2,11 +2,15 @@
 // rows by their cells in display order), the chart's series, the refresh line, and an agent's
 // change showing without a new screen.
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
+#include <QTest>
 #include <QSignalSpy>
 
 #include "app/screens/overview_view.h"
 #include "ui/charts/stacked_chart.h"
+#include "ui/export/csv_export.h"
 #include "ui/widgets/heading.h"
 #include "ui/widgets/kpi_tile.h"
 #include "screen_fixture.h"
@@ -72,6 +76,68 @@ TEST_F(OverviewViewTest, TellsWhenNumbersWereStoredAndWhatFailed) {
   ASSERT_TRUE(finished.wait(10'000));
   EXPECT_TRUE(failed.status().endsWith("Last refresh failed for Google Analytics (see Sources & keys)."))
       << failed.status().toStdString();
+}
+
+TEST_F(OverviewViewTest, TheSiteTableHasHeadersAndItsRowsOpenTheirSitesByKeyOrClick) {
+  storeVisitors("blog", 30, 10);
+  storeVisitors("docs", 30, 20);
+  OverviewView view(model);
+  view.resize(1000, 1000);
+  view.show();
+  view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+  EXPECT_EQ(view.columnHeaders(), QStringList({"Site", "Daily visitors", "Visitors", "Change"}));
+  ASSERT_EQ(view.rows().size(), 2u);
+  QAccessibleInterface* row = QAccessible::queryAccessibleInterface(view.rows()[0]);
+  EXPECT_EQ(row->role(), QAccessible::Button);
+  EXPECT_EQ(row->text(QAccessible::Name), "Docs, 600, new");
+
+  // One Tab stop for the table: its first row, then whichever row was focused last.
+  EXPECT_TRUE(view.rows()[0]->focusPolicy() & Qt::TabFocus);
+  EXPECT_FALSE(view.rows()[1]->focusPolicy() & Qt::TabFocus);
+  view.rows()[0]->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(view.rows()[0], Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), view.rows()[1]);
+  EXPECT_TRUE(view.rows()[1]->focusPolicy() & Qt::TabFocus);
+  EXPECT_FALSE(view.rows()[0]->focusPolicy() & Qt::TabFocus);
+
+  QSignalSpy opened(&view, &OverviewView::opened);
+  QTest::keyClick(view.rows()[1], Qt::Key_Return);
+  ASSERT_TRUE(opened.wait(1000));
+  EXPECT_EQ(opened.back().at(1).toString(), "blog");
+  QTest::mouseClick(view.rows()[0], Qt::LeftButton);
+  ASSERT_TRUE(opened.wait(1000));
+  EXPECT_EQ(opened.back().at(0).value<SubjectKind>(), SubjectKind::site);
+  EXPECT_EQ(opened.back().at(1).toString(), "docs");
+}
+
+TEST_F(OverviewViewTest, TheScreenExportNamesEverySiteAndDayAndHoldsTheTiles) {
+  storeVisitors("blog", 60, 7);
+  storeVisitors("docs", 7, 10);
+  model.setRange(7);
+  OverviewView view(model);
+  const std::vector<NamedCsvTable> tables = screenCsvTables(view);
+  std::vector<std::string> names;
+  for (const NamedCsvTable& table : tables) names.push_back(table.name);
+  // The rows' sparklines are part of the table's export, not exports of their own.
+  EXPECT_EQ(names, (std::vector<std::string>{"Tiles", "Daily visitors by site", "Every site"}));
+
+  const CsvTable& tiles = tables[0].table;
+  EXPECT_EQ(tiles.header, (std::vector<std::string>{"metric", "value", "previous period", "change %"}));
+  ASSERT_EQ(tiles.rows.size(), 4u);
+  EXPECT_EQ(tiles.rows[0], (std::vector<CsvCell>{std::string("Visitors · 7 days"), 119.0, 49.0, 143.0}));
+  EXPECT_EQ(tiles.rows[1][3], CsvCell(std::string("–")));
+
+  const CsvTable& sites = tables[2].table;
+  ASSERT_EQ(sites.header.size(), 4u + 7u);
+  EXPECT_EQ(sites.header[4], daysAgo(7));
+  EXPECT_EQ(sites.header[10], daysAgo(1));
+  ASSERT_EQ(sites.rows.size(), 2u);
+  EXPECT_EQ(sites.rows[0][0], CsvCell(std::string("Docs")));
+  EXPECT_EQ(sites.rows[0][1], CsvCell(70.0));
+  EXPECT_EQ(sites.rows[0][3], CsvCell(std::string("new")));
+  EXPECT_EQ(sites.rows[1][0], CsvCell(std::string("Blog")));
+  EXPECT_EQ(sites.rows[1][4], CsvCell(7.0));
 }
 
 }  // namespace
