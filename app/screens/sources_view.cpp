@@ -72,17 +72,16 @@ SourcesView::SourcesView(AppModel& model, Services services, QWidget* parent)
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(14);
   layout_->addWidget(new Heading(QStringLiteral("Sources & keys"),
-                                 QStringLiteral("Credentials stay in your keyring. Your iPhone "
-                                                "reads the synced numbers and needs no keys."),
+                                 QStringLiteral("Credentials stay in your desktop's keyring, "
+                                                "never in the workspace folder. The iPhone app "
+                                                "needs no keys: it reads the numbers this "
+                                                "computer publishes once iPhone sync is set up "
+                                                "below."),
                                  this));
   googleCard_ =
       new Card(QStringLiteral("Google Analytics"), QStringLiteral("Looking in your keyring\u2026"),
                makeGoogleContent(), this);
   layout_->addWidget(googleCard_);
-  layout_->addWidget(new Card(QStringLiteral("Your Google OAuth client"),
-                              QStringLiteral("Google signs you in through an OAuth client of "
-                                             "your own"),
-                              makeClientContent(), this));
   appStoreCard_ =
       new Card(QStringLiteral("App Store Connect"), QStringLiteral("Looking in your keyring\u2026"),
                note(QStringLiteral("Ask your agent to run set_app_store_key, or add the key "
@@ -90,6 +89,11 @@ SourcesView::SourcesView(AppModel& model, Services services, QWidget* parent)
                     Tide::muted, this),
                this);
   layout_->addWidget(appStoreCard_);
+  // The last refresh's problems come here, under the two cards; the setup forms follow.
+  layout_->addWidget(new Card(QStringLiteral("Your Google OAuth client"),
+                              QStringLiteral("Google signs you in through an OAuth client of "
+                                             "your own"),
+                              makeClientContent(), this));
   layout_->addWidget(new Card(QStringLiteral("App Store Connect key"),
                               QStringLiteral("In App Store Connect, create an API key with the "
                                              "Sales and Reports role (Users and Access → "
@@ -121,6 +125,11 @@ QWidget* SourcesView::makeGoogleContent() {
   signInButton_ = controls.signIn;
   cancelButton_ = controls.cancel;
   waitingNote_ = controls.waiting;
+  clientMissing_ = note(QStringLiteral("Signing in needs the client ID of your own Google OAuth "
+                                       "client (this build has none built in): enter it below."),
+                        Tide::muted, content);
+  clientMissing_->setVisible(!clientReady_);
+  layout->addWidget(clientMissing_);
   connect(signInButton_, &QPushButton::clicked, this, &SourcesView::startSignIn);
   connect(cancelButton_, &QPushButton::clicked, this, [this] {
     if (signIn_) signIn_->cancel();
@@ -142,12 +151,6 @@ QWidget* SourcesView::makeClientContent() {
                      "APIs, create an OAuth client of the type \u201cDesktop app\u201d (APIs & "
                      "Services \u2192 Credentials) and enter its client ID and secret here."),
       Tide::muted, content));
-  clientMissing_ = note(QStringLiteral("No client ID is saved, and this build has no built-in "
-                                       "client: signing in to Google will fail until you enter "
-                                       "yours."),
-                        Tide::negative, content);
-  clientMissing_->hide();
-  layout->addWidget(clientMissing_);
 
   auto* form = formLayout();
   clientID_ = field(QStringLiteral("Client ID"),
@@ -261,7 +264,10 @@ void SourcesView::showStored(const Stored& stored) {
                                 : QStringLiteral("Add an API key with the Sales and Reports role"));
   saveKey_->setText(stored.appStoreConfigured ? QStringLiteral("Replace Key")
                                               : QStringLiteral("Save Key"));
-  clientMissing_->setVisible(!stored.clientID && GoogleAuth::defaultClientIsPlaceholder);
+  clientReady_ = (stored.clientID && !stored.clientID->empty()) ||
+                 !GoogleAuth::defaultClientIsPlaceholder;
+  clientMissing_->setVisible(!clientReady_);
+  showSignInStage();
   // The stored ID fills the field once, unless the person has started typing.
   if (stored.clientID && !clientIDShown_ && clientID_->text().isEmpty()) {
     clientID_->setText(fromUtf8(*stored.clientID));
@@ -288,12 +294,12 @@ void SourcesView::showProblems() {
     layout->addWidget(line);
   }
   problemsCard_ = new Card(QStringLiteral("Last refresh problems"), std::nullopt, lines, this);
-  // Last of the cards, above the stretch.
-  layout_->insertWidget(layout_->count() - 1, problemsCard_);
+  // Under the Google and App Store Connect cards, above the setup forms.
+  layout_->insertWidget(layout_->indexOf(appStoreCard_) + 1, problemsCard_);
 }
 
 void SourcesView::startSignIn() {
-  if (signingIn_) return;
+  if (signingIn_ || !clientReady_) return;
   // Parented to the application, not the screen: leaving the screen does not stop the attempt,
   // and the screen opened next finds it (see follow).
   auto* signIn = new GoogleSignIn(services_.signIn, QCoreApplication::instance());
@@ -342,7 +348,8 @@ void SourcesView::follow(GoogleSignIn* signIn) {
 }
 
 void SourcesView::showSignInStage() {
-  signInButton_->setEnabled(!signingIn_);
+  signInButton_->setEnabled(!signingIn_ && clientReady_);
+  signInButton_->setToolTip(clientReady_ ? QString() : clientMissing_->text());
   const GoogleSignIn::Stage stage = signIn_ ? signIn_->stage() : GoogleSignIn::Stage::idle;
   cancelButton_->setVisible(signingIn_ && stage != GoogleSignIn::Stage::exchanging);
   waitingNote_->setVisible(signingIn_);

@@ -1,11 +1,12 @@
 #pragma once
 
-// The Sources & keys screen: whether Google Analytics is signed in and an App Store Connect key
-// is stored, the Google sign-in (with Cancel while it waits for the browser, and in its card the
-// text of a failed or cancelled sign-in until one succeeds), the person's own Google OAuth
-// client, a form that stores an App Store Connect key from its .p8 file, the iPhone snapshot's
-// CloudKit container and sign-in (ICloudPanel), and the problems of the last refresh sorted by
-// source.
+// The Sources & keys screen: first whether Google Analytics is signed in (with the sign-in, Cancel
+// while it waits for the browser, and in its card the text of a failed or cancelled sign-in
+// until one succeeds), whether an App Store Connect key is stored, and the problems of the last
+// refresh sorted by source; then the setup forms: the person's own Google OAuth client, an App
+// Store Connect key from its .p8 file, and the iPhone snapshot's CloudKit container and sign-in
+// (ICloudPanel). Signing in to Google is disabled, with the reason in its card, while there is
+// no client ID to sign in with (none saved, none built in).
 //
 // What is stored is asked afresh whenever the screen is shown, every few seconds while it is
 // on screen and after each change made here, always on a background thread: a keyring can take
@@ -25,6 +26,7 @@
 #include "app/model/background_work.h"
 #include "kit/credentials/keychain.h"
 #include "kit/network/http_session.h"
+#include "kit/sources/google_auth.h"
 
 class QLineEdit;
 class QPushButton;
@@ -90,7 +92,8 @@ class SourcesView : public QWidget {
   QPushButton* saveClientButton() const { return saveClient_; }
   // The line under the client form: what saving did, or why not.
   QString clientStatus() const;
-  // Shown when no client ID is stored and the built-in one is a placeholder.
+  // Shown in the Google card, with the sign-in disabled, while no client ID is stored and the
+  // built-in one is a placeholder.
   bool clientMissingShown() const;
 
   QLineEdit* issuerIDField() const { return issuerID_; }
@@ -135,6 +138,8 @@ class SourcesView : public QWidget {
   bool reading_ = false;
   bool readAgain_ = false;
   bool clientIDShown_ = false;
+  // Whether a client ID is saved or built in; until the keyring answers, whether one is built in.
+  bool clientReady_ = !GoogleAuth::defaultClientIsPlaceholder;
   QTimer* recheckTimer_;
 
   QVBoxLayout* layout_ = nullptr;

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 #include <fstream>
 
 #include "fakes/fake_http_server.h"
@@ -60,6 +62,7 @@ class SourcesViewTest : public testing::ScreenTest {
     view.reset();
   }
 
+  static constexpr const char* clientID = "123-abc.apps.googleusercontent.com";
   FakeHttpServer server;
   MemoryKeychain keychain;
   QUrl opened;
@@ -76,7 +79,9 @@ TEST_F(SourcesViewTest, SaysWhatTheKeyringHolds) {
   // Three of the four App Store Connect items are not a key.
   EXPECT_EQ(view->appStoreCard().subtitle(), "Add an API key with the Sales and Reports role");
   EXPECT_TRUE(labelTexts(*view).contains(
-      "Credentials stay in your keyring. Your iPhone reads the synced numbers and needs no keys."));
+      "Credentials stay in your desktop's keyring, never in the workspace folder. The iPhone app "
+      "needs no keys: it reads the numbers this computer publishes once iPhone sync is set up "
+      "below."));
   EXPECT_TRUE(
       labelTexts(*view).contains("Ask your agent to run set_app_store_key, or add the key below."));
 
@@ -89,6 +94,49 @@ TEST_F(SourcesViewTest, SaysWhatTheKeyringHolds) {
   EXPECT_EQ(view->appStoreCard().subtitle(), "API key saved");
   EXPECT_EQ(view->problemsCard(), nullptr);  // no refresh since the start
   EXPECT_FALSE(view->error());
+}
+
+TEST_F(SourcesViewTest, StatusCardsAndProblemsComeBeforeTheSetupForms) {
+  AppModel reporting(store, [](int) { return RefreshReport{.failed = {{"Blog", "denied"}}}; });
+  open(reporting);
+  reporting.refresh();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->problemsCard() != nullptr; }));
+  view->resize(800, 3000);
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  // The cards' titles from the top of the screen down.
+  std::vector<std::pair<int, QString>> cards;
+  for (const Card* card : view->findChildren<Card*>()) {
+    if (!card->isHidden()) cards.emplace_back(card->mapTo(view.get(), QPoint()).y(), card->title());
+  }
+  std::sort(cards.begin(), cards.end());
+  QStringList titles;
+  for (const auto& [top, title] : cards) titles << title;
+  ASSERT_GE(titles.size(), 6);
+  EXPECT_EQ(titles.mid(0, 5), QStringList({"Google Analytics", "App Store Connect",
+                                           "Last refresh problems", "Your Google OAuth client",
+                                           "App Store Connect key"}));
+  close();
+  while (reporting.busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+TEST_F(SourcesViewTest, SigningInWaitsForAClientIDAndSaysSoInTheGoogleCard) {
+  open();
+  const bool builtIn = !GoogleAuth::defaultClientIsPlaceholder;
+  EXPECT_EQ(view->signInButton()->isEnabled(), builtIn);
+  EXPECT_EQ(view->clientMissingShown(), !builtIn);
+  if (!builtIn) {
+    EXPECT_TRUE(labelTexts(view->googleCard()).contains(
+        "Signing in needs the client ID of your own Google OAuth client (this build has none "
+        "built in): enter it below."));
+    view->signInButton()->click();
+    EXPECT_FALSE(view->signingIn());
+  }
+  keychain.save(clientID, Item::googleClientID);
+  view->recheck();
+  settle();
+  EXPECT_TRUE(view->signInButton()->isEnabled());
+  EXPECT_FALSE(view->clientMissingShown());
 }
 
 TEST_F(SourcesViewTest, ListsTheProblemsOfTheLastRefreshByLabel) {
@@ -118,6 +166,7 @@ TEST_F(SourcesViewTest, AReportWithoutFailuresShowsNoProblems) {
 
 TEST_F(SourcesViewTest, ASignInCanBeCancelledWhileItWaitsAndALaterOneSucceeds) {
   keychain.save("earlier", Item::googleRefreshToken);
+  keychain.save(clientID, Item::googleClientID);
   open();
   view->signInButton()->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return opened.isValid(); }));
@@ -157,6 +206,7 @@ TEST_F(SourcesViewTest, ASignInCanBeCancelledWhileItWaitsAndALaterOneSucceeds) {
 }
 
 TEST_F(SourcesViewTest, AScreenOpenedWhileASignInWaitsCanCancelIt) {
+  keychain.save(clientID, Item::googleClientID);
   open();
   view->signInButton()->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return opened.isValid(); }));
