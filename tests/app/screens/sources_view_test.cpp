@@ -10,7 +10,6 @@
 #include <QUrlQuery>
 
 #include <algorithm>
-
 #include <fstream>
 
 #include "fakes/fake_http_server.h"
