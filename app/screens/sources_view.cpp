@@ -389,11 +389,17 @@ void SourcesView::saveClient() {
           if (!secret.empty()) keychain->save(secret, Keychain::Item::googleClientSecret);
         });
       },
-      [this](std::optional<std::string> error) {
+      [this, savedID = !id.empty()](std::optional<std::string> error) {
         saveClient_->setEnabled(true);
         clientStatus_->setColor(error ? Tide::negative : Tide::positive);
         clientStatus_->setText(error ? fromUtf8(*error) : QStringLiteral("Saved to your keyring."));
         if (!error) clientSecret_->clear();
+        if (!error && savedID) {
+          // Ready to sign in at once, before the keyring is read again.
+          clientReady_ = true;
+          clientMissing_->hide();
+          showSignInStage();
+        }
         recheck();
       });
 }

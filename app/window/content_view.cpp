@@ -91,6 +91,8 @@ ContentView::ContentView(AppModel& model, QString agentExecutable, QWidget* pare
   layout->addWidget(split);
 
   connect(sidebar_, &Sidebar::picked, this, &ContentView::select);
+  // After the sidebar's own rebuild: a renamed site or dashboard renames its screen.
+  connect(&model_, &AppModel::workspaceChanged, this, &ContentView::nameScreen);
   sidebar_->highlight(selection_);
   showScreen();
 }
@@ -187,8 +189,15 @@ QWidget* ContentView::makeScreen(const SidebarItem& item) {
   return new QWidget;
 }
 
+void ContentView::nameScreen() {
+  // The text of the sidebar row: what the screen's exports are named after.
+  const int row = sidebar_->rowOf(selection_.value_or(SidebarItem::overview()));
+  screen_->setWindowTitle(row >= 0 ? sidebar_->item(row)->text() : QString());
+}
+
 void ContentView::showScreen() {
   screen_ = makeScreen(selection_.value_or(SidebarItem::overview()));
+  nameScreen();
   // The screen, inset on every side, at the top of the scroll area.
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);

@@ -63,6 +63,8 @@ class ContentView : public QWidget {
   QWidget* makeToolbar();
   QWidget* makeScreen(const SidebarItem& item);
   void showScreen();
+  // Names the screen after its sidebar row (for its exports' file names), or not at all.
+  void nameScreen();
 
   AppModel& model_;
   QString agentExecutable_;

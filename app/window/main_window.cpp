@@ -111,12 +111,9 @@ void MainWindow::buildMenus() {
   // Every chart, table and bar list of the screen shown (a dashboard's widgets) in one file.
   QAction* exportScreen = file->addAction(QStringLiteral("Export Screen as CSV\u2026"));
   connect(exportScreen, &QAction::triggered, this, [this] {
-    const int row = contentView_->selection()
-                        ? contentView_->sidebar().rowOf(*contentView_->selection())
-                        : -1;
-    const QString title =
-        row >= 0 ? contentView_->sidebar().item(row)->text() : QStringLiteral("Quillmar");
-    exportScreenCsv(*contentView_->screen(), title, mainWindow_.get());
+    const QString title = contentView_->screen()->windowTitle();
+    exportScreenCsv(*contentView_->screen(), title.isEmpty() ? QStringLiteral("Quillmar") : title,
+                    mainWindow_.get());
   });
   file->addSeparator();
   QAction* settings = file->addAction(QStringLiteral("Settings\u2026"));

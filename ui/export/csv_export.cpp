@@ -12,32 +12,56 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <variant>
 
+#include "ui/charts/day_date.h"
 #include "ui/widgets/card.h"
 
 namespace quillmar {
 namespace {
 
-// A file name from a title: the characters a file system or a shell trips over become "-".
-QString suggestedFile(const QString& title) {
-  QString name = title.trimmed();
-  for (QChar& c : name) {
-    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.isSpace() ||
-        c.category() == QChar::Other_Control) {
-      c = QLatin1Char('-');
+// The first and the last day key among the cells and column names of `tables`, if any.
+std::optional<std::pair<std::string, std::string>> dayRange(const std::vector<CsvTable>& tables) {
+  std::optional<std::pair<std::string, std::string>> range;
+  auto consider = [&](const std::string& text) {
+    if (!parseDayKey(text)) return;
+    if (!range) range.emplace(text, text);
+    range->first = std::min(range->first, text);
+    range->second = std::max(range->second, text);
+  };
+  for (const CsvTable& table : tables) {
+    for (const std::string& name : table.header) consider(name);
+    for (const std::vector<CsvCell>& row : table.rows) {
+      for (const CsvCell& cell : row) {
+        if (const auto* text = std::get_if<std::string>(&cell)) consider(*text);
+      }
     }
   }
-  while (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('-'))) name.remove(0, 1);
-  if (name.isEmpty()) name = QStringLiteral("export");
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-  return QDir(folder).filePath(name + QStringLiteral(".csv"));
+  return range;
 }
 
-QString askForFile(QWidget* parent, const QString& title) {
-  return QFileDialog::getSaveFileName(parent, QStringLiteral("Export CSV"), suggestedFile(title),
+// Where the file dialog starts: the documents folder, else the home folder.
+QString exportFolder() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+  return folder;
+}
+
+QString askForFile(QWidget* parent, const QString& title, const std::vector<CsvTable>& tables) {
+  return QFileDialog::getSaveFileName(parent, QStringLiteral("Export CSV"),
+                                      QDir(exportFolder()).filePath(exportFileName(title, tables)),
                                       QStringLiteral("CSV files (*.csv)"));
+}
+
+// The title of the screen `widget` is shown on: the window title its screen was given.
+QString screenTitle(const QWidget& widget) {
+  for (const QWidget* up = widget.parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
+    if (!up->windowTitle().isEmpty()) return up->windowTitle();
+  }
+  return {};
 }
 
 void tellFailure(QWidget* parent, const std::exception& error) {
@@ -85,8 +109,13 @@ void CsvExport::exportTo(const QString& file) const {
   writeCsvFile(file, csvText(table()));
 }
 
+QString CsvExport::fileTitle() const {
+  const QString screen = screenTitle(widget_);
+  return screen.isEmpty() ? name() : screen + QLatin1Char(' ') + name();
+}
+
 void CsvExport::exportWithDialog() const {
-  const QString file = askForFile(&widget_, name());
+  const QString file = askForFile(&widget_, fileTitle(), {table()});
   if (file.isEmpty()) return;
   try {
     exportTo(file);
@@ -103,6 +132,29 @@ bool CsvExport::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QObject::eventFilter(watched, event);
+}
+
+QString exportFileName(const QString& title, const std::vector<CsvTable>& tables) {
+  QString name;
+  // The characters a file system or a shell trips over become "-", and so does a run of them.
+  for (const QChar c : title.trimmed()) {
+    const bool awkward = c == QLatin1Char('/') || c == QLatin1Char('\\') ||
+                         c == QLatin1Char(':') || c.isSpace() ||
+                         c.category() == QChar::Other_Control;
+    if (!awkward) {
+      name += c;
+    } else if (!name.endsWith(QLatin1Char('-'))) {
+      name += QLatin1Char('-');
+    }
+  }
+  while (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('-'))) name.remove(0, 1);
+  while (name.endsWith(QLatin1Char('-'))) name.chop(1);
+  if (name.isEmpty()) name = QStringLiteral("export");
+  if (const auto range = dayRange(tables)) {
+    name += QLatin1Char('-') + QString::fromStdString(range->first);
+    if (range->second != range->first) name += QStringLiteral("-to-") + QString::fromStdString(range->second);
+  }
+  return name + QStringLiteral(".csv");
 }
 
 void writeCsvFile(const QString& file, const std::string& text) {
@@ -135,7 +187,9 @@ void exportScreenCsv(const QWidget& screen, const QString& title, QWidget* dialo
                              QStringLiteral("This screen has no charts or tables to export."));
     return;
   }
-  const QString file = askForFile(dialogParent, title);
+  std::vector<CsvTable> plain;
+  for (const NamedCsvTable& table : tables) plain.push_back(table.table);
+  const QString file = askForFile(dialogParent, title, plain);
   if (file.isEmpty()) return;
   try {
     writeCsvFile(file, csvText(longCsvTable(tables)));

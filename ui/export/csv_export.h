@@ -37,6 +37,9 @@ class CsvExport : public QObject {
   static CsvExport* install(QWidget& widget, QString name, Table table);
 
   QString name() const;
+  // What the suggested file name starts with: the title of the screen the widget is on (see
+  // exportFileName) and `name`.
+  QString fileTitle() const;
   const QWidget& widget() const { return widget_; }
   CsvTable table() const { return table_(); }
 
@@ -60,6 +63,12 @@ class CsvExport : public QObject {
   Table table_;
 };
 
+// The file name an export suggests: the words of `title` joined by "-" (the characters a file
+// system or a shell trips over become "-" too), then the first and the last day that `tables`
+// hold, if any: "Northwind-Docs-Visitors-per-day-2026-11-16-to-2026-12-15.csv". A screen names
+// itself for its exports with QWidget::setWindowTitle.
+QString exportFileName(const QString& title, const std::vector<CsvTable>& tables);
+
 // Writes `text` to `file` as UTF-8, whole or not at all; throws std::runtime_error with the
 // user-facing reason.
 void writeCsvFile(const QString& file, const std::string& text);
@@ -68,8 +77,8 @@ void writeCsvFile(const QString& file, const std::string& text);
 // whose widget lies inside another exported widget (a table's sparklines) is left to that one.
 std::vector<NamedCsvTable> screenCsvTables(const QWidget& screen);
 
-// Asks for a file (suggested from `title`) and writes every export under `screen` to it in the
-// long format. Tells the user when the screen has nothing to export or the write fails.
+// Asks for a file (suggested from `title` and the days the tables hold) and writes every export
+// under `screen` to it in the long format. Tells the user when the screen has nothing to export or the write fails.
 void exportScreenCsv(const QWidget& screen, const QString& title, QWidget* dialogParent);
 
 }  // namespace quillmar

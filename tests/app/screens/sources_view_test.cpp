@@ -237,6 +237,7 @@ TEST_F(SourcesViewTest, SavesTheOAuthClientAndNeverShowsTheSecret) {
   view->clientSecretField()->setText("GOCSPX-s3cret");
   view->saveClientButton()->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return view->saveClientButton()->isEnabled(); }));
+  EXPECT_TRUE(view->signInButton()->isEnabled());  // at once, not after the next look
   settle();
   EXPECT_EQ(view->clientStatus(), "Saved to your keyring.");
   EXPECT_EQ(keychain.read(Item::googleClientID), "123-abc.apps.googleusercontent.com");

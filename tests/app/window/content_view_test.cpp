@@ -16,6 +16,7 @@
 #include "app/window/read_problem_banner.h"
 #include "app/window/sidebar.h"
 #include "support/drawn_text.h"
+#include "ui/export/csv_export.h"
 #include "ui/widgets/kpi_tile.h"
 #include "ui/widgets/segmented_control.h"
 
@@ -116,6 +117,23 @@ TEST_F(ContentViewTest, StartsAtTheOverviewAndShowsThePickedScreen) {
   pickRow(view.sidebar(), "Launch");
   EXPECT_EQ(view.selection(), SidebarItem::dashboard("launch"));
   EXPECT_EQ(highlightedText(view.sidebar()), "Launch");
+}
+
+TEST_F(ContentViewTest, EachScreenIsNamedAfterItsRowForItsExports) {
+  ContentView view(model);
+  EXPECT_EQ(view.screen()->windowTitle(), "Overview");
+  view.select(SidebarItem::site("docs"));
+  EXPECT_EQ(view.screen()->windowTitle(), "Docs");
+  change([](Workspace& workspace) { workspace.sites[2].name = "Northwind Docs"; });
+  EXPECT_EQ(view.screen()->windowTitle(), "Northwind Docs");
+  const std::vector<CsvExport*> exports = [&] {
+    const QList<CsvExport*> all = view.screen()->findChildren<CsvExport*>();
+    return std::vector<CsvExport*>(all.begin(), all.end());
+  }();
+  ASSERT_FALSE(exports.empty());
+  EXPECT_EQ(exports.front()->fileTitle(), "Northwind Docs Visitors per day");
+  view.select(SidebarItem::site("gone"));
+  EXPECT_EQ(view.screen()->windowTitle(), "");
 }
 
 TEST_F(ContentViewTest, HeadingsCanBeNeitherPickedNorFocused) {

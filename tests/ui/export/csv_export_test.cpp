@@ -92,5 +92,57 @@ TEST(CsvExportTest, AScreenGathersItsExportsInOrder) {
   EXPECT_TRUE(screenCsvTables(QWidget()).empty());
 }
 
+TEST(CsvExportTest, SuggestedFileNamesCarryTheTitleAndTheDays) {
+  const CsvTable days{.header = {"day", "Visitors"},
+                      .rows = {{std::string("2026-12-15"), 1.0},
+                               {std::string("2026-11-16"), 2.0},
+                               {std::string("not a day"), 3.0}}};
+  // Days as column names, as a table of sites by day has them.
+  const CsvTable columns{.header = {"site", "2026-11-30", "2026-12-01"}, .rows = {}};
+  const CsvTable none{.header = {"label", "value"}, .rows = {{std::string("/about"), 4.0}}};
+  const struct {
+    QString title;
+    std::vector<CsvTable> tables;
+    QString file;
+  } cases[] = {
+      {"Northwind Docs visitors", {days}, "Northwind-Docs-visitors-2026-11-16-to-2026-12-15.csv"},
+      {"Overview", {none, columns}, "Overview-2026-11-30-to-2026-12-01.csv"},
+      {"Overview", {days, columns}, "Overview-2026-11-16-to-2026-12-15.csv"},
+      {"Top pages", {none}, "Top-pages.csv"},
+      {"One day", {sample(1)}, "One-day-2026-12-01.csv"},
+      {" ../a/b:  c\td", {}, "a-b-c-d.csv"},
+      {"", {}, "export.csv"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(exportFileName(c.title, c.tables), c.file) << c.title.toStdString();
+  }
+}
+
+TEST(CsvExportTest, AWidgetsFileTitleStartsWithItsScreensTitle) {
+  QWidget window;
+  window.setWindowTitle("Quillmar");  // a window's title is not a screen's
+  auto* screen = new QWidget(&window);
+  screen->setWindowTitle("Northwind Docs");
+  auto* layout = new QVBoxLayout(screen);
+  auto* inner = new QWidget;
+  layout->addWidget(inner);
+  auto* chart = new QWidget(inner);
+  CsvExport* csv = CsvExport::install(*chart, "Visitors per day", [] { return sample(1); });
+  EXPECT_EQ(csv->fileTitle(), "Northwind Docs Visitors per day");
+  screen->setWindowTitle({});
+  EXPECT_EQ(csv->fileTitle(), "Visitors per day");
+}
+
+TEST(CsvExportTest, AnExportInsideAnotherExportedWidgetBelongsToIt) {
+  QWidget screen;
+  auto* table = new QWidget(&screen);
+  auto* sparkline = new QWidget(new QWidget(table));
+  CsvExport::install(*table, "Every site", [] { return sample(1); });
+  CsvExport::install(*sparkline, "Row", [] { return sample(2); });
+  const std::vector<NamedCsvTable> tables = screenCsvTables(screen);
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0].name, "Every site");
+}
+
 }  // namespace
 }  // namespace quillmar
