@@ -67,6 +67,12 @@ QString DatedChart::selectedDayText(std::size_t index) const {
   return formats().shortDay(Timestamp{std::chrono::seconds{std::llround(axis().start(index))}});
 }
 
+QRect DatedChart::ruleAndBubbleArea(double x, const QRectF& box) const {
+  const QRectF plot = plotRect();
+  const QRectF rule(x - 2, plot.top(), 4, plot.height() + 1);
+  return box.united(rule).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
 void DatedChart::drawRule(QPainter& painter, double x, const QRectF& plot) const {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);

@@ -71,6 +71,8 @@ class DatedChart : public QWidget {
   // The selected day as the read-out prints it.
   QString selectedDayText(std::size_t index) const;
 
+  // Where a rule at `x` across the plot and the bubble `box` are drawn, for repainting them.
+  QRect ruleAndBubbleArea(double x, const QRectF& box) const;
   // The read-out's pieces, in the chart's colours.
   void drawRule(QPainter& painter, double x, const QRectF& plot) const;
   void drawBubble(QPainter& painter, const QRectF& box) const;

@@ -235,10 +235,7 @@ QRectF StackedChart::annotationRect() const {
 
 QRect StackedChart::readoutArea() const {
   const auto readout = this->readout();
-  if (!readout) return {};
-  const QRectF& plot = layout().plot;
-  const QRectF rule(readout->x - 2, plot.top(), 4, plot.height() + 1);
-  return readout->box.united(rule).toAlignedRect().adjusted(-1, -1, 1, 1);
+  return readout ? ruleAndBubbleArea(readout->x, readout->box) : QRect();
 }
 
 QSize StackedChart::sizeHint() const {

@@ -89,10 +89,7 @@ void TrendChart::setLabel(QString label) {
 
 QRect TrendChart::readoutArea() const {
   const auto readout = this->readout();
-  if (!readout) return {};
-  const QRectF& plot = layout().plot;
-  const QRectF rule(readout->x - 2, plot.top(), 4, plot.height() + 1);
-  return readout->box.united(rule).toAlignedRect().adjusted(-1, -1, 1, 1);
+  return readout ? ruleAndBubbleArea(readout->x, readout->box) : QRect();
 }
 
 void TrendChart::forgetLayout() {
