@@ -50,7 +50,7 @@ std::vector<Series> foldedSeries(std::vector<Series> series) {
   }
 
   std::vector<Series> drawn;
-  Series other{.id = otherSeriesID, .name = QStringLiteral("Other"), .color = Tide::muted};
+  Series other{.id = otherSeriesID, .name = QStringLiteral("Other"), .color = otherSeriesColor};
   for (std::size_t i = 0; i < series.size(); ++i) {
     if (kept[i]) {
       drawn.push_back(std::move(series[i]));

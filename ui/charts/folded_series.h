@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/charts/stacked_chart.h"
+#include "ui/theme/dynamic_color.h"
 
 namespace quillmar {
 
@@ -18,6 +19,8 @@ namespace quillmar {
 std::vector<Series> foldedSeries(std::vector<Series> series);
 
 inline constexpr std::size_t largestKept = 6;
+// A neutral apart from every palette colour (the palette's grey included) in both appearances.
+inline constexpr DynamicColor otherSeriesColor{qRgb(85, 112, 112), qRgb(96, 118, 122)};
 inline constexpr char otherSeriesID[] = "\x1fother";  // no site or app id holds a control character
 
 }  // namespace quillmar

@@ -11,6 +11,7 @@
 #include "tests/ui/charts/chart_days.h"
 #include "support/drawn_text.h"
 #include "tests/ui/charts/chart_pictures.h"
+#include "ui/charts/folded_series.h"
 #include "ui/charts/stacked_chart.h"
 #include "ui/theme/tide.h"
 
@@ -212,7 +213,8 @@ TEST_F(StackedChartTest, PastWhatThePaletteTellsApartTheSmallerSeriesFoldIntoOth
     }
     if (!c.other.empty()) {
       EXPECT_EQ(chart.series().back().values, c.other);
-      EXPECT_EQ(chart.series().back().color, Tide::muted);
+      EXPECT_EQ(chart.series().back().color, otherSeriesColor);
+      for (const DynamicColor& color : Tide::palette) EXPECT_NE(color, otherSeriesColor);
     }
   }
 }
