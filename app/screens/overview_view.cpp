@@ -194,8 +194,14 @@ void OverviewView::redraw() {
 }
 
 void OverviewView::rebuildRows() {
+  // The row with the keyboard focus keeps it through new numbers, wherever its site moves.
+  std::optional<std::string> focused;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_[i]->hasFocus()) focused = rowSites_[i];
+  }
   for (QWidget* row : rows_) delete row;
   rows_.clear();
+  rowSites_.clear();
   const QFont totalFont = Tide::mono(13);
   std::vector<SiteLabel*> names;
   std::vector<ThemedLabel*> totals;
@@ -233,6 +239,11 @@ void OverviewView::rebuildRows() {
         Qt::QueuedConnection);
     rowLayout_->addWidget(row);
     rows_.push_back(row);
+    rowSites_.push_back(site.site.id);
+    if (focused == site.site.id) {
+      row->show();  // a hidden widget takes no focus, and the layout shows it only later
+      row->setFocus(Qt::OtherFocusReason);
+    }
   }
   // Line the cells and their headers up in columns, as a grid would. The name column asks for
   // the longest name and gives way first when the screen is narrow, its header alike; the other

@@ -17,6 +17,8 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/screens/overview_figures.h"
@@ -88,6 +90,7 @@ class OverviewView : public QWidget {
   QVBoxLayout* rowLayout_ = nullptr;
   std::vector<ThemedLabel*> headers_;
   std::vector<QAbstractButton*> rows_;
+  std::vector<std::string> rowSites_;  // the site id of each row
   ChangeFindings& findings_;
   FindingsList* changes_;
 };

@@ -101,11 +101,16 @@ TEST_F(OverviewViewTest, TheSiteTableHasHeadersAndItsRowsOpenTheirSitesByKeyOrCl
   EXPECT_TRUE(view.rows()[1]->focusPolicy() & Qt::TabFocus);
   EXPECT_FALSE(view.rows()[0]->focusPolicy() & Qt::TabFocus);
 
+  // New numbers rebuild the rows; the focus stays with its site, now at the top.
+  storeVisitors("blog", 30, 30);
+  ASSERT_EQ(spokenName(view.rows()[0]), "Blog, 900, new");
+  EXPECT_EQ(QApplication::focusWidget(), view.rows()[0]);
+
   QSignalSpy opened(&view, &OverviewView::opened);
-  QTest::keyClick(view.rows()[1], Qt::Key_Return);
+  QTest::keyClick(view.rows()[0], Qt::Key_Return);
   ASSERT_TRUE(opened.wait(1000));
   EXPECT_EQ(opened.back().at(1).toString(), "blog");
-  QTest::mouseClick(view.rows()[0], Qt::LeftButton);
+  QTest::mouseClick(view.rows()[1], Qt::LeftButton);
   ASSERT_TRUE(opened.wait(1000));
   EXPECT_EQ(opened.back().at(0).value<SubjectKind>(), SubjectKind::site);
   EXPECT_EQ(opened.back().at(1).toString(), "docs");
