@@ -1,12 +1,18 @@
 #pragma once
 
-// A dashboard's screen: its name with the hint that agents add and change widgets, then its
+// A dashboard's screen: its name with "Add Widget…" beside it and a hint under it, then its
 // widgets as cards in two equal columns, filled row by row in the dashboard's order. Each card
-// is titled by the widget, says how many days it covers, and holds the body the widget's kind
-// calls for (widget_factory.h). A dashboard that is gone shows nothing.
+// is titled by the widget, says how many days it covers, holds the body the widget's kind calls
+// for (widget_factory.h), and carries the widget's commands in a menu button at its top right
+// and in its context menu: Edit…, Move Left/Right/Up/Down (to the neighbouring cell of the
+// grid; the cards between shift along) and Remove… (after asking). A dashboard without widgets
+// says how to add one. A dashboard that is gone shows nothing.
 //
-// Follows the model: a widget an agent adds, changes or removes shows at once, new points
-// redraw the bodies in place. Changes nothing. Main thread only.
+// Every change goes through the kit's dashboard changes (AppModel::change), logged as the
+// person's; a change the workspace refuses (say, an agent removed the widget meanwhile) is told
+// under the heading. Follows the model: a widget an agent adds, changes or removes shows at once,
+// new points redraw the bodies in place. Pressing a site in a ranking asks to open it
+// (`siteOpened`). Main thread only.
 
 #include <QWidget>
 
@@ -16,14 +22,19 @@
 
 #include "kit/workspace/dashboard.h"
 
+class QAction;
 class QGridLayout;
+class QPushButton;
+class QToolButton;
 
 namespace quillmar {
 
 class AppModel;
 class Card;
 class Heading;
+class ThemedLabel;
 class WidgetBody;
+class WidgetForm;
 
 class DashboardView : public QWidget {
   Q_OBJECT
@@ -35,30 +46,72 @@ class DashboardView : public QWidget {
   // Whether anything is shown (the dashboard exists).
   bool showsDashboard() const { return shown_.has_value(); }
   const Heading& heading() const { return *heading_; }
+  QPushButton* addWidgetButton() const { return addWidget_; }
+  // What an empty dashboard says; hidden while it has widgets.
+  const ThemedLabel& emptyNote() const { return *empty_; }
+  // The last change the workspace refused, or empty.
+  QString error() const;
   // The widgets' cards, in the dashboard's order.
   const std::vector<Card*>& cards() const { return cards_; }
+  // The commands of the card of widget `index`, named "editWidget", "moveWidgetLeft",
+  // "moveWidgetRight", "moveWidgetUp", "moveWidgetDown" and "removeWidget".
+  QList<QAction*> cardActions(std::size_t index) const;
+  QToolButton* cardMenuButton(std::size_t index) const;
   // Where the card of widget `index` sits: its row and column.
   std::pair<int, int> cell(std::size_t index) const;
+
+  // Opens the form that adds a widget to this dashboard.
+  WidgetForm* openAddWidget();
+  // Opens the form that edits the widget at `index`.
+  WidgetForm* openEditWidget(std::size_t index);
 
   static constexpr int columns = 2;
   static constexpr int spacing = 12;
 
+ signals:
+  void siteOpened(const QString& siteID);
+
  private:
+  struct CardCommands {
+    QToolButton* menuButton;
+    QAction* edit;
+    QAction* left;
+    QAction* right;
+    QAction* up;
+    QAction* down;
+    QAction* remove;
+  };
+
   void redraw();
   void rebuildCards(const Dashboard& dashboard);
+  CardCommands addCommands(Card& card, const std::string& widgetID);
+  void updateCommands();
+  // The index of the widget shown with `widgetID`, if it is shown.
+  std::optional<std::size_t> indexOf(const std::string& widgetID) const;
+  void move(const std::string& widgetID, int step);
+  void remove(const std::string& widgetID);
+  void showOutcome(const std::string& error);
 
   AppModel& model_;
   std::string dashboardID_;
   std::optional<Dashboard> shown_;
   QWidget* content_;
   Heading* heading_;
+  QPushButton* addWidget_;
+  ThemedLabel* error_;
+  ThemedLabel* empty_;
   QGridLayout* grid_;
   std::vector<Card*> cards_;
   std::vector<WidgetBody*> bodies_;
+  std::vector<CardCommands> commands_;
 };
 
 inline const QString dashboardHint = QStringLiteral(
-    "Ask your agent to add or change widgets, for example \u201cadd a chart of Tovrel "
-    "visitors\u201d.");
+    "Add widgets with Add Widget\u2026, or ask your agent, for example \u201cadd a chart of "
+    "Tovrel visitors\u201d.");
+
+inline const QString emptyDashboardNote = QStringLiteral(
+    "This dashboard has no widgets yet. Press Add Widget\u2026 to add a number, a chart or a "
+    "ranking of your sites and apps.");
 
 }  // namespace quillmar

@@ -89,17 +89,28 @@ class StackBody : public SingleViewBody<StackedChart> {
   }
 };
 
-// The active sites with the largest figures, as bars.
+// The active sites with the largest figures, as bars; a row opens its site.
 class RankingBody : public SingleViewBody<BarList> {
  public:
-  RankingBody() : SingleViewBody(new BarList({})) {}
+  RankingBody() : SingleViewBody(new BarList({})) {
+    view_->setActivatable(true);
+    connect(view_, &BarList::activated, this, [this](std::size_t index) {
+      if (index < siteIDs_.size()) emit siteOpened(siteIDs_[index]);
+    });
+  }
 
   void draw(const AppModel& model, const Widget& widget) override {
     std::vector<BarListRow> rows;
-    for (const auto& [name, value] : widgetRanking(model, widget))
-      rows.push_back({QString::fromStdString(name), value});
+    siteIDs_.clear();
+    for (const RankedSite& site : widgetRanking(model, widget)) {
+      rows.push_back({QString::fromStdString(site.name), site.value});
+      siteIDs_.push_back(QString::fromStdString(site.id));
+    }
     view_->setData(std::move(rows));
   }
+
+ private:
+  std::vector<QString> siteIDs_;
 };
 
 template <typename Body>

@@ -4,7 +4,7 @@
 // widget's kind: `number` prints one figure; `area` and `line` draw one accent-coloured trend of
 // the subjects' daily sum; `stackedArea` and `stackedBars` stack the subjects' daily values, one
 // series each, as areas or as bars; `ranking` and `table` both list up to six active sites as
-// bars. The charts are 160 points high. A new kind is one entry in that table. What the bodies draw is worked
+// bars, each row opening its site. The charts are 160 points high. A new kind is one entry in that table. What the bodies draw is worked
 // out in widget_figures.h. Main thread only.
 
 #include <QWidget>
@@ -24,6 +24,10 @@ class WidgetBody : public QWidget {
 
   // Draws `widget`'s numbers as the model holds them now.
   virtual void draw(const AppModel& model, const Widget& widget) = 0;
+
+ signals:
+  // The person asked to open a site the body shows (a ranking's row), by its id.
+  void siteOpened(const QString& siteID);
 };
 
 // A new body for widgets of `kind`, not yet drawn.

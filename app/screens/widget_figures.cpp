@@ -130,17 +130,18 @@ std::vector<Series> widgetStack(const AppModel& model, const Widget& widget) {
   return stack;
 }
 
-std::vector<BarRow> widgetRanking(const AppModel& model, const Widget& widget) {
+std::vector<RankedSite> widgetRanking(const AppModel& model, const Widget& widget) {
   const std::vector<std::string> days = widgetDays(model, widget);
   const std::set<std::string> subjects(widget.subjects.begin(), widget.subjects.end());
-  std::vector<BarRow> rows;
+  std::vector<RankedSite> rows;
   for (const Site& site : model.activeSites()) {
     if (!subjects.empty() && !subjects.contains(site.id)) continue;
-    rows.emplace_back(site.name,
-                      widgetNumber(model.totals(), widget.metric, {site.id}, days).value_or(0));
+    rows.push_back(
+        {site.id, site.name,
+         widgetNumber(model.totals(), widget.metric, {site.id}, days).value_or(0)});
   }
   std::stable_sort(rows.begin(), rows.end(),
-                   [](const BarRow& a, const BarRow& b) { return a.second > b.second; });
+                   [](const RankedSite& a, const RankedSite& b) { return a.value > b.value; });
   if (rows.size() > rankingRows) rows.resize(rankingRows);
   return rows;
 }

@@ -54,8 +54,17 @@ std::vector<Series> widgetStack(const AppModel& model, const Widget& widget);
 
 inline constexpr std::size_t rankingRows = 6;
 
+// One row of a ranking: an active site, by its id and name, with its number.
+struct RankedSite {
+  std::string id;
+  std::string name;
+  double value = 0;
+
+  bool operator==(const RankedSite&) const = default;
+};
+
 // The active sites among the widget's subjects (every active site when it has none), each with
 // its number, the largest first (equal numbers in workspace order), at most six.
-std::vector<BarRow> widgetRanking(const AppModel& model, const Widget& widget);
+std::vector<RankedSite> widgetRanking(const AppModel& model, const Widget& widget);
 
 }  // namespace quillmar

@@ -175,7 +175,15 @@ QWidget* ContentView::makeScreen(const SidebarItem& item) {
     case SidebarItem::Kind::agents: return new AgentsView(model_, agentExecutable_);
     case SidebarItem::Kind::sources: return new SourcesView(model_);
     case SidebarItem::Kind::apps: return new AppStoreView(model_);
-    case SidebarItem::Kind::dashboard: return new DashboardView(model_, item.id);
+    case SidebarItem::Kind::dashboard: {
+      auto* dashboard = new DashboardView(model_, item.id);
+      // Queued, as for the overview: selecting replaces the dashboard.
+      connect(
+          dashboard, &DashboardView::siteOpened, this,
+          [this](const QString& site) { select(SidebarItem::site(site.toStdString())); },
+          Qt::QueuedConnection);
+      return dashboard;
+    }
     case SidebarItem::Kind::site: {
       // Moving from site to site keeps the chosen metric; from elsewhere it starts at visitors.
       const auto* previous = qobject_cast<const SiteView*>(screen_);

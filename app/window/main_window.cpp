@@ -18,6 +18,7 @@
 #include "ui/theme/tide.h"
 #include "app/window/change_notifications.h"
 #include "app/window/content_view.h"
+#include "app/window/dashboard_actions.h"
 #include "app/window/desktop_notifier.h"
 #include "app/screens/settings_view.h"
 #include "app/window/sidebar.h"
@@ -107,6 +108,9 @@ void MainWindow::buildMenus() {
   refreshNow_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   // Does nothing while a refresh runs: the model refuses a second one.
   connect(refreshNow_, &QAction::triggered, model_, [this] { model_->refresh(); });
+  file->addSeparator();
+  dashboardActions_ = new DashboardActions(*model_, *contentView_, mainWindow_.get());
+  dashboardActions_->addTo(*file);
   file->addSeparator();
   // Every chart, table and bar list of the screen shown (a dashboard's widgets) in one file.
   QAction* exportScreen = file->addAction(QStringLiteral("Export Screen as CSV\u2026"));

@@ -2,13 +2,14 @@
 
 // The window application's main window titled "Quillmar" and what hangs off it: the content
 // view (at least 900 x 600, the menu bar coming on top), its menu commands ("Refresh Now" on
-// Ctrl+R, "Settings…" on Ctrl+comma, "Check for Updates…" only when updates are configured,
-// "About Quillmar", "Quit"; the View menu's ranges on Ctrl+1/2/3, sidebar rows on
-// Ctrl+Up/Down and the appearance; Help's "Keyboard Shortcuts"), the settings window (a
-// dialog, closed by Escape) and the keyboard shortcuts window. It owns the application
-// model and the update checks for the life of the application; the model starts its polling
-// and daily refresh when the main window is first shown. The window's size and position, the
-// sidebar width and the appearance are remembered in `Options::settingsFile`.
+// Ctrl+R, the dashboard commands (dashboard_actions.h), "Settings…" on Ctrl+comma, "Check for
+// Updates…" only when updates are configured, "About Quillmar", "Quit"; the View menu's ranges
+// on Ctrl+1/2/3, sidebar rows on Ctrl+Up/Down and the appearance; Help's "Keyboard
+// Shortcuts"), the settings window (a dialog, closed by Escape) and the keyboard shortcuts
+// window. It owns the application model and the update checks for the life of the
+// application; the model starts its polling and daily refresh when the main window is first
+// shown. The window's size and position, the sidebar width and the appearance are remembered in
+// `Options::settingsFile`.
 //
 // Main thread only, after the QApplication exists.
 
@@ -30,6 +31,7 @@ class QWidget;
 namespace quillmar {
 
 class ContentView;
+class DashboardActions;
 class DesktopColorScheme;
 class DesktopNotifier;
 
@@ -78,6 +80,8 @@ class MainWindow : public QObject {
   QAction* nextRowAction() const { return nextRow_; }
   QAction* appearanceAction(AppearanceChoice choice) const;
   QAction* keyboardShortcutsAction() const { return keyboardShortcuts_; }
+  // The dashboard commands of the File menu and the sidebar.
+  DashboardActions& dashboardActions() const { return *dashboardActions_; }
   // Created when first shown; null before.
   QWidget* keyboardShortcutsWindow() const { return keyboardShortcutsWindow_.get(); }
 
@@ -120,6 +124,7 @@ class MainWindow : public QObject {
   AppearanceChoice appearance_;
   DesktopColorScheme* colorScheme_ = nullptr;  // child of this object; null when not followed
   DesktopNotifier* notifier_ = nullptr;        // child of this object
+  DashboardActions* dashboardActions_ = nullptr;  // child of the main window
   bool startOnShow_;
 };
 

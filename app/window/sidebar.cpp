@@ -1,7 +1,9 @@
 #include "app/window/sidebar.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -290,6 +292,24 @@ void Sidebar::focusInEvent(QFocusEvent* event) {
   QListWidget::focusInEvent(event);
   rebuilding_ = false;
   highlight(highlighted_);
+}
+
+void Sidebar::fillMenu(QMenu& menu, int row) {
+  emit menuRequested(&menu, row);
+}
+
+void Sidebar::contextMenuEvent(QContextMenuEvent* event) {
+  // From the keyboard, the menu is about the highlighted row and opens beside it.
+  const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
+  const int row = keyboard ? currentRow() : indexAt(event->pos()).row();
+  if (row < 0) return;
+  QMenu menu(this);
+  fillMenu(menu, row);
+  if (menu.isEmpty()) return;
+  const QPoint at =
+      keyboard ? viewport()->mapToGlobal(visualRect(model()->index(row, 0)).center())
+               : event->globalPos();
+  menu.exec(at);
 }
 
 void Sidebar::changeEvent(QEvent* event) {

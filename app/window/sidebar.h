@@ -7,7 +7,9 @@
 // is cut short (in the middle when it shares its start with another name of its section) and
 // shown whole in its tool tip. Rebuilt from the model whenever its workspace changes, the counts
 // alone when its points do; the highlighted row follows `highlight`, and a row the user picks is
-// reported by `picked`. The headings can be neither picked nor focused. Drawn on the theme's
+// reported by `picked`. A right click or the menu key on a row (or a heading) asks the window's
+// commands, through `menuRequested`, to fill that row's context menu. The headings can be
+// neither picked nor focused. Drawn on the theme's
 // colours: the column on `tile`, the highlighted row on a rounded tint of `accent`. Main thread
 // only.
 
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include "app/window/sidebar_item.h"
+
+class QMenu;
 
 namespace quillmar {
 
@@ -40,6 +44,10 @@ class Sidebar : public QListWidget {
   // headings; from an item that is not listed, the first row or the last. None past either end.
   std::optional<SidebarItem> neighbour(const std::optional<SidebarItem>& from, int step) const;
 
+  // Fills the context menu of `row` (a heading's too) through `menuRequested`, without showing
+  // it.
+  void fillMenu(QMenu& menu, int row);
+
   QSize sizeHint() const override;
 
   static constexpr int countRole = Qt::UserRole + 1;  // a site row's 30-day visitor count
@@ -48,9 +56,12 @@ class Sidebar : public QListWidget {
 
  signals:
   void picked(const quillmar::SidebarItem& item);
+  // Add the commands that concern `row` to `menu`; the menu is shown when any were added.
+  void menuRequested(QMenu* menu, int row);
 
  protected:
   void changeEvent(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

@@ -33,8 +33,12 @@ void BarList::setData(std::vector<BarListRow> rows) {
     views_.pop_back();
   }
   while (views_.size() < rows_.size()) {
-    views_.push_back(new BarListRowView(this));
-    layout_->addWidget(views_.back());
+    auto* view = new BarListRowView(this);
+    view->setActivatable(activatable_);
+    connect(view, &BarListRowView::pressed, this,
+            [this, index = views_.size()] { emit activated(index); });
+    views_.push_back(view);
+    layout_->addWidget(view);
   }
   // Every value fits its column: at least the usual width, wider for a long number, the same
   // for all rows so the bars line up.
@@ -47,6 +51,11 @@ void BarList::setData(std::vector<BarListRow> rows) {
   const double maximum = scaleMaximum();
   for (std::size_t i = 0; i < rows_.size(); ++i) views_[i]->setRow(rows_[i], maximum, valueWidth);
   updateGeometry();
+}
+
+void BarList::setActivatable(bool on) {
+  activatable_ = on;
+  for (BarListRowView* view : views_) view->setActivatable(on);
 }
 
 double BarList::scaleMaximum() const {

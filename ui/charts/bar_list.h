@@ -5,6 +5,9 @@
 // bar cut in the middle when it is too long, and the value in a column on the trailing edge.
 // Screen readers read each row as its label and its value.
 //
+// Rows can be made to act as buttons (setActivatable): then each takes the keyboard focus, shows
+// it with a ring, and a click, Enter or Space on it reports the row by `activated`.
+//
 // Draws only the rows it is given. Values are not expected to be negative (a negative value draws
 // no bar). Main thread only; nothing throws.
 
@@ -37,6 +40,11 @@ class BarList : public QWidget {
   void setData(std::vector<BarListRow> rows);
 
   const std::vector<BarListRow>& rows() const { return rows_; }
+  // Whether the rows act as buttons; off until set.
+  void setActivatable(bool on);
+  bool activatable() const { return activatable_; }
+  // The view of row `index`, in the list's order.
+  BarListRowView* rowView(std::size_t index) const { return views_.at(index); }
   // The value every bar is measured against: the largest value, or 1 when that is below 1.
   double scaleMaximum() const;
 
@@ -47,10 +55,15 @@ class BarList : public QWidget {
   static constexpr double cornerRadius = 4;
   static constexpr double barOpacity = 0.3;
 
+ signals:
+  // A row acting as a button was pressed.
+  void activated(std::size_t index);
+
  private:
   std::vector<BarListRow> rows_;
   QVBoxLayout* layout_;
   std::vector<BarListRowView*> views_;
+  bool activatable_ = false;
 };
 
 }  // namespace quillmar

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -78,9 +80,44 @@ void BarListRowView::paintEvent(QPaintEvent*) {
   painter.setFont(Tide::textStyle(Tide::TextStyle::callout));
   painter.drawText(track.adjusted(BarList::labelInset, 0, -BarList::labelInset, 0),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownLabel());
+  if (hasFocus()) {
+    painter.setPen(QPen(Tide::accent.resolve(colors), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(track.adjusted(1, 1, -1, -1), BarList::cornerRadius,
+                            BarList::cornerRadius);
+    painter.setPen(Tide::ink.resolve(colors));
+  }
   painter.setFont(Tide::mono(12));
   painter.drawText(QRectF(width() - valueWidth_, 0, valueWidth_, height()),
                    Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, valueText_);
+}
+
+void BarListRowView::setActivatable(bool on) {
+  activatable_ = on;
+  setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+  if (on) {
+    setCursor(Qt::PointingHandCursor);
+  } else {
+    unsetCursor();
+  }
+}
+
+void BarListRowView::press() {
+  if (activatable_) emit pressed();
+}
+
+void BarListRowView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) press();
+  QWidget::mouseReleaseEvent(event);
+}
+
+void BarListRowView::keyPressEvent(QKeyEvent* event) {
+  if (activatable_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                       event->key() == Qt::Key_Space)) {
+    press();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void BarListRowView::changeEvent(QEvent* event) {

@@ -28,20 +28,32 @@ class BarListRowView : public QWidget {
   QString shownLabel() const;
   QString valueText() const { return valueText_; }
 
+  // Whether the row acts as a button (see BarList::setActivatable).
+  void setActivatable(bool on);
+  bool activatable() const { return activatable_; }
+  // Reports `pressed` when the row acts as a button, as a click, Enter or Space does.
+  void press();
+
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
   static constexpr int columnSpacing = 8;  // between the bar area and the value column
 
+ signals:
+  void pressed();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   BarListRow row_;
   double maximum_ = 1;
   int valueWidth_ = BarList::valueColumnWidth;
   QString valueText_;
+  bool activatable_ = false;
 };
 
 }  // namespace quillmar

@@ -3,6 +3,8 @@
 #include <QAccessibleWidget>
 #include <QWidget>
 
+#include "ui/charts/bar_list_row_view.h"
+
 namespace quillmar {
 namespace {
 
@@ -22,15 +24,30 @@ class HiddenAccessible : public QAccessibleWidget {
 };
 
 // A bar list row: its label as the name, its value as the value (and the description, which
-// more screen readers speak).
+// more screen readers speak); a row that acts as a button can be pressed.
 class RowAccessible : public QAccessibleWidget {
  public:
-  explicit RowAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::ListItem) {}
+  explicit RowAccessible(BarListRowView* row) : QAccessibleWidget(row, QAccessible::ListItem) {}
 
   QString text(QAccessible::Text kind) const override {
     if (kind == QAccessible::Value) return widget()->accessibleDescription();
     return QAccessibleWidget::text(kind);
   }
+  QStringList actionNames() const override {
+    QStringList names = QAccessibleWidget::actionNames();
+    if (row()->activatable()) names.prepend(pressAction());
+    return names;
+  }
+  void doAction(const QString& name) override {
+    if (name == pressAction()) {
+      row()->press();
+    } else {
+      QAccessibleWidget::doAction(name);
+    }
+  }
+
+ private:
+  BarListRowView* row() const { return static_cast<BarListRowView*>(widget()); }
 };
 
 QAccessibleInterface* chartInterface(const QString& className, QObject* object) {
@@ -44,7 +61,8 @@ QAccessibleInterface* chartInterface(const QString& className, QObject* object) 
   if (className == QLatin1String("quillmar::BarList")) {
     return new QAccessibleWidget(widget, QAccessible::List);
   }
-  if (className == QLatin1String("quillmar::BarListRowView")) return new RowAccessible(widget);
+  if (className == QLatin1String("quillmar::BarListRowView"))
+    return new RowAccessible(static_cast<BarListRowView*>(widget));
   return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/card.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -13,13 +14,17 @@ Card::Card(const QString& title, const std::optional<QString>& subtitle, QWidget
            QWidget* parent)
     : QWidget(parent),
       title_(new ThemedLabel(title, Tide::textStyle(Tide::TextStyle::headline), Tide::ink, this)),
+      titleLine_(new QHBoxLayout),
       content_(content) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(inset, inset, inset, inset);
   layout->setSpacing(spacing);
   // A title (a dashboard widget's, set by an agent) never makes the card wider than its place.
   title_->setElideMode(Qt::ElideRight);
-  layout->addWidget(title_);
+  titleLine_->setContentsMargins(0, 0, 0, 0);
+  titleLine_->setSpacing(spacing);
+  titleLine_->addWidget(title_, 1);
+  layout->addLayout(titleLine_);
   setAccessibleName(title);
   if (subtitle) {
     subtitle_ =
@@ -47,6 +52,11 @@ void Card::setTitle(const QString& title) {
 
 void Card::setSubtitle(const QString& subtitle) {
   if (subtitle_) subtitle_->setText(subtitle);
+}
+
+void Card::setAccessory(QWidget* widget) {
+  widget->setParent(this);
+  titleLine_->addWidget(widget, 0, Qt::AlignTop);
 }
 
 void Card::paintEvent(QPaintEvent*) {

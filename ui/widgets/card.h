@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -30,6 +31,9 @@ class Card : public QWidget {
   std::optional<QString> subtitle() const;
   // Changes the subtitle of a card made with one; does nothing for a card without.
   void setSubtitle(const QString& subtitle);
+  // Puts `widget` (the card's own controls) at the trailing end of the title's line; the card
+  // owns it.
+  void setAccessory(QWidget* widget);
 
   static constexpr int inset = 14;
   static constexpr int spacing = 6;
@@ -40,6 +44,7 @@ class Card : public QWidget {
 
  private:
   ThemedLabel* title_;
+  QHBoxLayout* titleLine_;
   ThemedLabel* subtitle_ = nullptr;
   QWidget* content_;
 };

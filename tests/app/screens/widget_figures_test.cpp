@@ -117,7 +117,12 @@ TEST_F(WidgetFiguresTest, RankingListsAtMostSixActiveSitesLargestFirst) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     const Widget widget{.kind = Kind::ranking, .metric = Metric::users, .subjects = test.subjects, .days = 30};
-    EXPECT_EQ(widgetRanking(model, widget), test.rows);
+    std::vector<BarRow> rows;
+    for (const RankedSite& row : widgetRanking(model, widget)) {
+      EXPECT_EQ("Site " + row.id.substr(1), row.name);
+      rows.emplace_back(row.name, row.value);
+    }
+    EXPECT_EQ(rows, test.rows);
   }
 }
 

@@ -1,0 +1,137 @@
+#include "app/screens/widget_form.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+
+#include <algorithm>
+
+#include "app/screens/form_parts.h"
+#include "kit/changes/dashboard_changes.h"
+#include "kit/workspace/history_days.h"
+
+namespace quillmar {
+namespace {
+
+constexpr int subjectRows = 6;
+
+template <typename Enum>
+void selectData(QComboBox* box, Enum value) {
+  box->setCurrentIndex(std::max(0, box->findData(int(value))));
+}
+
+}  // namespace
+
+QString WidgetForm::kindText(Kind kind) {
+  switch (kind) {
+    case Kind::number: return QStringLiteral("Number");
+    case Kind::area: return QStringLiteral("Area chart");
+    case Kind::line: return QStringLiteral("Line chart");
+    case Kind::stackedArea: return QStringLiteral("Stacked areas");
+    case Kind::stackedBars: return QStringLiteral("Stacked bars");
+    case Kind::ranking: return QStringLiteral("Ranking");
+    case Kind::table: return QStringLiteral("Table");
+  }
+  return {};
+}
+
+WidgetForm::WidgetForm(AppModel& model, std::string dashboardID, std::optional<Widget> widget,
+                       QWidget* parent)
+    : FormDialog(model, widget ? QStringLiteral("Edit Widget") : QStringLiteral("Add Widget"),
+                 widget ? QStringLiteral("Save") : QStringLiteral("Add"), parent),
+      dashboardID_(std::move(dashboardID)),
+      editing_(std::move(widget)),
+      kind_(new QComboBox(this)),
+      metric_(new QComboBox(this)),
+      title_(field(QStringLiteral("Title"), {}, this)),
+      subjects_(new QListWidget(this)),
+      days_(new QSpinBox(this)) {
+  for (const auto& [kind, name] : EnumCases<Kind>::table) kind_->addItem(kindText(kind), int(kind));
+  for (const auto& [metric, name] : EnumCases<Metric>::table)
+    metric_->addItem(fromUtf8(std::string(label(metric))), int(metric));
+  // The window control takes only the days a widget may show; the kit checks them again.
+  days_->setRange(dayCountRange.lowest, dayCountRange.highest);
+  days_->setSuffix(QStringLiteral(" days"));
+  subjects_->setMinimumHeight(subjectRows * subjects_->fontMetrics().height() + 12);
+  subjects_->setMinimumWidth(320);
+
+  const Widget shown = editing_.value_or(Widget{});
+  selectData(kind_, shown.kind);
+  selectData(metric_, shown.metric);
+  days_->setValue(shown.days);
+  title_->setText(editing_ ? fromUtf8(shown.title) : metric_->currentText());
+  titleTyped_ = editing_.has_value();
+  fillSubjects(model, shown.subjects);
+
+  connect(title_, &QLineEdit::textEdited, this, [this] { titleTyped_ = true; });
+  connect(metric_, &QComboBox::currentIndexChanged, this, [this] {
+    if (!titleTyped_) title_->setText(metric_->currentText());
+  });
+
+  addField(QStringLiteral("Kind"), kind_, "kind");
+  addField(QStringLiteral("Metric"), metric_, "metric");
+  addField(QStringLiteral("Title"), title_, "title");
+  addField(QStringLiteral("Sites and apps"), subjects_, "site_ids");
+  addNote(QStringLiteral("None checked: every site and app."));
+  addField(QStringLiteral("Days"), days_, "days");
+}
+
+void WidgetForm::fillSubjects(const AppModel& model, const std::vector<std::string>& checked) {
+  const Workspace& workspace = model.workspace();
+  auto add = [&](const QString& text, const std::string& id) {
+    auto* item = new QListWidgetItem(text, subjects_);
+    item->setData(Qt::UserRole, fromUtf8(id));
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    const bool on = std::find(checked.begin(), checked.end(), id) != checked.end();
+    item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+  };
+  std::vector<std::string> listed;
+  for (const Site& site : model.activeSites()) {
+    add(fromUtf8(site.name), site.id);
+    listed.push_back(site.id);
+  }
+  for (const StoreApp& app : workspace.apps) {
+    add(QStringLiteral("%1 (app)").arg(fromUtf8(app.name)), app.id);
+    listed.push_back(app.id);
+  }
+  // A subject the widget draws that is no longer listed (an archived site, an id no record has)
+  // stays, so saving an edit never drops it unasked.
+  for (const std::string& id : checked) {
+    if (std::find(listed.begin(), listed.end(), id) != listed.end()) continue;
+    const auto site = std::find_if(workspace.sites.begin(), workspace.sites.end(),
+                                   [&](const Site& each) { return each.id == id; });
+    add(site != workspace.sites.end() ? QStringLiteral("%1 (archived)").arg(fromUtf8(site->name))
+                                      : fromUtf8(id),
+        id);
+    listed.push_back(id);
+  }
+  if (subjects_->count() > 0) subjects_->setCurrentRow(0);
+}
+
+Widget WidgetForm::widget() const {
+  Widget widget = editing_.value_or(Widget{});
+  widget.kind = Kind(kind_->currentData().toInt());
+  widget.metric = Metric(metric_->currentData().toInt());
+  widget.title = title_->text().toStdString();
+  widget.days = days_->value();
+  widget.subjects.clear();
+  for (int row = 0; row < subjects_->count(); ++row) {
+    const QListWidgetItem* item = subjects_->item(row);
+    if (item->checkState() == Qt::Checked)
+      widget.subjects.push_back(item->data(Qt::UserRole).toString().toStdString());
+  }
+  return widget;
+}
+
+AppModel::Change WidgetForm::change() const {
+  if (editing_) {
+    return [dashboard = dashboardID_, id = editing_->id, widget = widget()](
+               const ChangeRecorder& recorder) { updateWidget(recorder, dashboard, id, widget); };
+  }
+  return [dashboard = dashboardID_, widget = widget()](const ChangeRecorder& recorder) {
+    addWidget(recorder, dashboard, widget);
+  };
+}
+
+}  // namespace quillmar

@@ -1,0 +1,60 @@
+#pragma once
+
+// The form that adds a widget to a dashboard ("Add Widget") or changes one ("Edit Widget"): its
+// kind, metric, title, the sites and apps it draws (none checked: every one) and its number of
+// days. The title follows the metric's name until the person types one. Settings the form does
+// not show (a breakdown, an event) are kept as the widget has them. Checked by the kit as an
+// agent's widget is. Main thread only.
+
+#include <optional>
+#include <string>
+
+#include "app/screens/form_dialog.h"
+#include "kit/workspace/widget.h"
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QSpinBox;
+
+namespace quillmar {
+
+class WidgetForm : public FormDialog {
+  Q_OBJECT
+
+ public:
+  // Adds a widget to `dashboardID` when `widget` is none, else edits that widget (its settings
+  // filled in).
+  WidgetForm(AppModel& model, std::string dashboardID, std::optional<Widget> widget,
+             QWidget* parent = nullptr);
+
+  QComboBox* kindField() const { return kind_; }
+  QComboBox* metricField() const { return metric_; }
+  QLineEdit* titleField() const { return title_; }
+  // One checkable row per subject; each row's Qt::UserRole holds the subject's id.
+  QListWidget* subjectsField() const { return subjects_; }
+  QSpinBox* daysField() const { return days_; }
+
+  // The widget the fields describe now.
+  Widget widget() const;
+
+  // What the kind field calls each kind.
+  static QString kindText(Kind kind);
+
+ protected:
+  AppModel::Change change() const override;
+
+ private:
+  void fillSubjects(const AppModel& model, const std::vector<std::string>& checked);
+
+  std::string dashboardID_;
+  std::optional<Widget> editing_;
+  QComboBox* kind_;
+  QComboBox* metric_;
+  QLineEdit* title_;
+  QListWidget* subjects_;
+  QSpinBox* days_;
+  bool titleTyped_ = false;
+};
+
+}  // namespace quillmar
