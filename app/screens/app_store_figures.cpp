@@ -3,24 +3,97 @@
 #include <algorithm>
 
 #include "app/model/app_model.h"
-#include "app/screens/screen_period.h"
+#include "app/screens/widget_figures.h"
 #include "kit/workspace/breakdown.h"
+#include "kit/workspace/day_key.h"
+#include "kit/workspace/history_days.h"
 #include "ui/theme/tide.h"
 
 namespace quillmar {
+namespace {
+
+constexpr std::string_view average = "average";
+constexpr std::string_view count = "count";
+
+// The app's newest rating and its count, looking back from today over the kept history.
+void findLatestRating(const AppModel& model, AppStoreRow& row) {
+  const Clock& clock = model.store().clock();
+  std::vector<std::string> days = DayKey::lastDays(historyDays, clock.now(), clock.calendar());
+  days.push_back(DayKey::key(clock.now(), clock.calendar()));
+  for (auto day = days.rbegin(); day != days.rend(); ++day) {
+    if (auto rating = model.totals().labelledOn(Metric::rating, row.id, average, *day)) {
+      row.rating = rating;
+      row.ratingCount = model.totals().labelledOn(Metric::rating, row.id, count, *day);
+      return;
+    }
+  }
+}
+
+double sum(const std::vector<double>& values) {
+  double total = 0;
+  for (double value : values) total += value;
+  return total;
+}
+
+}  // namespace
 
 AppStoreFigures AppStoreFigures::of(const AppModel& model) {
-  AppStoreFigures figures{.dayKeys = model.period(model.range()).dayKeys()};
+  const int days = model.range();
+  const Period period = model.period(days);
+  AppStoreFigures figures{.days = days, .dayKeys = period.dayKeys()};
+  const std::vector<std::string> before = period.before().dayKeys();
+  const DailyTotals& totals = model.totals();
+
+  for (const auto& [metric, name] : {std::pair(Metric::appDownloads, "Downloads"),
+                                     std::pair(Metric::appRedownloads, "Redownloads")}) {
+    figures.tiles.push_back({periodLabel(QString::fromLatin1(name), days),
+                             sum(widgetDaily(totals, metric, {}, figures.dayKeys)),
+                             sum(widgetDaily(totals, metric, {}, before))});
+  }
+  const auto rating = widgetNumber(totals, Metric::rating, {}, figures.dayKeys);
+  figures.hasRating = rating.has_value();
+  figures.tiles.push_back({periodLabel(QStringLiteral("Average rating"), days), rating.value_or(0),
+                           widgetNumber(totals, Metric::rating, {}, before).value_or(0)});
+
   long long position = 0;
-  for (std::string& label : model.totals().labels(Metric::appDownloads)) {
+  for (std::string& label : totals.labels(Metric::appDownloads)) {
     PlatformSeries series{
         .name = std::string(Breakdown::slice(Breakdown::platform, label)),
         .color = Tide::paletteColor(position++),
-        .values = model.totals().labelled(Metric::appDownloads, {}, label, figures.dayKeys, true)};
+        .values = totals.labelled(Metric::appDownloads, {}, label, figures.dayKeys, true)};
     series.id = std::move(label);
     figures.platforms.push_back(std::move(series));
   }
+
+  for (const StoreApp& app : model.workspace().apps) {
+    AppStoreRow row{.id = app.id, .name = app.name};
+    row.downloads = widgetDaily(totals, Metric::appDownloads, {app.id}, figures.dayKeys);
+    row.total = sum(row.downloads);
+    row.previous = sum(widgetDaily(totals, Metric::appDownloads, {app.id}, before));
+    row.redownloads = sum(widgetDaily(totals, Metric::appRedownloads, {app.id}, figures.dayKeys));
+    findLatestRating(model, row);
+    figures.apps.push_back(std::move(row));
+  }
   return figures;
+}
+
+void sortAppRows(std::vector<AppStoreRow>& rows, AppStoreColumn column, bool reversed) {
+  // Whether `a` goes before `b` in the column's own direction.
+  const auto before = [column](const AppStoreRow& a, const AppStoreRow& b) {
+    switch (column) {
+      case AppStoreColumn::name: return QString::fromStdString(a.name).localeAwareCompare(
+                                            QString::fromStdString(b.name)) < 0;
+      case AppStoreColumn::downloads: return a.total > b.total;
+      case AppStoreColumn::redownloads: return a.redownloads > b.redownloads;
+      case AppStoreColumn::rating: return a.rating.value_or(0) > b.rating.value_or(0);
+    }
+    return false;
+  };
+  std::stable_sort(rows.begin(), rows.end(), [&](const AppStoreRow& a, const AppStoreRow& b) {
+    if (column == AppStoreColumn::rating && a.rating.has_value() != b.rating.has_value())
+      return a.rating.has_value();
+    return reversed ? before(b, a) : before(a, b);
+  });
 }
 
 }  // namespace quillmar

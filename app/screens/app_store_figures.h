@@ -1,13 +1,19 @@
 #pragma once
 
-// What the App Store screen shows, as plain numbers: one series per download platform (every
-// distinct breakdown of the stored download points, in ascending text order, even one whose
-// points all lie outside the period), each the day's downloads of all apps together, coloured
-// by its position in the palette (the eighth platform takes the first colour again). Main
-// thread (reads the model).
+// What the App Store screen shows, as plain numbers: three tiles over every app (downloads,
+// redownloads and the average rating, each against the period before); one series per download
+// platform (every distinct breakdown of the stored download points, in ascending text order,
+// even one whose points all lie outside the period), each the day's downloads of all apps
+// together, coloured by its position in the palette (the eighth platform takes the first colour
+// again); and one row per tracked app. Downloads and redownloads add up the per-platform points;
+// a rating is the count-weighted average of the "average" points (rating widgets read it the
+// same way, widget_figures.h). Main thread (reads the model).
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "app/screens/screen_period.h"
 
 #include "ui/theme/dynamic_color.h"
 
@@ -24,11 +30,40 @@ struct PlatformSeries {
   bool operator==(const PlatformSeries&) const = default;
 };
 
+// One app of the table.
+struct AppStoreRow {
+  std::string id;
+  std::string name;
+  std::vector<double> downloads;  // per day of the period
+  double total = 0;               // downloads this period
+  double previous = 0;            // downloads the period before
+  double redownloads = 0;         // this period
+  // The newest stored average rating and the number of ratings it averages (from the same
+  // day), whether or not that day lies in the period; none before the first ratings refresh.
+  std::optional<double> rating;
+  std::optional<double> ratingCount;
+
+  bool operator==(const AppStoreRow&) const = default;
+};
+
+// The table's columns, each sortable.
+enum class AppStoreColumn { name, downloads, redownloads, rating };
+
 struct AppStoreFigures {
+  int days = 0;
   std::vector<std::string> dayKeys;  // the period, oldest first
+  // Downloads, redownloads and the rating: the latest average within each period, or 0 when
+  // the period has none (`hasRating` says which).
+  std::vector<PeriodTile> tiles;
+  bool hasRating = false;
   std::vector<PlatformSeries> platforms;
+  std::vector<AppStoreRow> apps;  // in workspace order
 
   static AppStoreFigures of(const AppModel& model);
 };
+
+// `rows` ordered by `column`: names A to Z, numbers largest first, or the other way round when
+// `reversed`. Equal values keep their order; apps without a rating come last either way.
+void sortAppRows(std::vector<AppStoreRow>& rows, AppStoreColumn column, bool reversed);
 
 }  // namespace quillmar

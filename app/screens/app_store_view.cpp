@@ -1,14 +1,63 @@
 #include "app/screens/app_store_view.h"
 
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/model/app_model.h"
+#include "app/screens/form_parts.h"
 #include "app/screens/subject_changes.h"
+#include "ui/charts/sparkline.h"
 #include "ui/charts/stacked_chart.h"
+#include "ui/theme/tide.h"
+#include "ui/theme/tide_fonts.h"
+#include "ui/theme/tide_formats.h"
 #include "ui/widgets/card.h"
+#include "ui/widgets/delta_label.h"
 #include "ui/widgets/heading.h"
+#include "ui/widgets/kpi_tile.h"
+#include "ui/widgets/themed_label.h"
 
 namespace quillmar {
+namespace {
+
+struct ColumnHeading {
+  AppStoreColumn column;
+  QString text;
+};
+
+const ColumnHeading columnHeadings[] = {
+    {AppStoreColumn::name, QStringLiteral("App")},
+    {AppStoreColumn::downloads, QStringLiteral("Downloads")},
+    {AppStoreColumn::redownloads, QStringLiteral("Redownloads")},
+    {AppStoreColumn::rating, QStringLiteral("Rating")},
+};
+
+QString ratingText(const AppStoreRow& row) {
+  if (!row.rating) return QStringLiteral("\u2013");
+  const QString average = QLocale().toString(*row.rating, 'f', 1);
+  if (!row.ratingCount) return average;
+  return QStringLiteral("%1 (%2)").arg(average, Tide::plainNumber(*row.ratingCount));
+}
+
+QString spokenRating(const AppStoreRow& row) {
+  if (!row.rating) return QStringLiteral("no rating yet");
+  const QString average = QLocale().toString(*row.rating, 'f', 1);
+  if (!row.ratingCount) return QStringLiteral("rated %1").arg(average);
+  return QStringLiteral("rated %1 from %2 ratings")
+      .arg(average, Tide::plainNumber(*row.ratingCount));
+}
+
+// The cells of one column, lined up at the width of the widest (the heading's included).
+void lineUp(const std::vector<QWidget*>& cells) {
+  int width = 0;
+  for (const QWidget* cell : cells) width = std::max(width, cell->sizeHint().width());
+  for (QWidget* cell : cells) cell->setFixedWidth(width);
+}
+
+}  // namespace
 
 AppStoreView::AppStoreView(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), chart_(new StackedChart({}, {}, true)) {
@@ -18,17 +67,71 @@ AppStoreView::AppStoreView(AppModel& model, QWidget* parent)
   layout->addWidget(new Heading(
       QStringLiteral("App Store"),
       QStringLiteral("App Store Connect sales reports \u00b7 first downloads and redownloads")));
+  auto* tiles = new QHBoxLayout;
+  tiles->setSpacing(12);
+  for (int i = 0; i < 3; ++i) {
+    tiles_.push_back(new KPITile({}, 0, 0, this));
+    tiles->addWidget(tiles_.back());
+  }
+  layout->addLayout(tiles);
   layout->addWidget(new SubjectChanges(model_, SubjectKind::app, {}));
   chart_->setFixedHeight(chartHeight);
   layout->addWidget(new Card(QStringLiteral("Downloads per day by platform"),
                              QStringLiteral("All apps"), chart_));
+  auto* table = new QWidget;
+  table->setAccessibleName(QStringLiteral("Apps"));
+  rowLayout_ = new QVBoxLayout(table);
+  rowLayout_->setContentsMargins(0, 0, 0, 0);
+  rowLayout_->setSpacing(8);
+  rowLayout_->addWidget(makeHeader());
+  table_ = new Card(QStringLiteral("Every app"), QString(), table);
+  layout->addWidget(table_);
+
   connect(&model_, &AppModel::pointsChanged, this, &AppStoreView::redraw);
   connect(&model_, &AppModel::rangeChanged, this, &AppStoreView::redraw);
+  connect(&model_, &AppModel::workspaceChanged, this, &AppStoreView::redraw);
   redraw();
+}
+
+QWidget* AppStoreView::makeHeader() {
+  auto* header = new QWidget;
+  auto* cells = new QHBoxLayout(header);
+  cells->setContentsMargins(0, 0, 0, 0);
+  cells->setSpacing(columnSpacing);
+  for (const ColumnHeading& heading : columnHeadings) {
+    auto* button = new QToolButton(header);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setFont(Tide::textStyle(Tide::TextStyle::caption));
+    button->setAccessibleName(QStringLiteral("Sort by %1").arg(heading.text.toLower()));
+    connect(button, &QToolButton::clicked, this, [this, column = heading.column] {
+      sortBy(column, column == sortColumn_ ? !reversed_ : false);
+    });
+    sortButtons_.push_back(button);
+    cells->addWidget(button);
+  }
+  cells->addWidget(new ThemedLabel(QStringLiteral("Per day"),
+                                   Tide::textStyle(Tide::TextStyle::caption), Tide::muted, header));
+  cells->addStretch(1);
+  return header;
+}
+
+QAbstractButton* AppStoreView::sortButton(AppStoreColumn column) const {
+  return sortButtons_.at(std::size_t(column));
+}
+
+void AppStoreView::sortBy(AppStoreColumn column, bool reversed) {
+  sortColumn_ = column;
+  reversed_ = reversed;
+  rebuildRows();
 }
 
 void AppStoreView::redraw() {
   figures_ = AppStoreFigures::of(model_);
+  for (std::size_t i = 0; i < tiles_.size(); ++i) {
+    tiles_[i]->setLabel(figures_.tiles[i].label);
+    tiles_[i]->setValues(figures_.tiles[i].value, figures_.tiles[i].previous);
+  }
   std::vector<Series> series;
   for (const PlatformSeries& platform : figures_.platforms) {
     series.push_back({.id = platform.id,
@@ -37,6 +140,74 @@ void AppStoreView::redraw() {
                       .values = platform.values});
   }
   chart_->setData(figures_.dayKeys, std::move(series));
+  table_->setSubtitle(QStringLiteral("Last %1 days vs the %1 before").arg(figures_.days));
+  rebuildRows();
+}
+
+void AppStoreView::rebuildRows() {
+  for (QWidget* row : rows_) delete row;
+  rows_.clear();
+  shown_ = figures_.apps;
+  sortAppRows(shown_, sortColumn_, reversed_);
+
+  // The headings say which column orders the rows, and which way.
+  for (const ColumnHeading& heading : columnHeadings) {
+    QAbstractButton* button = sortButton(heading.column);
+    const bool sorted = heading.column == sortColumn_;
+    const bool up = sorted && (heading.column == AppStoreColumn::name) != reversed_;
+    button->setText(sorted ? heading.text + (up ? QStringLiteral(" \u2191") : QStringLiteral(" \u2193"))
+                           : heading.text);
+    button->setAccessibleDescription(
+        !sorted ? QString()
+        : heading.column == AppStoreColumn::name
+            ? (reversed_ ? QStringLiteral("Sorted Z to A") : QStringLiteral("Sorted A to Z"))
+            : (reversed_ ? QStringLiteral("Sorted smallest first")
+                         : QStringLiteral("Sorted largest first")));
+  }
+
+  std::vector<std::vector<QWidget*>> columns(std::size(columnHeadings));
+  for (std::size_t i = 0; i < columns.size(); ++i) columns[i].push_back(sortButtons_[i]);
+  const QFont numberFont = Tide::mono(13);
+  for (const AppStoreRow& app : shown_) {
+    auto* row = new QWidget;
+    auto* cells = new QHBoxLayout(row);
+    cells->setContentsMargins(0, 0, 0, 0);
+    cells->setSpacing(columnSpacing);
+    const QString name = fromUtf8(app.name);
+    auto* nameLabel = new ThemedLabel({}, Tide::textStyle(Tide::TextStyle::body), Tide::ink, row);
+    nameLabel->setText(nameLabel->fontMetrics().elidedText(name, Qt::ElideMiddle, nameWidth));
+    nameLabel->setToolTip(name);
+    cells->addWidget(nameLabel);
+
+    auto* downloads = new QWidget(row);
+    auto* downloadCells = new QHBoxLayout(downloads);
+    downloadCells->setContentsMargins(0, 0, 0, 0);
+    downloadCells->setSpacing(8);
+    const QString total = Tide::plainNumber(app.total);
+    downloadCells->addWidget(new ThemedLabel(total, numberFont, Tide::ink, downloads));
+    auto* change = new DeltaLabel(app.total, app.previous, downloads);
+    downloadCells->addWidget(change);
+    downloadCells->addStretch(1);
+    cells->addWidget(downloads);
+
+    const QString redownloads = Tide::plainNumber(app.redownloads);
+    auto* redownloadLabel = new ThemedLabel(redownloads, numberFont, Tide::ink, row);
+    cells->addWidget(redownloadLabel);
+    auto* rating = new ThemedLabel(ratingText(app), numberFont, Tide::ink, row);
+    cells->addWidget(rating);
+    cells->addWidget(new Sparkline(app.downloads, Tide::accent, row));
+    cells->addStretch(1);
+    row->setAccessibleName(QStringLiteral("%1, %2 downloads, %3, %4 redownloads, %5")
+                               .arg(name, total, change->accessibleName(), redownloads,
+                                    spokenRating(app)));
+    columns[0].push_back(nameLabel);
+    columns[1].push_back(downloads);
+    columns[2].push_back(redownloadLabel);
+    columns[3].push_back(rating);
+    rowLayout_->addWidget(row);
+    rows_.push_back(row);
+  }
+  for (const auto& column : columns) lineUp(column);
 }
 
 }  // namespace quillmar

@@ -1,7 +1,12 @@
-// The App Store screen's platforms: every stored download platform in text order with its
-// palette colour, each day's downloads of all apps together, over the selected days.
+// The App Store screen's figures: the tiles over every app, every stored download platform in
+// text order with its palette colour and each day's downloads of all apps together, and one row
+// per app with its downloads, redownloads and newest rating, sortable by each column.
 
 #include "app/screens/app_store_figures.h"
+#include "app/screens/app_store_view.h"
+#include "ui/widgets/kpi_tile.h"
+
+#include <QAbstractButton>
 #include "screen_fixture.h"
 #include "ui/theme/tide.h"
 
@@ -55,6 +60,102 @@ TEST_F(AppStoreFiguresTest, TheEighthPlatformTakesTheFirstColourAgain) {
   EXPECT_EQ(figures.platforms[7].color, Tide::palette[0]);
   EXPECT_EQ(figures.platforms[8].color, Tide::palette[1]);
   EXPECT_EQ(figures.platforms[8].name, "i");
+}
+
+class AppRowsTest : public AppStoreFiguresTest {
+ protected:
+  AppRowsTest() {
+    change([](Workspace& workspace) {
+      workspace.apps = {{.id = "1", .name = "Pocket"}, {.id = "2", .name = "Atlas"},
+                        {.id = "3", .name = "Zephyr"}};
+    });
+    model.setRange(7);
+    storePoints({
+        // Pocket: 5 + 3 downloads this week on two platforms, 4 the week before; redownloads.
+        downloads("1", 1, "platform:iPhone", 5), downloads("1", 3, "platform:iPad", 3),
+        downloads("1", 9, "platform:iPhone", 4), downloads("1", 2, "platform:iPhone", 2,
+                                                           Metric::appRedownloads),
+        // Atlas: 20 this week; rated 4 by 100 on day 2 and 5 by 300 today.
+        downloads("2", 1, "platform:iPhone", 20),
+        downloads("2", 2, "average", 4, Metric::rating), downloads("2", 2, "count", 100, Metric::rating),
+        downloads("2", 0, "average", 5, Metric::rating), downloads("2", 0, "count", 300, Metric::rating),
+        // Pocket's rating from long ago, with no count; Zephyr has nothing.
+        downloads("1", 60, "average", 3, Metric::rating),
+    });
+  }
+
+  static std::vector<std::string> names(const std::vector<AppStoreRow>& rows) {
+    std::vector<std::string> list;
+    for (const AppStoreRow& row : rows) list.push_back(row.name);
+    return list;
+  }
+};
+
+TEST_F(AppRowsTest, TilesAndRowsOverTheRange) {
+  const AppStoreFigures figures = AppStoreFigures::of(model);
+  ASSERT_EQ(figures.tiles.size(), 3u);
+  EXPECT_EQ(figures.tiles[0], (PeriodTile{"Downloads \u00b7 7 days", 28, 4}));
+  EXPECT_EQ(figures.tiles[1], (PeriodTile{"Redownloads \u00b7 7 days", 2, 0}));
+  // The latest rating inside the week (today's lies outside it), against none the week before.
+  EXPECT_TRUE(figures.hasRating);
+  EXPECT_EQ(figures.tiles[2], (PeriodTile{"Average rating \u00b7 7 days", 4, 0}));
+
+  ASSERT_EQ(names(figures.apps), (std::vector<std::string>{"Pocket", "Atlas", "Zephyr"}));
+  const AppStoreRow& pocket = figures.apps[0];
+  EXPECT_EQ(pocket.downloads, (std::vector<double>{0, 0, 0, 0, 3, 0, 5}));
+  EXPECT_EQ(pocket.total, 8);
+  EXPECT_EQ(pocket.previous, 4);
+  EXPECT_EQ(pocket.redownloads, 2);
+  EXPECT_EQ(pocket.rating, 3);  // the newest it has, however old
+  EXPECT_EQ(pocket.ratingCount, std::nullopt);
+  EXPECT_EQ(figures.apps[1].rating, 5);  // today's
+  EXPECT_EQ(figures.apps[1].ratingCount, 300);
+  EXPECT_EQ(figures.apps[2].rating, std::nullopt);
+}
+
+TEST_F(AppRowsTest, RowsSortByEachColumn) {
+  const std::vector<AppStoreRow> apps = AppStoreFigures::of(model).apps;
+  struct Case {
+    AppStoreColumn column;
+    bool reversed;
+    std::vector<std::string> order;
+  };
+  const std::vector<Case> cases{
+      {AppStoreColumn::name, false, {"Atlas", "Pocket", "Zephyr"}},
+      {AppStoreColumn::name, true, {"Zephyr", "Pocket", "Atlas"}},
+      {AppStoreColumn::downloads, false, {"Atlas", "Pocket", "Zephyr"}},
+      {AppStoreColumn::downloads, true, {"Zephyr", "Pocket", "Atlas"}},
+      {AppStoreColumn::redownloads, false, {"Pocket", "Atlas", "Zephyr"}},  // ties keep order
+      {AppStoreColumn::rating, false, {"Atlas", "Pocket", "Zephyr"}},
+      {AppStoreColumn::rating, true, {"Pocket", "Atlas", "Zephyr"}},  // unrated stays last
+  };
+  for (const Case& test : cases) {
+    std::vector<AppStoreRow> rows = apps;
+    sortAppRows(rows, test.column, test.reversed);
+    EXPECT_EQ(names(rows), test.order) << int(test.column) << test.reversed;
+  }
+}
+
+TEST_F(AppRowsTest, TheHeaderSortsTheRows) {
+  AppStoreView view(model);
+  EXPECT_EQ(names(view.shownApps()), (std::vector<std::string>{"Atlas", "Pocket", "Zephyr"}));
+  ASSERT_EQ(view.tiles().size(), 3u);
+  EXPECT_EQ(view.tiles()[0]->label(), "Downloads \u00b7 7 days");
+  ASSERT_EQ(view.rows().size(), 3u);
+  EXPECT_EQ(view.rows()[0]->accessibleName(),
+            "Atlas, 20 downloads, new, 0 redownloads, rated 5.0 from 300 ratings");
+  EXPECT_EQ(view.rows()[2]->accessibleName(),
+            "Zephyr, 0 downloads, \u2013, 0 redownloads, no rating yet");
+  QAbstractButton* byName = view.sortButton(AppStoreColumn::name);
+  EXPECT_EQ(byName->accessibleName(), "Sort by app");
+  EXPECT_EQ(byName->focusPolicy(), Qt::StrongFocus);
+  byName->click();
+  EXPECT_EQ(names(view.shownApps()), (std::vector<std::string>{"Atlas", "Pocket", "Zephyr"}));
+  EXPECT_EQ(byName->accessibleDescription(), "Sorted A to Z");
+  byName->click();
+  EXPECT_EQ(names(view.shownApps()), (std::vector<std::string>{"Zephyr", "Pocket", "Atlas"}));
+  EXPECT_EQ(byName->accessibleDescription(), "Sorted Z to A");
+  EXPECT_EQ(view.sortButton(AppStoreColumn::downloads)->accessibleDescription(), "");
 }
 
 }  // namespace

@@ -1,0 +1,235 @@
+// The forms that name dashboards and set up widgets, and the commands on a dashboard's cards:
+// each change made through the kit and logged as the person's, bad input refused next to its
+// field with nothing written, and settings the form does not show kept.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include "app/screens/dashboard_name_form.h"
+#include "app/screens/dashboard_view.h"
+#include "app/screens/widget_form.h"
+#include "form_driving.h"
+#include "kit/changes/input_limits.h"
+#include "screen_fixture.h"
+#include "ui/charts/bar_list.h"
+#include "ui/charts/bar_list_row_view.h"
+#include "ui/widgets/card.h"
+#include "ui/widgets/themed_label.h"
+
+namespace quillmar {
+namespace {
+
+using testing::confirm;
+
+class DashboardFormsTest : public testing::ScreenTest {
+ protected:
+  DashboardFormsTest() {
+    change([](Workspace& workspace) {
+      workspace.sites = {{.id = "blog", .name = "Blog"},
+                         {.id = "shop", .name = "Shop"},
+                         {.id = "old", .name = "Old", .archived = true}};
+      workspace.apps = {{.id = "123", .name = "Pocket"}};
+      workspace.dashboards = {{.id = "launch", .name = "Launch"}};
+    });
+  }
+
+  const Dashboard& launch() const { return model.workspace().dashboards.at(0); }
+
+  static void check(QListWidget* list, const QString& id) {
+    for (int row = 0; row < list->count(); ++row) {
+      if (list->item(row)->data(Qt::UserRole).toString() == id)
+        list->item(row)->setCheckState(Qt::Checked);
+    }
+  }
+};
+
+TEST_F(DashboardFormsTest, ANameIsCheckedByTheKitAndTheErrorShownBesideIt) {
+  const Workspace before = model.workspace();
+  struct Case {
+    QString name;
+    QString error;
+  };
+  const std::vector<Case> refused{
+      {"   ", "Name is required."},
+      {QString(int(kMaxNameLength) + 1, 'x'), "Name is longer than 100 characters."},
+      {QStringLiteral("Bad\u202Ename"), "Name contains a control character or a text-direction control."},
+  };
+  for (const Case& test : refused) {
+    auto* form = new DashboardNameForm(model, std::nullopt);
+    form->nameField()->setText(test.name);
+    EXPECT_FALSE(confirm(model, form)) << test.name.toStdString();
+    EXPECT_EQ(form->errorOf(form->nameField()), test.error);
+    EXPECT_EQ(form->nameField()->accessibleDescription(), test.error);
+    EXPECT_EQ(form->errorOf(), "");
+    delete form;
+  }
+  EXPECT_EQ(model.workspace(), before);  // nothing written, not even a log entry
+
+  auto* form = new DashboardNameForm(model, std::nullopt);
+  QSignalSpy created(form, &DashboardNameForm::created);
+  form->nameField()->setText(" Growth ");
+  EXPECT_TRUE(confirm(model, form));
+  ASSERT_EQ(created.size(), 1);
+  EXPECT_EQ(created[0][0].toString(), "growth");
+  EXPECT_EQ(model.workspace().dashboards.back().name, "Growth");
+  EXPECT_EQ(model.workspace().agentLog.front().client, "Quillmar");
+  EXPECT_EQ(model.workspace().agentLog.front().tool, "create_dashboard");
+}
+
+TEST_F(DashboardFormsTest, RenameStartsFromTheNameAndSaysWhenTheDashboardIsGone) {
+  auto* form = new DashboardNameForm(model, "launch");
+  EXPECT_EQ(form->nameField()->text(), "Launch");
+  form->nameField()->setText("Launch week");
+  EXPECT_TRUE(confirm(model, form));
+  EXPECT_EQ(launch().name, "Launch week");
+
+  form = new DashboardNameForm(model, "launch");
+  change([](Workspace& workspace) { workspace.dashboards.clear(); });  // an agent deleted it
+  EXPECT_FALSE(confirm(model, form));
+  EXPECT_EQ(form->errorOf(), "No dashboard launch.");
+  delete form;
+}
+
+TEST_F(DashboardFormsTest, AddWidgetWritesWhatTheFieldsSay) {
+  auto* form = new WidgetForm(model, "launch", std::nullopt);
+  // Active sites, then apps; archived sites are not offered.
+  QStringList offered;
+  for (int row = 0; row < form->subjectsField()->count(); ++row)
+    offered << form->subjectsField()->item(row)->text();
+  EXPECT_EQ(offered, QStringList({"Blog", "Shop", "Pocket (app)"}));
+  // The title follows the metric until the person types one.
+  EXPECT_EQ(form->titleField()->text(), "Visitors");
+  form->metricField()->setCurrentIndex(form->metricField()->findData(int(Metric::sessions)));
+  EXPECT_EQ(form->titleField()->text(), "Sessions");
+
+  form->titleField()->setText("");
+  EXPECT_FALSE(confirm(model, form));
+  EXPECT_EQ(form->errorOf(form->titleField()), "Title is required.");
+  EXPECT_TRUE(launch().widgets.empty());
+
+  form->kindField()->setCurrentIndex(form->kindField()->findData(int(Kind::ranking)));
+  form->titleField()->setText("Top sites");
+  check(form->subjectsField(), "shop");
+  check(form->subjectsField(), "123");
+  form->daysField()->setValue(7);
+  EXPECT_TRUE(confirm(model, form));
+  ASSERT_EQ(launch().widgets.size(), 1u);
+  EXPECT_EQ(launch().widgets[0], (Widget{.id = "top-sites",
+                                         .title = "Top sites",
+                                         .kind = Kind::ranking,
+                                         .metric = Metric::sessions,
+                                         .subjects = {"shop", "123"},
+                                         .days = 7}));
+  EXPECT_EQ(model.workspace().agentLog.front().tool, "add_widget");
+}
+
+TEST_F(DashboardFormsTest, EditKeepsWhatTheFormDoesNotShow) {
+  const Widget stored{.id = "w",
+                      .title = "Old title",
+                      .kind = Kind::line,
+                      .metric = Metric::keyEvent,
+                      .subjects = {"old", "blog"},
+                      .days = 14,
+                      .breakdown = "platform",
+                      .event = "signup"};
+  change([&](Workspace& workspace) { workspace.dashboards[0].widgets = {stored}; });
+  auto* form = new WidgetForm(model, "launch", stored);
+  EXPECT_EQ(form->titleField()->text(), "Old title");
+  EXPECT_EQ(form->daysField()->value(), 14);
+  // The archived site it draws is listed, checked, so saving keeps it.
+  const auto archived = form->subjectsField()->findItems("Old (archived)", Qt::MatchExactly);
+  ASSERT_EQ(archived.size(), 1);
+  EXPECT_EQ(archived[0]->checkState(), Qt::Checked);
+  form->metricField()->setCurrentIndex(form->metricField()->findData(int(Metric::users)));
+  EXPECT_EQ(form->titleField()->text(), "Old title");  // a title of its own stays
+  form->titleField()->setText("New title");
+  EXPECT_TRUE(confirm(model, form));
+  Widget expected = stored;
+  expected.title = "New title";
+  expected.metric = Metric::users;
+  expected.subjects = {"blog", "old"};  // in the list's order
+  EXPECT_EQ(launch().widgets, std::vector<Widget>{expected});
+}
+
+TEST_F(DashboardFormsTest, CardsMoveToTheirNeighbouringCellsAndRemoveAfterAsking) {
+  change([](Workspace& workspace) {
+    for (const char* id : {"a", "b", "c"})
+      workspace.dashboards[0].widgets.push_back({.id = id, .title = id});
+  });
+  QWidget window;
+  auto* view = new DashboardView(model, "launch", &window);
+  EXPECT_TRUE(view->emptyNote().isHidden());
+  // Enabled: Move Left, Right, Up, Down per card in a grid of two columns.
+  const std::vector<std::vector<bool>> enabled{
+      {false, true, false, true}, {true, false, false, false}, {false, false, true, false}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const QList<QAction*> actions = view->cardActions(i);
+    std::vector<bool> moves;
+    for (int a = 1; a <= 4; ++a) moves.push_back(actions[a]->isEnabled());
+    EXPECT_EQ(moves, enabled[i]) << i;
+    EXPECT_FALSE(view->cardMenuButton(i)->accessibleName().isEmpty());
+  }
+  auto ids = [&] {
+    std::vector<std::string> list;
+    for (const Widget& widget : launch().widgets) list.push_back(widget.id);
+    return list;
+  };
+  view->cardActions(0)[4]->trigger();  // a: Move Down
+  testing::settle(model);
+  EXPECT_EQ(ids(), (std::vector<std::string>{"b", "c", "a"}));
+  view->cardActions(2)[3]->trigger();  // a: Move Up
+  testing::settle(model);
+  EXPECT_EQ(ids(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(model.workspace().agentLog.front().tool, "move_widget");
+
+  view->cardActions(1)[5]->trigger();  // b: Remove…
+  ASSERT_NE(testing::openQuestion(view), nullptr);
+  EXPECT_EQ(ids().size(), 3u);  // not before the person agrees
+  testing::agree(model, view);
+  EXPECT_EQ(ids(), (std::vector<std::string>{"a", "c"}));
+
+  // A widget an agent removed before the window saw it: the refusal is told under the heading.
+  store->update([](Workspace& workspace) {
+    workspace.dashboards[0].widgets.erase(workspace.dashboards[0].widgets.begin());
+  });
+  view->cardActions(0)[2]->trigger();  // a: Move Right
+  testing::settle(model);
+  EXPECT_EQ(view->error(), "No widget a.");
+  EXPECT_EQ(ids(), (std::vector<std::string>{"c"}));
+}
+
+TEST_F(DashboardFormsTest, AnEmptyDashboardSaysHowToAddAWidget) {
+  DashboardView view(model, "launch");
+  EXPECT_FALSE(view.emptyNote().isHidden());
+  EXPECT_EQ(view.emptyNote().text(), emptyDashboardNote);
+  EXPECT_EQ(view.addWidgetButton()->text(), "Add Widget\u2026");
+  WidgetForm* form = view.openAddWidget();
+  form->titleField()->setText("Visitors");
+  EXPECT_TRUE(confirm(model, form));
+  EXPECT_TRUE(view.emptyNote().isHidden());
+  ASSERT_EQ(view.cards().size(), 1u);
+}
+
+TEST_F(DashboardFormsTest, ARankingRowOpensItsSite) {
+  change([](Workspace& workspace) {
+    workspace.dashboards[0].widgets = {{.id = "r", .title = "Top", .kind = Kind::ranking}};
+  });
+  storeVisitors("shop", 3, 10);
+  storeVisitors("blog", 3, 5);
+  DashboardView view(model, "launch");
+  QSignalSpy opened(&view, &DashboardView::siteOpened);
+  auto* list = view.cards()[0]->content()->findChild<BarList*>();
+  ASSERT_NE(list, nullptr);
+  BarListRowView* second = list->rowView(1);
+  EXPECT_EQ(second->focusPolicy(), Qt::StrongFocus);
+  second->press();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0][0].toString(), "blog");
+}
+
+}  // namespace
+}  // namespace quillmar

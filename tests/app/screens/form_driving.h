@@ -1,0 +1,51 @@
+#pragma once
+
+// Driving the window's forms in tests: confirming one and waiting until its change is applied,
+// and answering a question that asks before a change.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+#include "app/model/app_model.h"
+#include "app/screens/form_dialog.h"
+
+namespace quillmar::testing {
+
+// Waits until `model` has nothing under way and the events it posted are handled.
+inline void settle(AppModel& model) {
+  do {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  } while (model.busy());
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Presses the form's confirming button and waits for its change; returns whether the form
+// closed (the change was made).
+inline bool confirm(AppModel& model, FormDialog* form) {
+  QPointer<FormDialog> open(form);
+  form->confirmButton()->click();
+  settle(model);
+  return !open || !open->isVisible();
+}
+
+// The question asking before a change, open over `parent`'s window, or null.
+inline QMessageBox* openQuestion(QWidget* parent) {
+  QMessageBox* found = nullptr;
+  for (QMessageBox* box : parent->window()->findChildren<QMessageBox*>()) {
+    if (box->isVisible()) found = box;
+  }
+  return found;
+}
+
+// Answers the open question with its confirming button and waits for the change.
+inline void agree(AppModel& model, QWidget* parent) {
+  QMessageBox* box = openQuestion(parent);
+  ASSERT_NE(box, nullptr);
+  box->findChild<QPushButton*>(QStringLiteral("confirm"))->click();
+  settle(model);
+}
+
+}  // namespace quillmar::testing
