@@ -1,6 +1,7 @@
 #include "app/screens/app_store_figures.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "app/model/app_model.h"
 #include "app/screens/widget_figures.h"
@@ -51,8 +52,8 @@ AppStoreFigures AppStoreFigures::of(const AppModel& model) {
                              sum(widgetDaily(totals, metric, {}, before))});
   }
   const auto rating = widgetNumber(totals, Metric::rating, {}, figures.dayKeys);
-  figures.hasRating = rating.has_value();
-  figures.tiles.push_back({periodLabel(QStringLiteral("Average rating"), days), rating.value_or(0),
+  figures.tiles.push_back({periodLabel(QStringLiteral("Average rating"), days),
+                           rating.value_or(std::numeric_limits<double>::quiet_NaN()),
                            widgetNumber(totals, Metric::rating, {}, before).value_or(0)});
 
   long long position = 0;

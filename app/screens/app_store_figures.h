@@ -52,10 +52,9 @@ enum class AppStoreColumn { name, downloads, redownloads, rating };
 struct AppStoreFigures {
   int days = 0;
   std::vector<std::string> dayKeys;  // the period, oldest first
-  // Downloads, redownloads and the rating: the latest average within each period, or 0 when
-  // the period has none (`hasRating` says which).
+  // Downloads, redownloads and the rating: the latest average within each period; not a number
+  // when this period has none, 0 when the period before has none.
   std::vector<PeriodTile> tiles;
-  bool hasRating = false;
   std::vector<PlatformSeries> platforms;
   std::vector<AppStoreRow> apps;  // in workspace order
 

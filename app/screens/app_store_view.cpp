@@ -99,7 +99,7 @@ QWidget* AppStoreView::makeHeader() {
   cells->setContentsMargins(0, 0, 0, 0);
   cells->setSpacing(columnSpacing);
   for (const ColumnHeading& heading : columnHeadings) {
-    auto* button = new QToolButton(header);
+    auto* button = new QToolButton;
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::StrongFocus);
     button->setFont(Tide::textStyle(Tide::TextStyle::caption));
@@ -108,7 +108,14 @@ QWidget* AppStoreView::makeHeader() {
       sortBy(column, column == sortColumn_ ? !reversed_ : false);
     });
     sortButtons_.push_back(button);
-    cells->addWidget(button);
+    // The button at the leading edge of its column, as the cells below it.
+    auto* cell = new QWidget(header);
+    auto* inCell = new QHBoxLayout(cell);
+    inCell->setContentsMargins(0, 0, 0, 0);
+    inCell->addWidget(button);
+    inCell->addStretch(1);
+    headerCells_.push_back(cell);
+    cells->addWidget(cell);
   }
   cells->addWidget(new ThemedLabel(QStringLiteral("Per day"),
                                    Tide::textStyle(Tide::TextStyle::caption), Tide::muted, header));
@@ -166,7 +173,7 @@ void AppStoreView::rebuildRows() {
   }
 
   std::vector<std::vector<QWidget*>> columns(std::size(columnHeadings));
-  for (std::size_t i = 0; i < columns.size(); ++i) columns[i].push_back(sortButtons_[i]);
+  for (std::size_t i = 0; i < columns.size(); ++i) columns[i].push_back(headerCells_[i]);
   const QFont numberFont = Tide::mono(13);
   for (const AppStoreRow& app : shown_) {
     auto* row = new QWidget;

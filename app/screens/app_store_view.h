@@ -63,6 +63,7 @@ class AppStoreView : public QWidget {
   Card* table_;
   QVBoxLayout* rowLayout_ = nullptr;
   std::vector<QAbstractButton*> sortButtons_;  // by column
+  std::vector<QWidget*> headerCells_;          // each holding its column's button
   std::vector<QWidget*> rows_;
 };
 

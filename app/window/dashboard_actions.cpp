@@ -125,7 +125,7 @@ void DashboardActions::askToDelete(const std::string& dashboardID) {
                  if (!self) return;
                  self->model_.change(
                      [dashboardID](const ChangeRecorder& recorder) {
-                       deleteDashboard(recorder, dashboardID);
+                       quillmar::deleteDashboard(recorder, dashboardID);
                      },
                      [self, dashboardID](const std::string& error) {
                        if (!self) return;

@@ -60,6 +60,7 @@ void KPITile::setLabel(QString label) {
 }
 
 QString KPITile::valueText() const {
+  if (!std::isfinite(value_)) return QStringLiteral("\u2013");
   return Tide::compactNumber(value_);
 }
 

@@ -24,7 +24,8 @@ class KPITile : public QWidget {
   const QString& label() const { return label_; }
   double value() const { return value_; }
   double previous() const { return previous_; }
-  // The value as the tile prints it, in the user's locale.
+  // The value as the tile prints it, in the user's locale; "–" for a value that is not a number
+  // (there is none to show).
   QString valueText() const;
   ChangeLabel change() const { return changeLabel(value_, previous_); }
   // What a screen reader says for the tile: label, value, change, "vs prior period".

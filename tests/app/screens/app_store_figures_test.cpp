@@ -7,6 +7,8 @@
 #include "ui/widgets/kpi_tile.h"
 
 #include <QAbstractButton>
+
+#include <cmath>
 #include "screen_fixture.h"
 #include "ui/theme/tide.h"
 
@@ -97,7 +99,6 @@ TEST_F(AppRowsTest, TilesAndRowsOverTheRange) {
   EXPECT_EQ(figures.tiles[0], (PeriodTile{"Downloads \u00b7 7 days", 28, 4}));
   EXPECT_EQ(figures.tiles[1], (PeriodTile{"Redownloads \u00b7 7 days", 2, 0}));
   // The latest rating inside the week (today's lies outside it), against none the week before.
-  EXPECT_TRUE(figures.hasRating);
   EXPECT_EQ(figures.tiles[2], (PeriodTile{"Average rating \u00b7 7 days", 4, 0}));
 
   ASSERT_EQ(names(figures.apps), (std::vector<std::string>{"Pocket", "Atlas", "Zephyr"}));
@@ -111,6 +112,14 @@ TEST_F(AppRowsTest, TilesAndRowsOverTheRange) {
   EXPECT_EQ(figures.apps[1].rating, 5);  // today's
   EXPECT_EQ(figures.apps[1].ratingCount, 300);
   EXPECT_EQ(figures.apps[2].rating, std::nullopt);
+}
+
+TEST_F(AppRowsTest, NoRatingIsNoNumber) {
+  model.setRange(1);  // yesterday: downloads, no rating
+  AppStoreView view(model);
+  EXPECT_TRUE(std::isnan(view.figures().tiles[2].value));
+  EXPECT_EQ(view.tiles()[2]->valueText(), "\u2013");
+  EXPECT_EQ(view.tiles()[0]->valueText(), "25");
 }
 
 TEST_F(AppRowsTest, RowsSortByEachColumn) {

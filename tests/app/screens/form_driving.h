@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <gtest/gtest.h>
+
 #include "app/model/app_model.h"
 #include "app/screens/form_dialog.h"
 
@@ -25,10 +27,12 @@ inline void settle(AppModel& model) {
 // Presses the form's confirming button and waits for its change; returns whether the form
 // closed (the change was made).
 inline bool confirm(AppModel& model, FormDialog* form) {
-  QPointer<FormDialog> open(form);
+  bool made = false;
+  QObject listening;
+  QObject::connect(form, &FormDialog::made, &listening, [&made] { made = true; });
   form->confirmButton()->click();
   settle(model);
-  return !open || !open->isVisible();
+  return made;
 }
 
 // The question asking before a change, open over `parent`'s window, or null.

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 #include "app/window/sidebar.h"
 #include "kit/network/curl_session.h"
 #include "support/temp_folder.h"
+#include "ui/widgets/card.h"
+#include "ui/widgets/themed_label.h"
 #include "../screens/form_driving.h"
 
 namespace quillmar {

@@ -1,7 +1,9 @@
 // The bar list: bars in proportion to the largest value (or to 1), labels cut in the middle on
-// one line, the value column, and rows read as label and value.
+// one line, the value column, rows read as label and value, and rows that act as buttons.
 
 #include <QAccessible>
+#include <QSignalSpy>
+#include <QTest>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -135,6 +137,31 @@ TEST_F(BarListTest, ScreenReadersReadEachRowAsLabelAndValue) {
     EXPECT_EQ(row->text(QAccessible::Value), expected[i].value);
     EXPECT_EQ(row->text(QAccessible::Description), expected[i].value);
   }
+}
+
+TEST_F(BarListTest, ActivatableRowsAreButtonsForMouseKeyboardAndScreenReaders) {
+  BarList list({{"A", 2}, {"B", 1}});
+  list.resize(300, 80);
+  QSignalSpy activated(&list, &BarList::activated);
+  // Plain rows are no buttons.
+  QTest::keyClick(views(list)[1], Qt::Key_Return);
+  EXPECT_EQ(views(list)[1]->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(activated.size(), 0);
+
+  list.setActivatable(true);
+  list.setData({{"A", 2}, {"B", 1}, {"C", 0}});  // a row added later acts the same
+  ASSERT_EQ(views(list).size(), 3u);
+  for (BarListRowView* view : views(list)) EXPECT_EQ(view->focusPolicy(), Qt::StrongFocus);
+  QTest::keyClick(views(list)[1], Qt::Key_Return);
+  QTest::keyClick(views(list)[2], Qt::Key_Space);
+  QTest::mouseClick(views(list)[0], Qt::LeftButton);
+  QAccessibleInterface* row = QAccessible::queryAccessibleInterface(views(list)[1]);
+  ASSERT_NE(row->actionInterface(), nullptr);
+  EXPECT_TRUE(row->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  std::vector<std::size_t> rows;
+  for (const QList<QVariant>& signal : activated) rows.push_back(signal[0].value<std::size_t>());
+  EXPECT_EQ(rows, (std::vector<std::size_t>{1, 2, 0, 1}));
 }
 
 }  // namespace
