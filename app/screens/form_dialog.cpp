@@ -37,7 +37,6 @@ bool isAbout(const std::string& error, const std::string& name) {
 
 ThemedLabel* errorLabel(QWidget* parent) {
   ThemedLabel* label = note({}, Tide::negative, parent, Tide::TextStyle::caption);
-  label->setAccessibleName(QStringLiteral("Error"));
   label->hide();
   return label;
 }

@@ -53,7 +53,10 @@ WidgetForm::WidgetForm(AppModel& model, std::string dashboardID, std::optional<W
   // The window control takes only the days a widget may show; the kit checks them again.
   days_->setRange(dayCountRange.lowest, dayCountRange.highest);
   days_->setSuffix(QStringLiteral(" days"));
+  // Checked, not selected: a highlighted row would look chosen.
+  subjects_->setSelectionMode(QAbstractItemView::NoSelection);
   subjects_->setMinimumHeight(subjectRows * subjects_->fontMetrics().height() + 12);
+  subjects_->setMaximumHeight(2 * subjectRows * subjects_->fontMetrics().height());
   subjects_->setMinimumWidth(320);
 
   const Widget shown = editing_.value_or(Widget{});
