@@ -9,6 +9,8 @@ QMessageBox* askToConfirm(QWidget* parent, const QString& title, const QString& 
                           const QString& confirmText, std::function<void()> confirmed) {
   auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
+  // The text carries names an agent may have written: never read as markup.
+  box->setTextFormat(Qt::PlainText);
   box->setWindowModality(Qt::WindowModal);
   QPushButton* confirm = box->addButton(confirmText, QMessageBox::DestructiveRole);
   confirm->setObjectName(QStringLiteral("confirm"));

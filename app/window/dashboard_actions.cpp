@@ -135,6 +135,7 @@ void DashboardActions::askToDelete(const std::string& dashboardID) {
                                                      fromUtf8(error), QMessageBox::Ok,
                                                      self->window_);
                          box->setAttribute(Qt::WA_DeleteOnClose);
+                         box->setTextFormat(Qt::PlainText);
                          box->open();
                          return;
                        }

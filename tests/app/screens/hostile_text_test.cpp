@@ -5,8 +5,12 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QListWidgetItem>
+#include <QMessageBox>
 
 #include "app/screens/agents_view.h"
+#include "app/screens/app_store_view.h"
+#include "app/screens/dashboard_view.h"
+#include "form_driving.h"
 #include "app/window/sidebar.h"
 #include "screen_fixture.h"
 #include "ui/widgets/card.h"
@@ -80,6 +84,28 @@ TEST_F(HostileTextTest, CardsAndHeadingsShowTheirTitlesAsText) {
   expectShownLiterally(card, kMarkup);
   Heading heading(kMarkup, kMarkup);
   expectShownLiterally(heading, kMarkup);
+}
+
+TEST_F(HostileTextTest, TheAppTableAndTheQuestionBeforeRemovingShowNamesAsText) {
+  change([](Workspace& w) {
+    w.apps.push_back({.id = "1", .name = kMarkup.toStdString()});
+    w.dashboards = {{.id = "d", .name = "D", .widgets = {{.id = "w", .title = kMarkup.toStdString()}}}};
+  });
+  AppStoreView apps(model);
+  ASSERT_EQ(apps.rows().size(), 1u);
+  EXPECT_TRUE(apps.rows()[0]->accessibleName().startsWith(kMarkup + QStringLiteral(",")));
+  // The name is cut to its column; the label shows the cut text as it is.
+  for (QLabel* label : apps.rows()[0]->findChildren<QLabel*>())
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+
+  QWidget window;
+  auto* view = new DashboardView(model, "d", &window);
+  view->cardActions(0)[5]->trigger();  // Remove…
+  QMessageBox* question = testing::openQuestion(view);
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(question->textFormat(), Qt::PlainText);
+  EXPECT_TRUE(question->text().contains(kMarkup));
+  question->reject();
 }
 
 }  // namespace
