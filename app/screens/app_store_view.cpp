@@ -18,6 +18,7 @@
 #include "ui/widgets/delta_label.h"
 #include "ui/widgets/heading.h"
 #include "ui/widgets/kpi_tile.h"
+#include "ui/widgets/name_elision.h"
 #include "ui/widgets/themed_label.h"
 
 namespace quillmar {
@@ -50,10 +51,12 @@ QString spokenRating(const AppStoreRow& row) {
       .arg(average, Tide::plainNumber(*row.ratingCount));
 }
 
-// The cells of one column, lined up at the width of the widest (the heading's included).
-void lineUp(const std::vector<QWidget*>& cells) {
+// The cells of one column, lined up at the width of the widest (the heading's included), or at
+// `most`.
+void lineUp(const std::vector<QWidget*>& cells, int most = QWIDGETSIZE_MAX) {
   int width = 0;
   for (const QWidget* cell : cells) width = std::max(width, cell->sizeHint().width());
+  width = std::min(width, most);
   for (QWidget* cell : cells) cell->setFixedWidth(width);
 }
 
@@ -175,15 +178,17 @@ void AppStoreView::rebuildRows() {
   std::vector<std::vector<QWidget*>> columns(std::size(columnHeadings));
   for (std::size_t i = 0; i < columns.size(); ++i) columns[i].push_back(headerCells_[i]);
   const QFont numberFont = Tide::mono(13);
+  QStringList names;
+  for (const AppStoreRow& app : shown_) names << fromUtf8(app.name);
   for (const AppStoreRow& app : shown_) {
     auto* row = new QWidget;
     auto* cells = new QHBoxLayout(row);
     cells->setContentsMargins(0, 0, 0, 0);
     cells->setSpacing(columnSpacing);
     const QString name = fromUtf8(app.name);
-    auto* nameLabel = new ThemedLabel({}, Tide::textStyle(Tide::TextStyle::body), Tide::ink, row);
-    nameLabel->setText(nameLabel->fontMetrics().elidedText(name, Qt::ElideMiddle, nameWidth));
-    nameLabel->setToolTip(name);
+    auto* nameLabel =
+        new ThemedLabel(name, Tide::textStyle(Tide::TextStyle::body), Tide::ink, row);
+    nameLabel->setElideMode(elisionAmong(name, names));
     cells->addWidget(nameLabel);
 
     auto* downloads = new QWidget(row);
@@ -214,7 +219,8 @@ void AppStoreView::rebuildRows() {
     rowLayout_->addWidget(row);
     rows_.push_back(row);
   }
-  for (const auto& column : columns) lineUp(column);
+  lineUp(columns[0], nameWidth);
+  for (std::size_t i = 1; i < columns.size(); ++i) lineUp(columns[i]);
 }
 
 }  // namespace quillmar
