@@ -46,16 +46,31 @@ AppStoreRatings::AppStoreRatings(HttpSession& session, std::string lookupURL, Wa
       wait_(std::move(wait)),
       clock_(std::move(clock)) {}
 
-std::vector<DataPoint> AppStoreRatings::lookup(const std::vector<StoreApp>& apps,
-                                               std::string_view country) const {
-  if (apps.empty()) return {};
+nlohmann::json AppStoreRatings::answer(const std::string& ids, std::string_view country) const {
   const HttpRequest request{
       .method = "GET",
-      .url = address_.url() + "/lookup?id=" + idList(apps) + "&country=" + percentEncoded(country),
+      .url = address_.url() + "/lookup?id=" + ids + "&country=" + percentEncoded(country),
       .timeout = std::chrono::seconds(60),
       .kind = RequestKind::publicData,
   };
-  const nlohmann::json answer = fetchJSON(request, "App Store", kRetries, session_, wait_);
+  return fetchJSON(request, "App Store", kRetries, session_, wait_);
+}
+
+std::optional<std::string> AppStoreRatings::appName(std::string_view appID,
+                                                    std::string_view country) const {
+  const nlohmann::json found = answer(percentEncoded(appID), country);
+  for (const nlohmann::json* result : objectsAt(found, "results")) {
+    if (trackID(*result) != appID) continue;
+    std::optional<std::string> name = stringAt(*result, "trackName");
+    if (name && !name->empty()) return name;
+  }
+  return std::nullopt;
+}
+
+std::vector<DataPoint> AppStoreRatings::lookup(const std::vector<StoreApp>& apps,
+                                               std::string_view country) const {
+  if (apps.empty()) return {};
+  const nlohmann::json answer = this->answer(idList(apps), country);
   const std::string today = DayKey::key(clock_.now(), clock_.calendar());
 
   // Only the apps asked about, each once: the answer may hold anything.

@@ -8,6 +8,7 @@
 // outlive it. `lookup` blocks the calling thread and may run on several threads at once; an
 // injected wait or clock must allow that too.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +41,15 @@ class AppStoreRatings {
   // leniently and never throws.
   std::vector<DataPoint> lookup(const std::vector<StoreApp>& apps, std::string_view country) const;
 
+  // The name the store lists the app `appID` under in `country`, or nothing when the service
+  // does not know the app (or lists it without a name). One request, retried and failing as
+  // `lookup` does.
+  std::optional<std::string> appName(std::string_view appID, std::string_view country) const;
+
  private:
+  // The service's answer about the apps whose ids `ids` joins.
+  nlohmann::json answer(const std::string& ids, std::string_view country) const;
+
   HttpSession& session_;
   ServiceAddress address_;
   Wait wait_;
