@@ -35,6 +35,12 @@ std::set<std::string> trackedProperties(const Workspace& workspace) {
   return tracked;
 }
 
+Url requiredSiteAddress(std::string_view text) {
+  const std::optional<Url> url = Url::parse(requiredText(text, "Address"));
+  if (!url) throw AnalyticsError::missing("Enter the site's address, such as https://example.com.");
+  return *url;
+}
+
 std::string addSite(const ChangeRecorder& recorder, const NewSite& site) {
   const std::string name = requiredText(site.name, "name");
   const std::string property = checkedProperty(site.ga4PropertyID);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "kit/changes/change_recorder.h"
 #include "kit/workspace/workspace.h"
@@ -28,6 +29,12 @@ struct SiteEdit {
 
 // The GA4 properties some site, archived or not, tracks.
 std::set<std::string> trackedProperties(const Workspace& workspace);
+
+// The address a person enters for a site, checked as `url` is and required to parse: a form
+// refuses what the agent tools would quietly leave out. Throws AnalyticsError::missing("Address
+// is required.") when blank, the text check's errors, or AnalyticsError::missing("Enter the
+// site's address, such as https://example.com.").
+Url requiredSiteAddress(std::string_view text);
 
 // Adds a site for a property that no active site tracks, with the next palette colour. Returns
 // its id, made from its name.

@@ -93,6 +93,16 @@ TEST_F(WorkspaceChangesTest, RefusedChangesWriteNothing) {
   EXPECT_EQ(store.load(), before);
 }
 
+// A person's form refuses an address the agent tools would quietly leave out.
+TEST(SiteAddressTest, APersonsAddressMustParse) {
+  EXPECT_EQ(requiredSiteAddress("  https://tide.example/  ").text(), "https://tide.example/");
+  EXPECT_EQ(testing::failureText([] { requiredSiteAddress(" "); }), "Address is required.");
+  EXPECT_EQ(testing::failureText([] { requiredSiteAddress("https://tide example"); }),
+            "Enter the site's address, such as https://example.com.");
+  EXPECT_EQ(testing::failureText([] { requiredSiteAddress("https://tide.example/\u202e"); }),
+            "Address contains a control character or a text-direction control.");
+}
+
 TEST_F(WorkspaceChangesTest, WidgetsAreEditedInPlaceAndMovedToAnyPlace) {
   const std::string dashboard = createDashboard(window, "Mine");
   for (const char* title : {"A", "B", "C", "D"}) addWidget(window, dashboard, {.title = title});
