@@ -67,12 +67,12 @@ OverviewView::OverviewView(AppModel& model, QWidget* parent)
   auto* top = new QVBoxLayout;
   top->setSpacing(4);
   top->addWidget(heading_);
-  auto* status = new QHBoxLayout;
-  status->setSpacing(8);
-  status->addWidget(stored_);
-  status->addWidget(failed_, 1);
+  statusRow_ = new QHBoxLayout;
+  statusRow_->setSpacing(8);
+  statusRow_->addWidget(stored_);
+  statusRow_->addWidget(failed_, 1);
   failed_->setWordWrap(true);
-  top->addLayout(status);
+  top->addLayout(statusRow_);
   layout->addLayout(top);
 
   auto* tileRow = new QWidget(this);
@@ -110,6 +110,11 @@ OverviewView::OverviewView(AppModel& model, QWidget* parent)
   redraw();
   updateStatus();
   showChanges();
+}
+
+void OverviewView::addSetup(QWidget* steps, QWidget* buttons) {
+  static_cast<QVBoxLayout*>(layout())->insertWidget(1, steps);
+  statusRow_->addWidget(buttons);
 }
 
 QWidget* OverviewView::makeTable() {

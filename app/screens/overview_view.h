@@ -26,6 +26,7 @@
 #include "ui/export/csv_table.h"
 
 class QAbstractButton;
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace quillmar {
@@ -57,6 +58,9 @@ class OverviewView : public QWidget {
   // The line about the last refresh: when numbers were stored, and what failed.
   QString status() const;
   const FindingsList& changes() const { return *changes_; }
+  // Puts the window's setup controls on the screen: `steps` under the heading, `buttons` at the
+  // trailing end of the line under it. The screen owns both.
+  void addSetup(QWidget* steps, QWidget* buttons);
 
   static constexpr std::size_t changeCount = 5;
 
@@ -84,6 +88,7 @@ class OverviewView : public QWidget {
   Heading* heading_;
   ThemedLabel* stored_;
   ThemedLabel* failed_;
+  QHBoxLayout* statusRow_;
   std::vector<KPITile*> tiles_;
   StackedChart* chart_;
   Card* table_;

@@ -3,7 +3,11 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QMenu>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/model/app_model.h"
 #include "app/screens/subject_changes.h"
@@ -11,11 +15,13 @@
 #include "ui/charts/bar_list.h"
 #include "ui/charts/trend_chart.h"
 #include "ui/theme/tide.h"
+#include "ui/theme/tide_fonts.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/heading.h"
 #include "ui/widgets/kpi_tile.h"
 #include "ui/widgets/name_elision.h"
 #include "ui/widgets/segmented_control.h"
+#include "ui/widgets/themed_label.h"
 #include "ui/widgets/toggle_switch.h"
 
 namespace quillmar {
@@ -40,6 +46,8 @@ SiteView::SiteView(AppModel& model, std::string siteID, Metric metric, bool comp
       siteID_(std::move(siteID)),
       metric_(metric),
       content_(new QWidget(this)),
+      numbers_(new QWidget(content_)),
+      siteMenu_(new QMenu(this)),
       heading_(new Heading({}, {})),
       trend_(new TrendChart({}, {}, Tide::accent, metricLabel(metric))),
       compare_(new ToggleSwitch(QStringLiteral("Compare with the previous period"))),
@@ -54,8 +62,24 @@ SiteView::SiteView(AppModel& model, std::string siteID, Metric metric, bool comp
 
   auto* top = new QHBoxLayout;
   top->addWidget(heading_, 1, Qt::AlignBottom);
+  auto* siteButton = new QToolButton;
+  siteButton->setText(QStringLiteral("Site"));
+  siteButton->setAccessibleName(QStringLiteral("Site commands"));
+  siteButton->setMenu(siteMenu_);
+  siteButton->setPopupMode(QToolButton::InstantPopup);
+  siteButton->setFocusPolicy(Qt::StrongFocus);
+  top->addWidget(siteButton, 0, Qt::AlignBottom);
   top->addWidget(makeSwitch(), 0, Qt::AlignBottom);
   layout->addLayout(top);
+
+  noNumbers_ = new ThemedLabel(
+      QStringLiteral("No numbers yet \u2014 they arrive with the next refresh."),
+      Tide::textStyle(Tide::TextStyle::body), Tide::muted, content_);
+  layout->addWidget(noNumbers_);
+  layout->addWidget(numbers_);
+  auto* numbersLayout = new QVBoxLayout(numbers_);
+  numbersLayout->setContentsMargins(0, 0, 0, 0);
+  numbersLayout->setSpacing(14);
 
   auto* tiles = new QHBoxLayout;
   tiles->setSpacing(12);
@@ -63,8 +87,8 @@ SiteView::SiteView(AppModel& model, std::string siteID, Metric metric, bool comp
     tiles_.push_back(new KPITile({}, 0, 0));
     tiles->addWidget(tiles_.back());
   }
-  layout->addLayout(tiles);
-  layout->addWidget(new SubjectChanges(model_, SubjectKind::site, siteID_));
+  numbersLayout->addLayout(tiles);
+  numbersLayout->addWidget(new SubjectChanges(model_, SubjectKind::site, siteID_));
 
   auto* cards = new QHBoxLayout;
   cards->setSpacing(12);
@@ -87,7 +111,7 @@ SiteView::SiteView(AppModel& model, std::string siteID, Metric metric, bool comp
                              pages_);
   pagesCard->setFixedWidth(pagesWidth);
   cards->addWidget(pagesCard, 0, Qt::AlignTop);
-  layout->addLayout(cards);
+  numbersLayout->addLayout(cards);
 
   connect(&model_, &AppModel::pointsChanged, this, &SiteView::redraw);
   connect(&model_, &AppModel::rangeChanged, this, &SiteView::redraw);
@@ -121,6 +145,9 @@ void SiteView::redraw() {
   figures_ = SiteFigures::of(model_, siteID_, metric_);
   content_->setVisible(figures_.site.has_value());
   if (!figures_.site) return;
+  const bool awaiting = awaitsNumbers();
+  noNumbers_->setVisible(awaiting);
+  numbers_->setVisible(!awaiting);
   const QString name = QString::fromStdString(figures_.site->name);
   QStringList names;
   for (const Site& site : model_.activeSites()) names << QString::fromStdString(site.name);
@@ -137,6 +164,12 @@ void SiteView::redraw() {
   trend_->setData(figures_.dayKeys, figures_.trend);
   drawPrevious();
   pages_->setData(barRows(figures_.topPages));
+}
+
+bool SiteView::awaitsNumbers() const {
+  // A refresh stores every day's visitors, zeros included, so a site with none has had none.
+  const std::vector<std::string> counted = model_.totals().subjects(Metric::users);
+  return !std::binary_search(counted.begin(), counted.end(), siteID_);
 }
 
 bool SiteView::comparing() const { return compare_->isChecked(); }

@@ -5,7 +5,9 @@
 // (which do not follow the switch); the chosen metric per day; and the site's top pages. A
 // site that is archived or gone shows nothing at all, and shows again if it comes back. Under
 // the chart, "Compare with the previous period" adds the period before to it as a dashed line;
-// the window remembers that choice (`comparingChanged`).
+// the window remembers that choice (`comparingChanged`). A site without any numbers yet says
+// they arrive with the next refresh instead of drawing zeros. The "Site" button beside the
+// heading opens `siteMenu`, which the window fills with the site's commands.
 //
 // Everything is derived from the model whenever its points, workspace or range change; the
 // only state is the chosen metric, which the window carries from one site to the next.
@@ -21,6 +23,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QAbstractButton;
+class QMenu;
 
 namespace quillmar {
 
@@ -58,6 +61,10 @@ class SiteView : public QWidget {
   bool comparing() const;
   void setComparing(bool on);
   QCheckBox* compareSwitch() const;
+  // Empty until the window fills it (it may do so each time it is about to show).
+  QMenu* siteMenu() const { return siteMenu_; }
+  // Whether the site has no numbers at all yet, so the screen says so instead of its figures.
+  bool awaitsNumbers() const;
 
  signals:
   void comparingChanged(bool on);
@@ -79,6 +86,9 @@ class SiteView : public QWidget {
   Metric metric_;
   SiteFigures figures_;
   QWidget* content_;
+  QWidget* numbers_;
+  QWidget* noNumbers_;
+  QMenu* siteMenu_;
   Heading* heading_;
   QButtonGroup* metrics_ = nullptr;
   std::vector<KPITile*> tiles_;

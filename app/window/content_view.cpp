@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSplitter>
@@ -21,6 +22,8 @@
 #include "app/screens/site_view.h"
 #include "app/window/read_problem_banner.h"
 #include "app/window/sidebar.h"
+#include "app/screens/first_run_steps.h"
+#include "app/window/site_actions.h"
 #include "app/screens/sources_view.h"
 
 namespace quillmar {
@@ -63,7 +66,8 @@ ContentView::ContentView(AppModel& model, QString agentExecutable, QWidget* pare
       model_(model),
       agentExecutable_(agentExecutable.isEmpty() ? quillmar::agentExecutable()
                                                  : std::move(agentExecutable)),
-      sidebar_(new Sidebar(model)) {
+      sidebar_(new Sidebar(model)),
+      siteActions_(new SiteActions(model, this)) {
   auto* split = new SeamSplitter(Qt::Horizontal, this);
   split->setHandleWidth(1);
   split_ = split;
@@ -93,8 +97,26 @@ ContentView::ContentView(AppModel& model, QString agentExecutable, QWidget* pare
   connect(sidebar_, &Sidebar::picked, this, &ContentView::select);
   // After the sidebar's own rebuild: a renamed site or dashboard renames its screen.
   connect(&model_, &AppModel::workspaceChanged, this, &ContentView::nameScreen);
+  connectSiteActions();
   sidebar_->highlight(selection_);
   showScreen();
+}
+
+void ContentView::connectSiteActions() {
+  sidebar_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(sidebar_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+    if (QMenu* menu = siteActions_->sidebarMenu(*sidebar_, position)) {
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu->popup(sidebar_->viewport()->mapToGlobal(position));
+    }
+  });
+  // Queued: a step's button belongs to the screen that selecting replaces.
+  connect(siteActions_, &SiteActions::openRequested, this, &ContentView::select,
+          Qt::QueuedConnection);
+  // A site archived or removed from its own screen leaves nothing to show there.
+  connect(siteActions_, &SiteActions::siteLeft, this, [this](const QString& siteID) {
+    if (selection_ == SidebarItem::site(siteID.toStdString())) select(SidebarItem::overview());
+  });
 }
 
 QWidget* ContentView::makeToolbar() {
@@ -170,6 +192,7 @@ QWidget* ContentView::makeScreen(const SidebarItem& item) {
                                              : SidebarItem::apps());
           },
           Qt::QueuedConnection);
+      overview->addSetup(siteActions_->makeFirstRunSteps(), siteActions_->makeAddButtons());
       return overview;
     }
     case SidebarItem::Kind::agents: return new AgentsView(model_, agentExecutable_);
@@ -190,6 +213,10 @@ QWidget* ContentView::makeScreen(const SidebarItem& item) {
       auto* site = new SiteView(model_, item.id, previous ? previous->metric() : Metric::users,
                                 comparePrevious_);
       connect(site, &SiteView::comparingChanged, this, &ContentView::setComparePrevious);
+      connect(site->siteMenu(), &QMenu::aboutToShow, this, [this, site] {
+        site->siteMenu()->clear();
+        siteActions_->addSiteCommands(*site->siteMenu(), site->siteID());
+      });
       return site;
     }
   }

@@ -24,6 +24,7 @@ namespace quillmar {
 class AppModel;
 class ReadProblemBanner;
 class Sidebar;
+class SiteActions;
 
 class ContentView : public QWidget {
   Q_OBJECT
@@ -38,6 +39,8 @@ class ContentView : public QWidget {
   void select(const SidebarItem& item);
 
   Sidebar& sidebar() const { return *sidebar_; }
+  // Adding sites and apps and the commands of each (the sidebar's menus, the Overview's steps).
+  SiteActions& siteActions() const { return *siteActions_; }
   // Sidebar and detail area side by side; the window remembers the sidebar's width.
   QSplitter& splitter() const { return *split_; }
   // The screen shown in the detail area.
@@ -62,6 +65,7 @@ class ContentView : public QWidget {
  private:
   QWidget* makeToolbar();
   QWidget* makeScreen(const SidebarItem& item);
+  void connectSiteActions();
   void showScreen();
   // Names the screen after its sidebar row (for its exports' file names), or not at all.
   void nameScreen();
@@ -70,6 +74,7 @@ class ContentView : public QWidget {
   QString agentExecutable_;
   std::optional<SidebarItem> selection_ = SidebarItem::overview();
   Sidebar* sidebar_;
+  SiteActions* siteActions_;
   QSplitter* split_ = nullptr;
   QButtonGroup* range_ = nullptr;
   QAbstractButton* refresh_ = nullptr;

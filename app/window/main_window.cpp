@@ -22,6 +22,7 @@
 #include "app/window/desktop_notifier.h"
 #include "app/screens/settings_view.h"
 #include "app/window/sidebar.h"
+#include "app/window/site_actions.h"
 #include "app/window/keyboard_shortcuts_window.h"
 #include "app/updates/check_for_updates_action.h"
 
@@ -112,6 +113,8 @@ void MainWindow::buildMenus() {
   dashboardActions_ = new DashboardActions(*model_, *contentView_, mainWindow_.get());
   dashboardActions_->addTo(*file);
   file->addSeparator();
+  addSetupCommands(*file);
+  file->addSeparator();
   // Every chart, table and bar list of the screen shown (a dashboard's widgets) in one file.
   QAction* exportScreen = file->addAction(QStringLiteral("Export Screen as CSV\u2026"));
   connect(exportScreen, &QAction::triggered, this, [this] {
@@ -167,6 +170,11 @@ void MainWindow::buildMenus() {
     checkForUpdates_ = new CheckForUpdatesAction(*updater_, mainWindow_.get());
     help->addAction(checkForUpdates_);
   }
+}
+
+void MainWindow::addSetupCommands(QMenu& file) {
+  file.addAction(contentView_->siteActions().addSitesAction());
+  file.addAction(contentView_->siteActions().addAppAction());
 }
 
 void MainWindow::buildViewMenu(QMenu& view) {

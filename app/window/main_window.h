@@ -100,6 +100,8 @@ class MainWindow : public QObject {
  private:
   void buildMenus();
   void buildViewMenu(QMenu& view);
+  // "Add Sites…" and "Add App…".
+  void addSetupCommands(QMenu& file);
   void stepSidebar(int step);
   void applyAppearance();
   void restoreWindow();

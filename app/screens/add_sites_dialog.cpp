@@ -1,0 +1,180 @@
+#include "app/screens/add_sites_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/model/app_model.h"
+#include "app/model/error_text.h"
+#include "app/screens/form_parts.h"
+#include "kit/changes/input_limits.h"
+#include "kit/changes/site_changes.h"
+#include "ui/widgets/themed_label.h"
+
+namespace quillmar {
+namespace {
+
+QString propertyText(const GoogleAnalytics::Property& property) {
+  QString text = fromUtf8(property.name);
+  if (!property.account.empty()) text += QStringLiteral(" \u2014 ") + fromUtf8(property.account);
+  return text + QStringLiteral(" (property %1)").arg(fromUtf8(property.id));
+}
+
+// A property's display name as a site name: characters that have no place in a name left out,
+// and cut to the longest name a site may have.
+std::string siteName(const std::string& propertyName) {
+  return std::string(cutToCharacters(withoutUnsafeCharacters(propertyName), kMaxNameLength));
+}
+
+}  // namespace
+
+AddSitesDialog::AddSitesDialog(AppModel& model, SetupServices services, BackgroundWork& work,
+                               QWidget* parent)
+    : QDialog(parent), model_(model), services_(std::move(services)), work_(work) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowModality(Qt::WindowModal);
+  setWindowTitle(QStringLiteral("Add Sites"));
+  setMinimumSize(480, 360);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(note(QStringLiteral("Check the Google Analytics properties to track as sites."),
+                         Tide::ink, this, Tide::TextStyle::body));
+  auto* statusRow = new QHBoxLayout;
+  status_ = note({}, Tide::muted, this);
+  status_->setAccessibleName(QStringLiteral("Status"));
+  statusRow->addWidget(status_, 1);
+  retry_ = new QPushButton(QStringLiteral("Try Again"), this);
+  statusRow->addWidget(retry_);
+  layout->addLayout(statusRow);
+  busy_ = new QProgressBar(this);
+  busy_->setRange(0, 0);  // busy: the listing says nothing of how far it is
+  busy_->setTextVisible(false);
+  busy_->setAccessibleName(QStringLiteral("Listing properties"));
+  layout->addWidget(busy_);
+  list_ = new QListWidget(this);
+  list_->setAccessibleName(QStringLiteral("Google Analytics properties"));
+  layout->addWidget(list_, 1);
+  error_ = note({}, Tide::negative, this);
+  error_->setAccessibleName(QStringLiteral("Problem"));
+  error_->hide();
+  layout->addWidget(error_);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+  add_ = buttons->addButton(QStringLiteral("Add Sites"), QDialogButtonBox::AcceptRole);
+  add_->setDefault(true);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, &AddSitesDialog::addChecked);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(retry_, &QPushButton::clicked, this, &AddSitesDialog::discover);
+  connect(list_, &QListWidget::itemChanged, this, &AddSitesDialog::updateAddButton);
+  connect(&model_, &AppModel::workspaceChanged, this, &AddSitesDialog::markTracked);
+  discover();
+}
+
+QString AddSitesDialog::status() const {
+  return status_->text();
+}
+
+void AddSitesDialog::discover() {
+  const int ticket = ++ticket_;
+  discovering_ = true;
+  list_->clear();
+  error_->hide();
+  retry_->hide();
+  busy_->show();
+  status_->setText(QStringLiteral("Looking for your Google Analytics properties\u2026"));
+  updateAddButton();
+  work_.run(
+      [services = services_] {
+        Found found;
+        found.error = errorTextOf([&] { found.properties = services.discoverProperties(); });
+        return found;
+      },
+      [self = QPointer(this), ticket](Found found) {
+        if (self && ticket == self->ticket_) self->show(found);
+      });
+}
+
+void AddSitesDialog::show(const Found& found) {
+  discovering_ = false;
+  busy_->hide();
+  if (found.error) {
+    status_->setText(QStringLiteral("Could not list your properties: ") + fromUtf8(*found.error));
+    retry_->show();
+    updateAddButton();
+    return;
+  }
+  status_->setText(found.properties.empty()
+                       ? QStringLiteral("This Google account can read no Google Analytics 4 "
+                                        "properties.")
+                       : QStringLiteral("%1 properties found.").arg(found.properties.size()));
+  for (const GoogleAnalytics::Property& property : found.properties) {
+    auto* item = new QListWidgetItem(propertyText(property), list_);
+    item->setData(propertyRole, fromUtf8(property.id));
+    item->setData(Qt::UserRole, fromUtf8(property.name));
+  }
+  markTracked();
+  if (list_->count() > 0) list_->setCurrentRow(0);
+}
+
+void AddSitesDialog::markTracked() {
+  const std::set<std::string> tracked = trackedProperties(model_.workspace());
+  const QSignalBlocker quiet(list_);
+  for (int row = 0; row < list_->count(); ++row) {
+    QListWidgetItem* item = list_->item(row);
+    const bool isTracked = tracked.contains(item->data(propertyRole).toString().toStdString());
+    QString text = item->text();
+    const QString mark = QStringLiteral(" \u00b7 already tracked");
+    if (isTracked && !text.endsWith(mark)) item->setText(text + mark);
+    if (isTracked) {
+      item->setFlags(Qt::ItemIsSelectable);  // listed, but not enabled nor checkable
+      item->setData(Qt::CheckStateRole, QVariant());
+    } else {
+      item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+      if (!item->data(Qt::CheckStateRole).isValid()) item->setCheckState(Qt::Unchecked);
+    }
+  }
+  updateAddButton();
+}
+
+void AddSitesDialog::updateAddButton() {
+  bool any = false;
+  for (int row = 0; row < list_->count(); ++row) {
+    if (list_->item(row)->checkState() == Qt::Checked) any = true;
+  }
+  add_->setEnabled(any && !adding_ && !discovering_);
+}
+
+void AddSitesDialog::addChecked() {
+  std::vector<NewSite> sites;
+  for (int row = 0; row < list_->count(); ++row) {
+    const QListWidgetItem* item = list_->item(row);
+    if (!(item->flags() & Qt::ItemIsEnabled) || item->checkState() != Qt::Checked) continue;
+    sites.push_back({.name = siteName(item->data(Qt::UserRole).toString().toStdString()),
+                     .ga4PropertyID = item->data(propertyRole).toString().toStdString()});
+  }
+  if (sites.empty()) return;
+  adding_ = true;
+  error_->hide();
+  updateAddButton();
+  model_.change(
+      [sites](const ChangeRecorder& recorder) {
+        for (const NewSite& site : sites) addSite(recorder, site);
+      },
+      [self = QPointer(this)](const std::string& problem) {
+        if (!self) return;
+        self->adding_ = false;
+        if (problem.empty()) {
+          self->accept();
+          return;
+        }
+        self->error_->setText(fromUtf8(problem));
+        self->error_->show();
+        self->updateAddButton();
+      });
+}
+
+}  // namespace quillmar

@@ -1,0 +1,313 @@
+#include "app/window/site_actions.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "app/screens/add_app_dialog.h"
+#include "app/screens/add_sites_dialog.h"
+#include "app/screens/first_run_steps.h"
+#include "app/screens/form_parts.h"
+#include "app/screens/text_change_dialog.h"
+#include "app/window/sidebar.h"
+#include "kit/changes/app_changes.h"
+#include "kit/changes/checked_text.h"
+#include "kit/changes/site_changes.h"
+#include "ui/theme/tide.h"
+
+namespace quillmar {
+namespace {
+
+// The palette's colours as a person names them, in palette order.
+const QString colourNames[] = {QStringLiteral("Teal"),   QStringLiteral("Sea Green"),
+                               QStringLiteral("Amber"),  QStringLiteral("Violet"),
+                               QStringLiteral("Rose"),   QStringLiteral("Olive"),
+                               QStringLiteral("Slate")};
+static_assert(std::size(colourNames) == Tide::palette.size());
+
+QIcon swatch(const DynamicColor& color) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(color.resolve(currentAppearance()));
+  painter.drawEllipse(QRectF(2, 2, 12, 12));
+  return QIcon(pixmap);
+}
+
+template <typename Record>
+const Record* withID(const std::vector<Record>& records, const std::string& id) {
+  const auto found = std::find_if(records.begin(), records.end(),
+                                  [&](const Record& record) { return record.id == id; });
+  return found == records.end() ? nullptr : &*found;
+}
+
+QAction* addNamed(QMenu& menu, const QString& text, const char* name) {
+  QAction* action = menu.addAction(text);
+  action->setObjectName(QString::fromLatin1(name));
+  return action;
+}
+
+}  // namespace
+
+SiteActions::SiteActions(AppModel& model, QWidget* window)
+    : QObject(window), model_(model), window_(window) {
+  addSites_ = new QAction(QStringLiteral("Add Sites\u2026"), this);
+  addSites_->setObjectName(QStringLiteral("addSites"));
+  connect(addSites_, &QAction::triggered, this, &SiteActions::addSites);
+  addApp_ = new QAction(QStringLiteral("Add App\u2026"), this);
+  addApp_->setObjectName(QStringLiteral("addApp"));
+  connect(addApp_, &QAction::triggered, this, &SiteActions::addApp);
+}
+
+void SiteActions::notePossibleSetup() {
+  if (model_.activeSites().empty() && model_.workspace().apps.empty()) setupUnderway_ = true;
+}
+
+void SiteActions::addSites() {
+  notePossibleSetup();
+  (new AddSitesDialog(model_, services_, work_, window_))->open();
+}
+
+void SiteActions::addApp() {
+  notePossibleSetup();
+  (new AddAppDialog(model_, services_, work_, window_))->open();
+}
+
+void SiteActions::addSiteCommands(QMenu& menu, const std::string& siteID) {
+  const Site* site = withID(model_.workspace().sites, siteID);
+  if (!site) return;
+  const QString name = fromUtf8(site->name);
+  connect(addNamed(menu, QStringLiteral("Rename\u2026"), "renameSite"), &QAction::triggered, this,
+          [this, siteID, name] {
+            (new TextChangeDialog(
+                 model_,
+                 {.title = QStringLiteral("Rename Site"),
+                  .label = QStringLiteral("Name"),
+                  .text = name,
+                  .check = [](const std::string& text) { requiredText(text, "Name"); },
+                  .change =
+                      [siteID](const std::string& text) {
+                        return [siteID, text](const ChangeRecorder& recorder) {
+                          updateSite(recorder, siteID, {.name = text});
+                        };
+                      }},
+                 window_))
+                ->open();
+          });
+  colourMenu(menu, siteID);
+  const QString address = site->url ? fromUtf8(site->url->text()) : QString();
+  connect(addNamed(menu, QStringLiteral("Set Website Address\u2026"), "setSiteAddress"),
+          &QAction::triggered, this, [this, siteID, address] {
+            (new TextChangeDialog(
+                 model_,
+                 {.title = QStringLiteral("Set Website Address"),
+                  .label = QStringLiteral("Address"),
+                  .text = address,
+                  .placeholder = QStringLiteral("https://example.com"),
+                  .check = [](const std::string& text) { requiredSiteAddress(text); },
+                  .change =
+                      [siteID](const std::string& text) {
+                        return [siteID, text](const ChangeRecorder& recorder) {
+                          updateSite(recorder, siteID, {.url = text});
+                        };
+                      }},
+                 window_))
+                ->open();
+          });
+  menu.addSeparator();
+  connect(addNamed(menu, QStringLiteral("Archive\u2026"), "archiveSite"), &QAction::triggered,
+          this, [this, siteID, name] {
+            confirm(QStringLiteral("Archive \u201c%1\u201d?").arg(name),
+                    QStringLiteral("It leaves the sidebar, the Overview and the refreshes. Its "
+                                   "numbers are kept."),
+                    QStringLiteral("Archive"), [this, siteID] {
+                      makeChange(
+                          [siteID](const ChangeRecorder& recorder) {
+                            archiveSite(recorder, siteID);
+                          },
+                          [self = QPointer(this), siteID] {
+                            if (self) emit self->siteLeft(fromUtf8(siteID));
+                          });
+                    });
+          });
+  connect(addNamed(menu, QStringLiteral("Remove\u2026"), "removeSite"), &QAction::triggered, this,
+          [this, siteID, name] {
+            confirm(QStringLiteral("Remove \u201c%1\u201d?").arg(name),
+                    QStringLiteral("Quillmar forgets the site. Its stored numbers stay until they "
+                                   "age out, and widgets that show it leave it out."),
+                    QStringLiteral("Remove"), [this, siteID] {
+                      makeChange(
+                          [siteID](const ChangeRecorder& recorder) {
+                            removeSite(recorder, siteID);
+                          },
+                          [self = QPointer(this), siteID] {
+                            if (self) emit self->siteLeft(fromUtf8(siteID));
+                          });
+                    });
+          });
+}
+
+QMenu* SiteActions::colourMenu(QMenu& parent, const std::string& siteID) {
+  const Site* site = withID(model_.workspace().sites, siteID);
+  QMenu* colours = parent.addMenu(QStringLiteral("Colour"));
+  colours->menuAction()->setObjectName(QStringLiteral("siteColour"));
+  const std::size_t current =
+      site ? std::size_t(site->colorIndex) % Tide::palette.size() : Tide::palette.size();
+  for (std::size_t index = 0; index < Tide::palette.size(); ++index) {
+    QAction* colour = colours->addAction(swatch(Tide::palette[index]), colourNames[index]);
+    colour->setCheckable(true);
+    colour->setChecked(index == current);
+    colour->setData(int(index));
+    connect(colour, &QAction::triggered, this, [this, siteID, index] {
+      makeChange([siteID, index](const ChangeRecorder& recorder) {
+        setSiteColor(recorder, siteID, int(index));
+      });
+    });
+  }
+  return colours;
+}
+
+void SiteActions::addAppCommands(QMenu& menu, const std::string& appleID) {
+  const StoreApp* app = withID(model_.workspace().apps, appleID);
+  if (!app) return;
+  const QString name = fromUtf8(app->name);
+  connect(addNamed(menu, QStringLiteral("Rename\u2026"), "renameApp"), &QAction::triggered, this,
+          [this, appleID, name] {
+            (new TextChangeDialog(
+                 model_,
+                 {.title = QStringLiteral("Rename App"),
+                  .label = QStringLiteral("Name"),
+                  .text = name,
+                  .check = [](const std::string& text) { requiredText(text, "Name"); },
+                  .change =
+                      [appleID](const std::string& text) {
+                        return [appleID, text](const ChangeRecorder& recorder) {
+                          renameApp(recorder, appleID, text);
+                        };
+                      }},
+                 window_))
+                ->open();
+          });
+  connect(addNamed(menu, QStringLiteral("Remove\u2026"), "removeApp"), &QAction::triggered, this,
+          [this, appleID, name] {
+            confirm(QStringLiteral("Remove \u201c%1\u201d?").arg(name),
+                    QStringLiteral("Quillmar forgets the app. Its stored numbers stay until they "
+                                   "age out."),
+                    QStringLiteral("Remove"), [this, appleID] {
+                      makeChange([appleID](const ChangeRecorder& recorder) {
+                        removeApp(recorder, appleID);
+                      });
+                    });
+          });
+}
+
+QMenu* SiteActions::sidebarMenu(const Sidebar& sidebar, const QPoint& position) {
+  QModelIndex index = sidebar.indexAt(position);
+  if (!index.isValid()) index = sidebar.currentIndex();
+  if (!index.isValid()) return nullptr;
+  const std::optional<SidebarItem> item = sidebar.itemAt(index.row());
+  auto* menu = new QMenu;
+  if (!item) {
+    // A heading: the Sites heading is the one after the site rows' first row, or the last.
+    const bool sitesHeading = index.row() > 0;
+    if (!sitesHeading) {
+      delete menu;
+      return nullptr;
+    }
+    menu->addAction(addSites_);
+  } else if (item->kind == SidebarItem::Kind::site) {
+    addSiteCommands(*menu, item->id);
+    menu->addSeparator();
+    menu->addAction(addSites_);
+  } else if (item->kind == SidebarItem::Kind::apps) {
+    menu->addAction(addApp_);
+    const auto& apps = model_.workspace().apps;
+    if (!apps.empty()) menu->addSeparator();
+    for (const StoreApp& app : apps) {
+      QMenu* appMenu = menu->addMenu(fromUtf8(app.name));
+      addAppCommands(*appMenu, app.id);
+    }
+  } else {
+    delete menu;
+    return nullptr;
+  }
+  return menu;
+}
+
+FirstRunSteps* SiteActions::makeFirstRunSteps() {
+  auto* steps = new FirstRunSteps(model_, [this] { return setupUnderway_; });
+  connect(steps, &FirstRunSteps::sourcesRequested, this,
+          [this] { emit openRequested(SidebarItem::sources()); });
+  connect(steps, &FirstRunSteps::agentsRequested, this,
+          [this] { emit openRequested(SidebarItem::agents()); });
+  connect(steps, &FirstRunSteps::addSitesRequested, addSites_, &QAction::trigger);
+  connect(steps, &FirstRunSteps::addAppRequested, addApp_, &QAction::trigger);
+  work_.run(
+      [services = services_] {
+        return std::pair(services.googleSignedIn(), services.appStoreKeyStored());
+      },
+      [steps = QPointer(steps)](std::pair<bool, bool> stored) {
+        if (steps) steps->setCredentials(stored.first, stored.second);
+      });
+  return steps;
+}
+
+QWidget* SiteActions::makeAddButtons() {
+  auto* buttons = new QWidget;
+  auto* layout = new QHBoxLayout(buttons);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(4);
+  for (QAction* action : {addSites_, addApp_}) {
+    auto* button = new QToolButton(buttons);
+    button->setDefaultAction(action);
+    button->setAutoRaise(true);
+    layout->addWidget(button);
+  }
+  return buttons;
+}
+
+void SiteActions::confirm(const QString& question, const QString& detail, const QString& action,
+                          std::function<void()> change) {
+  auto* box = new QMessageBox(QMessageBox::Question, question, question, QMessageBox::Cancel,
+                              window_);
+  box->setObjectName(QStringLiteral("confirmation"));
+  box->setInformativeText(detail);
+  box->setWindowModality(Qt::WindowModal);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QPushButton* go = box->addButton(action, QMessageBox::DestructiveRole);
+  box->setDefaultButton(QMessageBox::Cancel);
+  connect(box, &QMessageBox::buttonClicked, this,
+          [go, change = std::move(change)](QAbstractButton* clicked) {
+            if (clicked == go) change();
+          });
+  box->open();
+}
+
+void SiteActions::makeChange(AppModel::Change change, std::function<void()> made) {
+  model_.change(std::move(change),
+                [window = QPointer(window_), made = std::move(made)](const std::string& problem) {
+                  if (problem.empty()) {
+                    if (made) made();
+                    return;
+                  }
+                  if (!window) return;
+                  auto* box = new QMessageBox(QMessageBox::Warning,
+                                              QStringLiteral("The change was not made"),
+                                              fromUtf8(problem), QMessageBox::Ok, window);
+                  box->setObjectName(QStringLiteral("changeRefused"));
+                  box->setWindowModality(Qt::WindowModal);
+                  box->setAttribute(Qt::WA_DeleteOnClose);
+                  box->open();
+                });
+}
+
+}  // namespace quillmar

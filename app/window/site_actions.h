@@ -1,0 +1,88 @@
+#pragma once
+
+// The window's commands that set up what Quillmar tracks: "Add Sites…" and "Add App…" (named
+// actions the File menu, the sidebar's menus and the Overview share), and the commands of one
+// site (Rename…, Colour, Set Website Address…, Archive…, Remove…) and of one app (Rename…,
+// Remove…), put into whichever menu shows them: the sidebar's context menus, a site screen's
+// Site menu, the Overview's first-run steps. Every change goes through AppModel::change, so the
+// same kit operation as the matching agent tool makes it. Archive and Remove ask first.
+//
+// Owned by the window's content; its dialogs open over `window`. It runs the forms' network
+// work (`work`), so a form that closes never waits for it. Main thread only.
+
+#include <QObject>
+
+#include <functional>
+#include <string>
+
+#include "app/model/app_model.h"
+#include "app/model/background_work.h"
+#include "app/screens/setup_services.h"
+#include "app/window/sidebar_item.h"
+
+class QAction;
+class QMenu;
+class QPoint;
+class QWidget;
+
+namespace quillmar {
+
+class FirstRunSteps;
+class Sidebar;
+
+class SiteActions : public QObject {
+  Q_OBJECT
+
+ public:
+  SiteActions(AppModel& model, QWidget* window);
+
+  void setServices(SetupServices services) { services_ = std::move(services); }
+  const SetupServices& services() const { return services_; }
+
+  QAction* addSitesAction() const { return addSites_; }
+  QAction* addAppAction() const { return addApp_; }
+
+  // Adds the commands of the site or app to `menu`, each action named (renameSite, siteColour,
+  // setSiteAddress, archiveSite, removeSite; renameApp, removeApp).
+  void addSiteCommands(QMenu& menu, const std::string& siteID);
+  void addAppCommands(QMenu& menu, const std::string& appleID);
+  // The context menu of the sidebar row or heading at `position` (in the viewport), or of its
+  // current row when the menu key asked for it; null when the row offers none. Owned by the
+  // caller.
+  QMenu* sidebarMenu(const Sidebar& sidebar, const QPoint& position);
+
+  // A "Get started" card for the Overview, its credential steps asked of the keyring now.
+  FirstRunSteps* makeFirstRunSteps();
+  // "Add Sites…" and "Add App…" as buttons, for the Overview's heading.
+  QWidget* makeAddButtons();
+
+  // Whether the person started setting up an empty workspace in this window.
+  bool setupUnderway() const { return setupUnderway_; }
+
+ signals:
+  // A step asks for another screen (Sources & keys, Agents).
+  void openRequested(const quillmar::SidebarItem& item);
+  // The site left the active list through a command here (archived or removed).
+  void siteLeft(const QString& siteID);
+
+ private:
+  void addSites();
+  void addApp();
+  void notePossibleSetup();
+  // Asks before `change`, with `action` as the text of the button that goes ahead.
+  void confirm(const QString& question, const QString& detail, const QString& action,
+               std::function<void()> change);
+  // Makes the change; a refusal is shown in a message box.
+  void makeChange(AppModel::Change change, std::function<void()> made = {});
+  QMenu* colourMenu(QMenu& parent, const std::string& siteID);
+
+  AppModel& model_;
+  QWidget* window_;
+  SetupServices services_;
+  QAction* addSites_;
+  QAction* addApp_;
+  bool setupUnderway_ = false;
+  BackgroundWork work_{this};
+};
+
+}  // namespace quillmar
