@@ -152,20 +152,19 @@ void AddAppDialog::addApp() {
   if (!add_->isEnabled() || !found_) return;
   adding_ = true;
   checkName();
-  model_.change(
-      [app = NewApp{.appleID = found_->id, .name = name_->text().toStdString()}](
-          const ChangeRecorder& recorder) { quillmar::addApp(recorder, app); },
-      [self = QPointer(this)](const std::string& problem) {
-        if (!self) return;
-        self->adding_ = false;
-        if (problem.empty()) {
-          self->accept();
-          return;
-        }
-        self->checkName();
-        self->nameError_->setText(fromUtf8(problem));
-        self->nameError_->show();
-      });
+  model_.change([app = NewApp{.appleID = found_->id, .name = name_->text().toStdString()}](
+                    const ChangeRecorder& recorder) { quillmar::addApp(recorder, app); },
+                [self = QPointer(this)](const std::string& problem) {
+                  if (!self) return;
+                  self->adding_ = false;
+                  if (problem.empty()) {
+                    self->accept();
+                    return;
+                  }
+                  self->checkName();
+                  self->nameError_->setText(fromUtf8(problem));
+                  self->nameError_->show();
+                });
 }
 
 }  // namespace quillmar

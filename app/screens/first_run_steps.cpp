@@ -123,8 +123,8 @@ void FirstRunSteps::showProgress() {
   const bool hasApps = !model_.workspace().apps.empty();
   setDone(Step::sites, hasSites);
   setDone(Step::apps, hasApps);
-  const bool allDone = credentialsKnown_ && done(Step::google) && done(Step::appStoreKey) &&
-                       hasSites && hasApps;
+  const bool allDone =
+      credentialsKnown_ && done(Step::google) && done(Step::appStoreKey) && hasSites && hasApps;
   setVisible((!hasSites && !hasApps) || (underway_ && underway_() && !allDone));
 }
 

@@ -26,9 +26,9 @@ namespace quillmar {
 namespace {
 
 // The palette's colours as a person names them, in palette order.
-const QString colourNames[] = {QStringLiteral("Teal"),   QStringLiteral("Sea Green"),
-                               QStringLiteral("Amber"),  QStringLiteral("Violet"),
-                               QStringLiteral("Rose"),   QStringLiteral("Olive"),
+const QString colourNames[] = {QStringLiteral("Teal"),  QStringLiteral("Sea Green"),
+                               QStringLiteral("Amber"), QStringLiteral("Violet"),
+                               QStringLiteral("Rose"),  QStringLiteral("Olive"),
                                QStringLiteral("Slate")};
 static_assert(std::size(colourNames) == Tide::palette.size());
 
@@ -86,73 +86,71 @@ void SiteActions::addSiteCommands(QMenu& menu, const std::string& siteID) {
   const Site* site = withID(model_.workspace().sites, siteID);
   if (!site) return;
   const QString name = fromUtf8(site->name);
-  connect(addNamed(menu, QStringLiteral("Rename\u2026"), "renameSite"), &QAction::triggered, this,
-          [this, siteID, name] {
-            (new TextChangeDialog(
-                 model_,
-                 {.title = QStringLiteral("Rename Site"),
-                  .label = QStringLiteral("Name"),
-                  .text = name,
-                  .check = [](const std::string& text) { requiredText(text, "Name"); },
-                  .change =
-                      [siteID](const std::string& text) {
-                        return [siteID, text](const ChangeRecorder& recorder) {
-                          updateSite(recorder, siteID, {.name = text});
-                        };
-                      }},
-                 window_))
-                ->open();
-          });
+  connect(
+      addNamed(menu, QStringLiteral("Rename\u2026"), "renameSite"), &QAction::triggered, this,
+      [this, siteID, name] {
+        (new TextChangeDialog(model_,
+                              {.title = QStringLiteral("Rename Site"),
+                               .label = QStringLiteral("Name"),
+                               .text = name,
+                               .check = [](const std::string& text) { requiredText(text, "Name"); },
+                               .change =
+                                   [siteID](const std::string& text) {
+                                     return [siteID, text](const ChangeRecorder& recorder) {
+                                       updateSite(recorder, siteID, {.name = text});
+                                     };
+                                   }},
+                              window_))
+            ->open();
+      });
   colourMenu(menu, siteID);
   const QString address = site->url ? fromUtf8(site->url->text()) : QString();
-  connect(addNamed(menu, QStringLiteral("Set Website Address\u2026"), "setSiteAddress"),
-          &QAction::triggered, this, [this, siteID, address] {
-            (new TextChangeDialog(
-                 model_,
-                 {.title = QStringLiteral("Set Website Address"),
-                  .label = QStringLiteral("Address"),
-                  .text = address,
-                  .placeholder = QStringLiteral("https://example.com"),
-                  .check = [](const std::string& text) { requiredSiteAddress(text); },
-                  .change =
-                      [siteID](const std::string& text) {
-                        return [siteID, text](const ChangeRecorder& recorder) {
-                          updateSite(recorder, siteID, {.url = text});
-                        };
-                      }},
-                 window_))
-                ->open();
-          });
+  connect(
+      addNamed(menu, QStringLiteral("Set Website Address\u2026"), "setSiteAddress"),
+      &QAction::triggered, this, [this, siteID, address] {
+        (new TextChangeDialog(model_,
+                              {.title = QStringLiteral("Set Website Address"),
+                               .label = QStringLiteral("Website address"),
+                               .text = address,
+                               .placeholder = QStringLiteral("https://example.com"),
+                               .check = [](const std::string& text) { requiredSiteAddress(text); },
+                               .change =
+                                   [siteID](const std::string& text) {
+                                     return [siteID, text](const ChangeRecorder& recorder) {
+                                       updateSite(recorder, siteID, {.url = text});
+                                     };
+                                   }},
+                              window_))
+            ->open();
+      });
   menu.addSeparator();
-  connect(addNamed(menu, QStringLiteral("Archive\u2026"), "archiveSite"), &QAction::triggered,
-          this, [this, siteID, name] {
-            confirm(QStringLiteral("Archive \u201c%1\u201d?").arg(name),
-                    QStringLiteral("It leaves the sidebar, the Overview and the refreshes. Its "
-                                   "numbers are kept."),
-                    QStringLiteral("Archive"), [this, siteID] {
-                      makeChange(
-                          [siteID](const ChangeRecorder& recorder) {
-                            archiveSite(recorder, siteID);
-                          },
-                          [self = QPointer(this), siteID] {
-                            if (self) emit self->siteLeft(fromUtf8(siteID));
-                          });
-                    });
+  connect(addNamed(menu, QStringLiteral("Archive\u2026"), "archiveSite"), &QAction::triggered, this,
+          [this, siteID, name] {
+            confirm(
+                QStringLiteral("Archive \u201c%1\u201d?").arg(name),
+                QStringLiteral("It leaves the sidebar, the Overview and the refreshes. Its "
+                               "numbers are kept."),
+                QStringLiteral("Archive"), [this, siteID] {
+                  makeChange(
+                      [siteID](const ChangeRecorder& recorder) { archiveSite(recorder, siteID); },
+                      [self = QPointer(this), siteID] {
+                        if (self) emit self->siteLeft(fromUtf8(siteID));
+                      });
+                });
           });
   connect(addNamed(menu, QStringLiteral("Remove\u2026"), "removeSite"), &QAction::triggered, this,
           [this, siteID, name] {
-            confirm(QStringLiteral("Remove \u201c%1\u201d?").arg(name),
-                    QStringLiteral("Quillmar forgets the site. Its stored numbers stay until they "
-                                   "age out, and widgets that show it leave it out."),
-                    QStringLiteral("Remove"), [this, siteID] {
-                      makeChange(
-                          [siteID](const ChangeRecorder& recorder) {
-                            removeSite(recorder, siteID);
-                          },
-                          [self = QPointer(this), siteID] {
-                            if (self) emit self->siteLeft(fromUtf8(siteID));
-                          });
-                    });
+            confirm(
+                QStringLiteral("Remove \u201c%1\u201d?").arg(name),
+                QStringLiteral("Quillmar forgets the site. Its stored numbers stay until they "
+                               "age out, and widgets that show it leave it out."),
+                QStringLiteral("Remove"), [this, siteID] {
+                  makeChange(
+                      [siteID](const ChangeRecorder& recorder) { removeSite(recorder, siteID); },
+                      [self = QPointer(this), siteID] {
+                        if (self) emit self->siteLeft(fromUtf8(siteID));
+                      });
+                });
           });
 }
 
@@ -180,23 +178,23 @@ void SiteActions::addAppCommands(QMenu& menu, const std::string& appleID) {
   const StoreApp* app = withID(model_.workspace().apps, appleID);
   if (!app) return;
   const QString name = fromUtf8(app->name);
-  connect(addNamed(menu, QStringLiteral("Rename\u2026"), "renameApp"), &QAction::triggered, this,
-          [this, appleID, name] {
-            (new TextChangeDialog(
-                 model_,
-                 {.title = QStringLiteral("Rename App"),
-                  .label = QStringLiteral("Name"),
-                  .text = name,
-                  .check = [](const std::string& text) { requiredText(text, "Name"); },
-                  .change =
-                      [appleID](const std::string& text) {
-                        return [appleID, text](const ChangeRecorder& recorder) {
-                          renameApp(recorder, appleID, text);
-                        };
-                      }},
-                 window_))
-                ->open();
-          });
+  connect(
+      addNamed(menu, QStringLiteral("Rename\u2026"), "renameApp"), &QAction::triggered, this,
+      [this, appleID, name] {
+        (new TextChangeDialog(model_,
+                              {.title = QStringLiteral("Rename App"),
+                               .label = QStringLiteral("Name"),
+                               .text = name,
+                               .check = [](const std::string& text) { requiredText(text, "Name"); },
+                               .change =
+                                   [appleID](const std::string& text) {
+                                     return [appleID, text](const ChangeRecorder& recorder) {
+                                       renameApp(recorder, appleID, text);
+                                     };
+                                   }},
+                              window_))
+            ->open();
+      });
   connect(addNamed(menu, QStringLiteral("Remove\u2026"), "removeApp"), &QAction::triggered, this,
           [this, appleID, name] {
             confirm(QStringLiteral("Remove \u201c%1\u201d?").arg(name),
@@ -277,8 +275,8 @@ QWidget* SiteActions::makeAddButtons() {
 
 void SiteActions::confirm(const QString& question, const QString& detail, const QString& action,
                           std::function<void()> change) {
-  auto* box = new QMessageBox(QMessageBox::Question, question, question, QMessageBox::Cancel,
-                              window_);
+  auto* box =
+      new QMessageBox(QMessageBox::Question, question, question, QMessageBox::Cancel, window_);
   box->setObjectName(QStringLiteral("confirmation"));
   box->setInformativeText(detail);
   box->setWindowModality(Qt::WindowModal);
@@ -293,21 +291,20 @@ void SiteActions::confirm(const QString& question, const QString& detail, const 
 }
 
 void SiteActions::makeChange(AppModel::Change change, std::function<void()> made) {
-  model_.change(std::move(change),
-                [window = QPointer(window_), made = std::move(made)](const std::string& problem) {
-                  if (problem.empty()) {
-                    if (made) made();
-                    return;
-                  }
-                  if (!window) return;
-                  auto* box = new QMessageBox(QMessageBox::Warning,
-                                              QStringLiteral("The change was not made"),
-                                              fromUtf8(problem), QMessageBox::Ok, window);
-                  box->setObjectName(QStringLiteral("changeRefused"));
-                  box->setWindowModality(Qt::WindowModal);
-                  box->setAttribute(Qt::WA_DeleteOnClose);
-                  box->open();
-                });
+  model_.change(std::move(change), [window = QPointer(window_),
+                                    made = std::move(made)](const std::string& problem) {
+    if (problem.empty()) {
+      if (made) made();
+      return;
+    }
+    if (!window) return;
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("The change was not made"),
+                                fromUtf8(problem), QMessageBox::Ok, window);
+    box->setObjectName(QStringLiteral("changeRefused"));
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  });
 }
 
 }  // namespace quillmar

@@ -36,7 +36,10 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 void checkTextAsIs(std::string_view text, const std::string& field) {
-  const std::optional<std::size_t> limit = maxArgumentLength(field);
+  // A form names its field as a person reads it ("Name", "URL"); the limit is the argument's.
+  std::string argument = field;
+  for (char& c : argument) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+  const std::optional<std::size_t> limit = maxArgumentLength(argument);
   if (limit && characterCount(text) > *limit) {
     throw AnalyticsError::missing(field + " is longer than " + std::to_string(*limit) +
                                   " characters.");

@@ -2,8 +2,10 @@
 
 // The one check of the texts a person or an agent writes into the workspace: names, titles,
 // addresses and identifiers. A text is trimmed of Unicode white space at either end; blank
-// counts as missing. Text longer than its field's limit (input_limits.h), or holding a control
-// or text-direction character, is refused with an AnalyticsError naming the field.
+// counts as missing. `field` is the tool argument the text is for, in any case (a form may say
+// "Name" where the tool says "name"). Text longer than its field's limit (input_limits.h), or
+// holding a control or text-direction character, is refused with an AnalyticsError naming the
+// field.
 
 #include <optional>
 #include <string>

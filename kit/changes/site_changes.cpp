@@ -36,7 +36,7 @@ std::set<std::string> trackedProperties(const Workspace& workspace) {
 }
 
 Url requiredSiteAddress(std::string_view text) {
-  const std::optional<Url> url = Url::parse(requiredText(text, "Address"));
+  const std::optional<Url> url = Url::parse(requiredText(text, "URL"));
   if (!url) throw AnalyticsError::missing("Enter the site's address, such as https://example.com.");
   return *url;
 }

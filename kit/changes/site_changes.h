@@ -31,8 +31,8 @@ struct SiteEdit {
 std::set<std::string> trackedProperties(const Workspace& workspace);
 
 // The address a person enters for a site, checked as `url` is and required to parse: a form
-// refuses what the agent tools would quietly leave out. Throws AnalyticsError::missing("Address
-// is required.") when blank, the text check's errors, or AnalyticsError::missing("Enter the
+// refuses what the agent tools would quietly leave out. Throws AnalyticsError::missing("URL is
+// required.") when blank, the text check's errors, or AnalyticsError::missing("Enter the
 // site's address, such as https://example.com.").
 Url requiredSiteAddress(std::string_view text);
 

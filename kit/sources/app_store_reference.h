@@ -11,7 +11,7 @@
 namespace quillmar {
 
 struct AppStoreReference {
-  std::string id;             // decimal digits
+  std::string id;              // decimal digits
   std::string country = "us";  // the storefront's two-letter code, lower case
 
   // Reads `text`, trimmed of spaces. Throws AnalyticsError::missing with a sentence that says

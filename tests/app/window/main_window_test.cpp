@@ -76,7 +76,8 @@ TEST_F(MainWindowTest, MainWindowAndCommands) {
   EXPECT_EQ(mainWindow.refreshNowAction()->shortcut(), QKeySequence("Ctrl+R"));
   EXPECT_EQ(menuTexts(mainWindow.qMainWindow()),
             QStringList({"Refresh Now", "New Dashboard\u2026", "Rename Dashboard\u2026",
-                         "Delete Dashboard\u2026", "Add Widget\u2026", "Export Screen as CSV\u2026", "Settings\u2026", "Quit",
+                         "Delete Dashboard\u2026", "Add Widget\u2026", "Add Sites\u2026",
+                         "Add App\u2026", "Export Screen as CSV\u2026", "Settings\u2026", "Quit",
                          "Last 7 Days", "Last 30 Days", "Last 90 Days", "Previous Sidebar Row",
                          "Next Sidebar Row", "Appearance", "Keyboard Shortcuts",
                          "About Quillmar"}));

@@ -96,11 +96,14 @@ TEST_F(WorkspaceChangesTest, RefusedChangesWriteNothing) {
 // A person's form refuses an address the agent tools would quietly leave out.
 TEST(SiteAddressTest, APersonsAddressMustParse) {
   EXPECT_EQ(requiredSiteAddress("  https://tide.example/  ").text(), "https://tide.example/");
-  EXPECT_EQ(testing::failureText([] { requiredSiteAddress(" "); }), "Address is required.");
+  EXPECT_EQ(testing::failureText([] { requiredSiteAddress(" "); }), "URL is required.");
   EXPECT_EQ(testing::failureText([] { requiredSiteAddress("https://tide example"); }),
             "Enter the site's address, such as https://example.com.");
   EXPECT_EQ(testing::failureText([] { requiredSiteAddress("https://tide.example/\u202e"); }),
-            "Address contains a control character or a text-direction control.");
+            "URL contains a control character or a text-direction control.");
+  EXPECT_EQ(testing::failureText(
+                [] { requiredSiteAddress("https://x.example/" + std::string(2048, 'a')); }),
+            "URL is longer than 2048 characters.");
 }
 
 TEST_F(WorkspaceChangesTest, WidgetsAreEditedInPlaceAndMovedToAnyPlace) {

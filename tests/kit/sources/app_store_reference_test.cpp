@@ -23,10 +23,10 @@ TEST(AppStoreReferenceTest, ReadsIdsAndStoreLinks) {
 }
 
 TEST(AppStoreReferenceTest, RefusesWhatHoldsNoAppleID) {
-  for (const char* text : {"", "   ", "Tide Tables", "12a", "id", "-5",
-                           "https://apps.apple.com/gb/app/tide-tables",
-                           "https://example.com/app/id123", "https://apps.apple.com.evil/id1",
-                           "123456789012345678901"}) {
+  for (const char* text :
+       {"", "   ", "Tide Tables", "12a", "id", "-5", "https://apps.apple.com/gb/app/tide-tables",
+        "https://example.com/app/id123", "https://apps.apple.com.evil/id1",
+        "123456789012345678901"}) {
     try {
       AppStoreReference::parse(text);
       ADD_FAILURE() << text;
