@@ -34,9 +34,9 @@ FirstRunSteps::FirstRunSteps(AppModel& model, std::function<bool()> underway, QW
   setAccessibleName(QStringLiteral("Get started"));
 
   addRow(Step::google, QStringLiteral("Connect Google Analytics"),
-         QStringLiteral("Open Sources & keys"), &FirstRunSteps::sourcesRequested);
+         QStringLiteral("Open Sources && keys"), &FirstRunSteps::sourcesRequested);
   addRow(Step::appStoreKey, QStringLiteral("Add the App Store Connect key"),
-         QStringLiteral("Open Sources & keys"), &FirstRunSteps::sourcesRequested);
+         QStringLiteral("Open Sources && keys"), &FirstRunSteps::sourcesRequested);
   addRow(Step::sites, QStringLiteral("Add the sites to track"), QStringLiteral("Add Sites\u2026"),
          &FirstRunSteps::addSitesRequested);
   addRow(Step::apps, QStringLiteral("Add your App Store apps"), QStringLiteral("Add App\u2026"),

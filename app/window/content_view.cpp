@@ -103,13 +103,7 @@ ContentView::ContentView(AppModel& model, QString agentExecutable, QWidget* pare
 }
 
 void ContentView::connectSiteActions() {
-  sidebar_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(sidebar_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-    if (QMenu* menu = siteActions_->sidebarMenu(*sidebar_, position)) {
-      menu->setAttribute(Qt::WA_DeleteOnClose);
-      menu->popup(sidebar_->viewport()->mapToGlobal(position));
-    }
-  });
+  siteActions_->attachTo(*sidebar_);
   // Queued: a step's button belongs to the screen that selecting replaces.
   connect(siteActions_, &SiteActions::openRequested, this, &ContentView::select,
           Qt::QueuedConnection);

@@ -1,6 +1,7 @@
 #include "app/window/site_actions.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMessageBox>
@@ -209,8 +210,7 @@ void SiteActions::addAppCommands(QMenu& menu, const std::string& appleID) {
 }
 
 QMenu* SiteActions::sidebarMenu(const Sidebar& sidebar, const QPoint& position) {
-  QModelIndex index = sidebar.indexAt(position);
-  if (!index.isValid()) index = sidebar.currentIndex();
+  const QModelIndex index = sidebar.indexAt(position);
   if (!index.isValid()) return nullptr;
   const std::optional<SidebarItem> item = sidebar.itemAt(index.row());
   auto* menu = new QMenu;
@@ -241,6 +241,31 @@ QMenu* SiteActions::sidebarMenu(const Sidebar& sidebar, const QPoint& position) 
   return menu;
 }
 
+void SiteActions::attachTo(Sidebar& sidebar) {
+  sidebar_ = &sidebar;
+  sidebar.installEventFilter(this);
+  sidebar.viewport()->installEventFilter(this);
+}
+
+bool SiteActions::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ContextMenu || !sidebar_ ||
+      (watched != sidebar_ && watched != sidebar_->viewport())) {
+    return QObject::eventFilter(watched, event);
+  }
+  const auto* request = static_cast<QContextMenuEvent*>(event);
+  // The pointer's place in the viewport; from the keyboard, the current row's.
+  const QPoint position =
+      request->reason() == QContextMenuEvent::Keyboard
+          ? sidebar_->visualRect(sidebar_->currentIndex()).center()
+          : (watched == sidebar_ ? sidebar_->viewport()->mapFrom(sidebar_, request->pos())
+                                 : request->pos());
+  if (QMenu* menu = sidebarMenu(*sidebar_, position)) {
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(sidebar_->viewport()->mapToGlobal(position));
+  }
+  return true;
+}
+
 FirstRunSteps* SiteActions::makeFirstRunSteps() {
   auto* steps = new FirstRunSteps(model_, [this] { return setupUnderway_; });
   connect(steps, &FirstRunSteps::sourcesRequested, this,
@@ -261,6 +286,7 @@ FirstRunSteps* SiteActions::makeFirstRunSteps() {
 
 QWidget* SiteActions::makeAddButtons() {
   auto* buttons = new QWidget;
+  buttons->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   auto* layout = new QHBoxLayout(buttons);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);

@@ -46,10 +46,12 @@ class SiteActions : public QObject {
   // setSiteAddress, archiveSite, removeSite; renameApp, removeApp).
   void addSiteCommands(QMenu& menu, const std::string& siteID);
   void addAppCommands(QMenu& menu, const std::string& appleID);
-  // The context menu of the sidebar row or heading at `position` (in the viewport), or of its
-  // current row when the menu key asked for it; null when the row offers none. Owned by the
-  // caller.
+  // The context menu of the sidebar row or heading at `position` (in the viewport); null when
+  // it offers none. Owned by the caller.
   QMenu* sidebarMenu(const Sidebar& sidebar, const QPoint& position);
+  // Shows those menus on the sidebar: at the row under the pointer, or at the current row for
+  // the menu key and Shift+F10.
+  void attachTo(Sidebar& sidebar);
 
   // A "Get started" card for the Overview, its credential steps asked of the keyring now.
   FirstRunSteps* makeFirstRunSteps();
@@ -58,6 +60,9 @@ class SiteActions : public QObject {
 
   // Whether the person started setting up an empty workspace in this window.
   bool setupUnderway() const { return setupUnderway_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  signals:
   // A step asks for another screen (Sources & keys, Agents).
@@ -82,6 +87,7 @@ class SiteActions : public QObject {
   QAction* addSites_;
   QAction* addApp_;
   bool setupUnderway_ = false;
+  Sidebar* sidebar_ = nullptr;
   BackgroundWork work_{this};
 };
 

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -328,6 +329,18 @@ TEST_F(SiteActionsTest, TheSidebarOffersTheCommandsOfTheRowUnderThePointer) {
   EXPECT_TRUE(apps->actions().contains(actions().addAppAction()));
   EXPECT_NE(apps->findChild<QAction*>("removeApp"), nullptr);
   EXPECT_EQ(menuAt("Agents"), nullptr);
+
+  // The menu key opens the menu of the current row.
+  view.select(SidebarItem::site("blog"));
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
+  QApplication::sendEvent(&sidebar, &key);
+  QMenu* shown = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* menu = qobject_cast<QMenu*>(window); menu && menu->isVisible()) shown = menu;
+  }
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(shown->findChild<QAction*>("renameSite"), nullptr);
+  shown->close();
 }
 
 TEST_F(SiteActionsTest, ASiteWithoutNumbersSaysTheyAreComing) {
