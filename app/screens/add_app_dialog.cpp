@@ -26,7 +26,9 @@ AddAppDialog::AddAppDialog(AppModel& model, SetupServices services, BackgroundWo
   setWindowModality(Qt::WindowModal);
   setWindowTitle(QStringLiteral("Add App"));
   auto* layout = new QVBoxLayout(this);
-  auto* rows = formLayout();
+  layout->setSizeConstraint(QLayout::SetFixedSize);  // fits the rows shown
+  rows_ = formLayout();
+  QFormLayout* rows = rows_;
 
   auto* idRow = new QWidget(this);
   auto* idLayout = new QHBoxLayout(idRow);
@@ -41,18 +43,21 @@ AddAppDialog::AddAppDialog(AppModel& model, SetupServices services, BackgroundWo
   addRow(rows, QStringLiteral("App Store ID or link"), idRow, this);
   idStatus_ = note({}, Tide::muted, this, Tide::TextStyle::caption);
   idStatus_->setAccessibleName(QStringLiteral("Lookup status"));
+  // One line each: a wrapping label would ask the fitted form for room for several.
+  idStatus_->setWordWrap(false);
   rows->addRow(QString(), idStatus_);
   busy_ = new QProgressBar(this);
   busy_->setRange(0, 0);
   busy_->setTextVisible(false);
   busy_->setAccessibleName(QStringLiteral("Looking up the app"));
-  busy_->hide();
   rows->addRow(QString(), busy_);
+  rows->setRowVisible(busy_, false);
 
   name_ = field(QStringLiteral("Name"), QStringLiteral("Found by Look Up"), this);
   addRow(rows, QStringLiteral("Name"), name_, this);
   nameError_ = note({}, Tide::negative, this, Tide::TextStyle::caption);
   nameError_->setAccessibleName(QStringLiteral("Name problem"));
+  nameError_->setWordWrap(false);
   rows->addRow(QString(), nameError_);
   layout->addLayout(rows);
 
@@ -74,13 +79,13 @@ QString AddAppDialog::idStatus() const {
 }
 
 QString AddAppDialog::nameError() const {
-  return nameError_->isHidden() ? QString() : nameError_->text();
+  return nameError_->isVisibleTo(this) ? nameError_->text() : QString();
 }
 
 void AddAppDialog::forget() {
   ++ticket_;  // a lookup under way is for a text no longer there
   lookingUp_ = false;
-  busy_->hide();
+  rows_->setRowVisible(busy_, false);
   found_.reset();
   idStatus_->setColor(Tide::muted);
   idStatus_->setText(QStringLiteral("Look Up finds the app's name in the App Store."));
@@ -101,7 +106,7 @@ void AddAppDialog::lookUp() {
   }
   const int ticket = ticket_;
   lookingUp_ = true;
-  busy_->show();
+  rows_->setRowVisible(busy_, true);
   idStatus_->setText(QStringLiteral("Looking up app %1\u2026").arg(fromUtf8(app->id)));
   work_.run(
       [services = services_, app = *app] {
@@ -116,7 +121,7 @@ void AddAppDialog::lookUp() {
 
 void AddAppDialog::show(const AppStoreReference& app, const Found& found) {
   lookingUp_ = false;
-  busy_->hide();
+  rows_->setRowVisible(busy_, false);
   if (found.error || !found.name) {
     idStatus_->setColor(Tide::negative);
     idStatus_->setText(found.error ? QStringLiteral("The lookup failed: ") + fromUtf8(*found.error)
@@ -144,7 +149,7 @@ void AddAppDialog::checkName() {
   std::optional<std::string> problem;
   if (found_) problem = errorTextOf([&] { requiredText(name_->text().toStdString(), "Name"); });
   nameError_->setText(problem ? fromUtf8(*problem) : QString());
-  nameError_->setVisible(problem.has_value());
+  rows_->setRowVisible(nameError_, problem.has_value());
   add_->setEnabled(found_ && !problem && !adding_);
 }
 
@@ -163,7 +168,7 @@ void AddAppDialog::addApp() {
                   }
                   self->checkName();
                   self->nameError_->setText(fromUtf8(problem));
-                  self->nameError_->show();
+                  self->rows_->setRowVisible(self->nameError_, true);
                 });
 }
 

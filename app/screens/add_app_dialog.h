@@ -18,6 +18,7 @@
 #include "app/model/background_work.h"
 #include "app/screens/setup_services.h"
 
+class QFormLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -64,6 +65,7 @@ class AddAppDialog : public QDialog {
   bool lookingUp_ = false;
   bool adding_ = false;
   std::optional<AppStoreReference> found_;  // the app the Name field belongs to
+  QFormLayout* rows_;
   QLineEdit* id_;
   QPushButton* lookUp_;
   ThemedLabel* idStatus_;

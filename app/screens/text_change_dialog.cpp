@@ -18,6 +18,7 @@ TextChangeDialog::TextChangeDialog(AppModel& model, Form form, QWidget* parent)
   setWindowModality(Qt::WindowModal);
   setWindowTitle(form_.title);
   auto* layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetFixedSize);  // fits the rows shown
   auto* rows = formLayout();
   field_ = quillmar::field(form_.label, form_.placeholder, this);
   field_->setText(form_.text);
@@ -26,6 +27,7 @@ TextChangeDialog::TextChangeDialog(AppModel& model, Form form, QWidget* parent)
   layout->addLayout(rows);
   error_ = note({}, Tide::negative, this, Tide::TextStyle::caption);
   error_->setAccessibleName(form_.label + QStringLiteral(" problem"));
+  error_->setWordWrap(false);  // a wrapping label would ask the fitted form for several lines
   layout->addWidget(error_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   ok_ = buttons->button(QDialogButtonBox::Ok);
