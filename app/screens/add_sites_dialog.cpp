@@ -1,6 +1,7 @@
 #include "app/screens/add_sites_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPointer>
@@ -57,6 +58,7 @@ AddSitesDialog::AddSitesDialog(AppModel& model, SetupServices services, Backgrou
   list_ = new QListWidget(this);
   list_->setAccessibleName(QStringLiteral("Google Analytics properties"));
   layout->addWidget(list_, 1);
+  outlineCheckBoxes();
   error_ = note({}, Tide::negative, this);
   error_->setAccessibleName(QStringLiteral("Problem"));
   error_->hide();
@@ -72,6 +74,20 @@ AddSitesDialog::AddSitesDialog(AppModel& model, SetupServices services, Backgrou
   connect(list_, &QListWidget::itemChanged, this, &AddSitesDialog::updateAddButton);
   connect(&model_, &AppModel::workspaceChanged, this, &AddSitesDialog::markTracked);
   discover();
+}
+
+void AddSitesDialog::outlineCheckBoxes() {
+  // The style outlines a check box in a darker shade of the window colour, which vanishes on
+  // the dark appearance's base: give the list a window colour whose darker shade is the muted
+  // ink, in either appearance.
+  QPalette colors = palette();
+  colors.setColor(QPalette::Window, Tide::muted.resolve(colors).lighter(140));
+  list_->setPalette(colors);
+}
+
+void AddSitesDialog::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange) outlineCheckBoxes();
+  QDialog::changeEvent(event);
 }
 
 QString AddSitesDialog::status() const {

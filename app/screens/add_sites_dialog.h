@@ -44,6 +44,9 @@ class AddSitesDialog : public QDialog {
   // What the form says above the list: progress, an empty account or the failure.
   QString status() const;
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   struct Found {
     std::vector<GoogleAnalytics::Property> properties;
@@ -51,6 +54,7 @@ class AddSitesDialog : public QDialog {
   };
 
   void show(const Found& found);
+  void outlineCheckBoxes();
   void markTracked();
   void updateAddButton();
   void addChecked();
