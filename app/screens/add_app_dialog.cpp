@@ -1,6 +1,5 @@
 #include "app/screens/add_app_dialog.h"
 
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -46,10 +45,7 @@ AddAppDialog::AddAppDialog(AppModel& model, SetupServices services, BackgroundWo
   // One line each: a wrapping label would ask the fitted form for room for several.
   idStatus_->setWordWrap(false);
   rows->addRow(QString(), idStatus_);
-  busy_ = new QProgressBar(this);
-  busy_->setRange(0, 0);
-  busy_->setTextVisible(false);
-  busy_->setAccessibleName(QStringLiteral("Looking up the app"));
+  busy_ = busyBar(QStringLiteral("Looking up the app"), this);
   rows->addRow(QString(), busy_);
   rows->setRowVisible(busy_, false);
 
@@ -61,12 +57,8 @@ AddAppDialog::AddAppDialog(AppModel& model, SetupServices services, BackgroundWo
   rows->addRow(QString(), nameError_);
   layout->addLayout(rows);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-  add_ = buttons->addButton(QStringLiteral("Add App"), QDialogButtonBox::AcceptRole);
-  add_->setDefault(true);
-  layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &AddAppDialog::addApp);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  add_ = addFormButtons(layout, QStringLiteral("Add App"), this);
+  connect(add_, &QPushButton::clicked, this, &AddAppDialog::addApp);
   connect(lookUp_, &QPushButton::clicked, this, &AddAppDialog::lookUp);
   connect(id_, &QLineEdit::returnPressed, this, &AddAppDialog::lookUp);
   connect(id_, &QLineEdit::textEdited, this, &AddAppDialog::forget);

@@ -1,6 +1,5 @@
 #include "app/screens/add_sites_dialog.h"
 
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -50,10 +49,7 @@ AddSitesDialog::AddSitesDialog(AppModel& model, SetupServices services, Backgrou
   retry_ = new QPushButton(QStringLiteral("Try Again"), this);
   statusRow->addWidget(retry_);
   layout->addLayout(statusRow);
-  busy_ = new QProgressBar(this);
-  busy_->setRange(0, 0);  // busy: the listing says nothing of how far it is
-  busy_->setTextVisible(false);
-  busy_->setAccessibleName(QStringLiteral("Listing properties"));
+  busy_ = busyBar(QStringLiteral("Listing properties"), this);
   layout->addWidget(busy_);
   list_ = new QListWidget(this);
   list_->setAccessibleName(QStringLiteral("Google Analytics properties"));
@@ -64,12 +60,8 @@ AddSitesDialog::AddSitesDialog(AppModel& model, SetupServices services, Backgrou
   error_->hide();
   layout->addWidget(error_);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-  add_ = buttons->addButton(QStringLiteral("Add Sites"), QDialogButtonBox::AcceptRole);
-  add_->setDefault(true);
-  layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &AddSitesDialog::addChecked);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  add_ = addFormButtons(layout, QStringLiteral("Add Sites"), this);
+  connect(add_, &QPushButton::clicked, this, &AddSitesDialog::addChecked);
   connect(retry_, &QPushButton::clicked, this, &AddSitesDialog::discover);
   connect(list_, &QListWidget::itemChanged, this, &AddSitesDialog::updateAddButton);
   connect(&model_, &AppModel::workspaceChanged, this, &AddSitesDialog::markTracked);

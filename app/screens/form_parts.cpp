@@ -1,7 +1,10 @@
 #include "app/screens/form_parts.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -68,6 +71,23 @@ void addRow(QFormLayout* form, const QString& label, QWidget* fieldWidget, QWidg
   auto* text = new ThemedLabel(label, Tide::textStyle(Tide::TextStyle::body), Tide::ink, parent);
   text->setBuddy(fieldWidget);
   form->addRow(text, fieldWidget);
+}
+
+QProgressBar* busyBar(const QString& name, QWidget* parent) {
+  auto* bar = new QProgressBar(parent);
+  bar->setRange(0, 0);  // busy: the work says nothing of how far it is
+  bar->setTextVisible(false);
+  bar->setAccessibleName(name);
+  return bar;
+}
+
+QPushButton* addFormButtons(QVBoxLayout* layout, const QString& text, QDialog* dialog) {
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, dialog);
+  QPushButton* go = buttons->addButton(text, QDialogButtonBox::AcceptRole);
+  go->setDefault(true);
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  return go;
 }
 
 }  // namespace quillmar

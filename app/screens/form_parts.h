@@ -11,8 +11,10 @@
 #include "ui/theme/tide.h"
 #include "ui/theme/tide_fonts.h"
 
+class QDialog;
 class QHBoxLayout;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
@@ -41,5 +43,10 @@ struct SignInControls {
 };
 SignInControls addSignInControls(QVBoxLayout* layout, const QString& signInText, QWidget* parent);
 void addRow(QFormLayout* form, const QString& label, QWidget* fieldWidget, QWidget* parent);
+// A bar that moves while work of unknown length runs, named for screen readers.
+QProgressBar* busyBar(const QString& name, QWidget* parent);
+// Cancel (which rejects `dialog`) and the default button `text`, added to `layout`; returns the
+// latter.
+QPushButton* addFormButtons(QVBoxLayout* layout, const QString& text, QDialog* dialog);
 
 }  // namespace quillmar

@@ -87,23 +87,14 @@ void SiteActions::addSiteCommands(QMenu& menu, const std::string& siteID) {
   const Site* site = withID(model_.workspace().sites, siteID);
   if (!site) return;
   const QString name = fromUtf8(site->name);
-  connect(
-      addNamed(menu, QStringLiteral("Rename\u2026"), "renameSite"), &QAction::triggered, this,
-      [this, siteID, name] {
-        (new TextChangeDialog(model_,
-                              {.title = QStringLiteral("Rename Site"),
-                               .label = QStringLiteral("Name"),
-                               .text = name,
-                               .check = [](const std::string& text) { requiredText(text, "Name"); },
-                               .change =
-                                   [siteID](const std::string& text) {
-                                     return [siteID, text](const ChangeRecorder& recorder) {
-                                       updateSite(recorder, siteID, {.name = text});
-                                     };
-                                   }},
-                              window_))
-            ->open();
-      });
+  connect(addNamed(menu, QStringLiteral("Rename\u2026"), "renameSite"), &QAction::triggered, this,
+          [this, siteID, name] {
+            rename(QStringLiteral("Rename Site"), name, [siteID](const std::string& text) {
+              return [siteID, text](const ChangeRecorder& recorder) {
+                updateSite(recorder, siteID, {.name = text});
+              };
+            });
+          });
   colourMenu(menu, siteID);
   const QString address = site->url ? fromUtf8(site->url->text()) : QString();
   connect(
@@ -155,6 +146,18 @@ void SiteActions::addSiteCommands(QMenu& menu, const std::string& siteID) {
           });
 }
 
+void SiteActions::rename(const QString& title, const QString& name,
+                         std::function<AppModel::Change(const std::string&)> change) {
+  (new TextChangeDialog(model_,
+                        {.title = title,
+                         .label = QStringLiteral("Name"),
+                         .text = name,
+                         .check = [](const std::string& text) { requiredText(text, "Name"); },
+                         .change = std::move(change)},
+                        window_))
+      ->open();
+}
+
 QMenu* SiteActions::colourMenu(QMenu& parent, const std::string& siteID) {
   const Site* site = withID(model_.workspace().sites, siteID);
   QMenu* colours = parent.addMenu(QStringLiteral("Colour"));
@@ -179,23 +182,14 @@ void SiteActions::addAppCommands(QMenu& menu, const std::string& appleID) {
   const StoreApp* app = withID(model_.workspace().apps, appleID);
   if (!app) return;
   const QString name = fromUtf8(app->name);
-  connect(
-      addNamed(menu, QStringLiteral("Rename\u2026"), "renameApp"), &QAction::triggered, this,
-      [this, appleID, name] {
-        (new TextChangeDialog(model_,
-                              {.title = QStringLiteral("Rename App"),
-                               .label = QStringLiteral("Name"),
-                               .text = name,
-                               .check = [](const std::string& text) { requiredText(text, "Name"); },
-                               .change =
-                                   [appleID](const std::string& text) {
-                                     return [appleID, text](const ChangeRecorder& recorder) {
-                                       renameApp(recorder, appleID, text);
-                                     };
-                                   }},
-                              window_))
-            ->open();
-      });
+  connect(addNamed(menu, QStringLiteral("Rename\u2026"), "renameApp"), &QAction::triggered, this,
+          [this, appleID, name] {
+            rename(QStringLiteral("Rename App"), name, [appleID](const std::string& text) {
+              return [appleID, text](const ChangeRecorder& recorder) {
+                renameApp(recorder, appleID, text);
+              };
+            });
+          });
   connect(addNamed(menu, QStringLiteral("Remove\u2026"), "removeApp"), &QAction::triggered, this,
           [this, appleID, name] {
             confirm(QStringLiteral("Remove \u201c%1\u201d?").arg(name),

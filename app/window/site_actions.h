@@ -80,6 +80,9 @@ class SiteActions : public QObject {
   // Makes the change; a refusal is shown in a message box.
   void makeChange(AppModel::Change change, std::function<void()> made = {});
   QMenu* colourMenu(QMenu& parent, const std::string& siteID);
+  // Opens the form that renames a site or an app through `change`.
+  void rename(const QString& title, const QString& name,
+              std::function<AppModel::Change(const std::string&)> change);
 
   AppModel& model_;
   QWidget* window_;
