@@ -116,34 +116,31 @@ void SiteActions::addSiteCommands(QMenu& menu, const std::string& siteID) {
             ->open();
       });
   menu.addSeparator();
-  connect(addNamed(menu, QStringLiteral("Archive\u2026"), "archiveSite"), &QAction::triggered, this,
-          [this, siteID, name] {
-            confirm(
-                QStringLiteral("Archive \u201c%1\u201d?").arg(name),
-                QStringLiteral("It leaves the sidebar, the Overview and the refreshes. Its "
-                               "numbers are kept."),
-                QStringLiteral("Archive"), [this, siteID] {
-                  makeChange(
-                      [siteID](const ChangeRecorder& recorder) { archiveSite(recorder, siteID); },
-                      [self = QPointer(this), siteID] {
-                        if (self) emit self->siteLeft(fromUtf8(siteID));
-                      });
-                });
-          });
-  connect(addNamed(menu, QStringLiteral("Remove\u2026"), "removeSite"), &QAction::triggered, this,
-          [this, siteID, name] {
-            confirm(
-                QStringLiteral("Remove \u201c%1\u201d?").arg(name),
-                QStringLiteral("Quillmar forgets the site. Its stored numbers stay until they "
-                               "age out, and widgets that show it leave it out."),
-                QStringLiteral("Remove"), [this, siteID] {
-                  makeChange(
-                      [siteID](const ChangeRecorder& recorder) { removeSite(recorder, siteID); },
-                      [self = QPointer(this), siteID] {
-                        if (self) emit self->siteLeft(fromUtf8(siteID));
-                      });
-                });
-          });
+  addLeavingCommand(menu, siteID, "archiveSite", QStringLiteral("Archive"),
+                    QStringLiteral("Archive \u201c%1\u201d?").arg(name),
+                    QStringLiteral("It leaves the sidebar, the Overview and the refreshes. Its "
+                                   "numbers are kept."),
+                    archiveSite);
+  addLeavingCommand(menu, siteID, "removeSite", QStringLiteral("Remove"),
+                    QStringLiteral("Remove \u201c%1\u201d?").arg(name),
+                    QStringLiteral("Quillmar forgets the site. Its stored numbers stay until they "
+                                   "age out, and widgets that show it leave it out."),
+                    removeSite);
+}
+
+void SiteActions::addLeavingCommand(QMenu& menu, const std::string& siteID, const char* name,
+                                    const QString& verb, const QString& question,
+                                    const QString& detail, SiteOperation operation) {
+  connect(
+      addNamed(menu, verb + QStringLiteral("\u2026"), name), &QAction::triggered, this, [=, this] {
+        confirm(question, detail, verb, [=, this] {
+          makeChange(
+              [siteID, operation](const ChangeRecorder& recorder) { operation(recorder, siteID); },
+              [self = QPointer(this), siteID] {
+                if (self) emit self->siteLeft(fromUtf8(siteID));
+              });
+        });
+      });
 }
 
 void SiteActions::rename(const QString& title, const QString& name,

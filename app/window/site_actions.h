@@ -80,6 +80,12 @@ class SiteActions : public QObject {
   // Makes the change; a refusal is shown in a message box.
   void makeChange(AppModel::Change change, std::function<void()> made = {});
   QMenu* colourMenu(QMenu& parent, const std::string& siteID);
+  // Adds the command `name` that asks `question`, then makes the site leave the active list
+  // through `operation` (archiveSite or removeSite).
+  using SiteOperation = void (*)(const ChangeRecorder&, const std::string&);
+  void addLeavingCommand(QMenu& menu, const std::string& siteID, const char* name,
+                         const QString& verb, const QString& question, const QString& detail,
+                         SiteOperation operation);
   // Opens the form that renames a site or an app through `change`.
   void rename(const QString& title, const QString& name,
               std::function<AppModel::Change(const std::string&)> change);

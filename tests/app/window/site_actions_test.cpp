@@ -332,7 +332,8 @@ TEST_F(SiteActionsTest, TheSidebarOffersTheCommandsOfTheRowUnderThePointer) {
 
   // The menu key opens the menu of the current row.
   view.select(SidebarItem::site("blog"));
-  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                        sidebar.mapToGlobal(QPoint(0, 0)));
   QApplication::sendEvent(&sidebar, &key);
   QMenu* shown = nullptr;
   for (QWidget* window : QApplication::topLevelWidgets()) {
