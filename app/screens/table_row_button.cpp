@@ -17,6 +17,8 @@ TableRowButton::TableRowButton(QWidget* table) : QAbstractButton(table) {
   setForegroundRole(QPalette::WindowText);
   // The first row of the table is its Tab stop until another row takes the focus.
   setFocusPolicy(rows().size() == 1 ? Qt::StrongFocus : Qt::ClickFocus);
+  // A button will not shrink below what it asks for; a row gives way, cutting its name short.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 QList<TableRowButton*> TableRowButton::rows() const {
