@@ -51,7 +51,9 @@ std::string temporaryPrefix(const std::filesystem::path& target) {
 
 }  // namespace
 
-void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                         Durability durability) {
+  const bool synced = durability == Durability::synced;
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
   // mkstemp opens with O_CREAT | O_EXCL and mode 0600.
   std::string temporary = (folder / (temporaryPrefix(target) + "XXXXXX")).string();
@@ -60,7 +62,7 @@ void writeFileAtomically(const std::filesystem::path& target, std::string_view b
 
   try {
     writeAll(file.get(), bytes, target);
-    if (::fsync(file.get()) != 0) fail(target, errno);
+    if (synced && ::fsync(file.get()) != 0) fail(target, errno);
     if (::close(file.release()) != 0) fail(target, errno);
     if (::rename(temporary.c_str(), target.c_str()) != 0) fail(target, errno);
   } catch (...) {
@@ -69,6 +71,7 @@ void writeFileAtomically(const std::filesystem::path& target, std::string_view b
   }
 
   // The rename is durable once the folder's entry is on disk.
+  if (!synced) return;
   Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.get() >= 0) ::fsync(directory.get());
 }

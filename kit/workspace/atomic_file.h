@@ -9,9 +9,14 @@
 
 namespace quillmar {
 
+// Whether a write waits for the disk: `synced` survives a power cut, `cached` (for files that
+// can be made again, and are checked when read) leaves the flushing to the system.
+enum class Durability { synced, cached };
+
 // Throws FileError; the target is then unchanged and no temporary
 // file is left behind.
-void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                         Durability durability = Durability::synced);
 
 // Removes the temporary files that writers of `target` killed mid-write left behind. Only safe
 // while no other writer of `target` can be running, i.e. under the lock writers hold.

@@ -1,6 +1,7 @@
 #include "kit/workspace/point_table.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "kit/workspace/decode_error.h"
@@ -29,25 +30,68 @@ std::optional<std::int32_t> PointTable::dayNumber(std::string_view day) {
   return number;
 }
 
+PointTable PointTable::Builder::finish() && {
+  table_.rows_.shrink_to_fit();
+  // The views of the last texts point into the caller's buffers, which outlive no build.
+  table_.lastSubject_ = table_.lastBreakdown_ = table_.lastEvent_ = {};
+  return std::move(table_);
+}
+
 PointTable PointTable::read(const JsonText& text, JsonReader& reader) {
-  PointTable table;
+  Builder builder;
   // Growing the rows and trimming them once costs less than counting the points first, which
   // takes a second pass over the document.
   readPoints(text, reader, nullptr, [&](const PointFields& point) {
-    table.add(point.metric, point.day, point.subject, point.breakdown, point.event, point.value);
+    builder.add(point.metric, point.day, point.subject, point.breakdown, point.event, point.value);
   });
-  table.rows_.shrink_to_fit();
-  // The views of the last texts point into the parser's buffers, which outlive no read.
-  table.lastSubject_ = table.lastBreakdown_ = table.lastEvent_ = {};
-  return table;
+  return std::move(builder).finish();
 }
 
 PointTable::PointTable(const std::vector<DataPoint>& points) {
-  rows_.reserve(points.size());
+  Builder builder;
+  builder.reserve(points.size());
   for (const DataPoint& point : points) {
-    add(point.metric, point.day, point.subject, point.breakdown, point.event, point.value);
+    builder.add(point.metric, point.day, point.subject, point.breakdown, point.event, point.value);
   }
-  lastSubject_ = lastBreakdown_ = lastEvent_ = {};
+  *this = std::move(builder).finish();
+}
+
+PointTable PointTable::assemble(std::vector<Row> rows, const std::vector<std::string_view>& texts) {
+  auto fail = [](const char* problem) { throw DecodeError("", problem); };
+  if (texts.size() >= maxEvents) fail("holds too many different texts");
+  PointTable table;
+  table.numbers_.reserve(texts.size());
+  for (const std::string_view text : texts) {
+    const auto number = std::uint32_t(table.texts_.size());
+    if (!table.numbers_.emplace(table.texts_.emplace_back(text), number).second)
+      fail("holds a text twice");
+  }
+  // `read` numbers the texts in the order the rows first use them: a day that is no day key,
+  // the subject, the breakdown, the event.
+  std::uint64_t seen = 0;
+  auto use = [&](std::uint64_t number) {
+    if (number >= texts.size()) fail("refers to a text it does not hold");
+    if (number > seen) fail("numbers its texts out of order");
+    if (number == seen) ++seen;
+  };
+  for (const Row& row : rows) {
+    if (row.metric >= EnumCases<Metric>::table.size()) fail("holds an unknown metric");
+    if (row.day < 0) {
+      const auto number = std::uint64_t(-1 - std::int64_t(row.day));
+      use(number);
+      // A day key is always held as its number.
+      if (dayNumber(texts[number])) fail("holds a day key as a text");
+    } else if (row.day > 99999999) {
+      fail("holds a day number of more than eight digits");
+    }
+    use(row.subject);
+    if (row.breakdown != 0) use(std::uint64_t(row.breakdown) - 1);
+    if (row.event != 0) use(std::uint64_t(row.event) - 1);
+    if (!std::isfinite(row.value)) fail("holds a value that is not a finite number");
+  }
+  if (seen != texts.size()) fail("holds a text no point uses");
+  table.rows_ = std::move(rows);
+  return table;
 }
 
 std::uint32_t PointTable::intern(std::string_view text) {

@@ -6,8 +6,8 @@
 // text does). Read from data.json in one pass; `DataPoint` stays the form for callers that
 // need whole records (`point`, `points`).
 //
-// A value: built by `read` (or from records), then only read; const methods are safe from any
-// thread. `read` throws DecodeError.
+// A value: built by `read`, a `Builder`, from records or from an index image (`assemble`), then
+// only read; const methods are safe from any thread. `read` and `assemble` throw DecodeError.
 
 #include <cstdint>
 #include <deque>
@@ -36,10 +36,18 @@ class PointTable {
     std::uint32_t metric : 4 = 0;
   };
 
+  // Adds points one at a time, as `read` does (below).
+  class Builder;
+
   PointTable() = default;
   // The points of a data.json document, in stored order.
   static PointTable read(const JsonText& text, JsonReader& reader);
   explicit PointTable(const std::vector<DataPoint>& points);
+  // The table of `rows` and `texts` (the text numbered n at `texts[n]`), as `rows()` and `text`
+  // give them. Throws DecodeError unless they make a table `read` could have made: every number
+  // a row holds names a text, every text is used and none is there twice, each metric and day
+  // is one a row can hold.
+  static PointTable assemble(std::vector<Row> rows, const std::vector<std::string_view>& texts);
 
   const std::vector<Row>& rows() const { return rows_; }
   std::size_t size() const { return rows_.size(); }
@@ -88,6 +96,23 @@ class PointTable {
     std::uint32_t number = 0;
   };
   Last lastSubject_, lastBreakdown_, lastEvent_;
+};
+
+// Adds points one at a time, numbering the texts in the order they first appear, as `read`
+// does: the same points added in the same order give the same table.
+class PointTable::Builder {
+ public:
+  void reserve(std::size_t points) { table_.rows_.reserve(points); }
+  // The texts are copied; the views need to last only until the next `add`.
+  void add(Metric metric, std::string_view day, std::string_view subject,
+           std::optional<std::string_view> breakdown, std::optional<std::string_view> event,
+           double value) {
+    table_.add(metric, day, subject, breakdown, event, value);
+  }
+  PointTable finish() &&;
+
+ private:
+  PointTable table_;
 };
 
 }  // namespace quillmar

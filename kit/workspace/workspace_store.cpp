@@ -1,16 +1,16 @@
 #include "kit/workspace/workspace_store.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <unordered_set>
+
+#include <simdjson.h>
 
 #include "kit/workspace/atomic_file.h"
 #include "kit/workspace/day_key.h"
 #include "kit/workspace/file_error.h"
 #include "kit/workspace/folder_lock.h"
 #include "kit/workspace/json_writer.h"
+#include "kit/workspace/private_folder.h"
 
 namespace quillmar {
 namespace {
@@ -25,18 +25,8 @@ auto decodeFile(const std::filesystem::path& path, Decode decode) {
   }
 }
 
-// Creates `folder` and its missing parents readable by the owner alone (0700, whatever the
-// umask): the workspace tells which sites and apps someone runs. Folders that exist keep their
-// mode.
-void createPrivateFolders(const std::filesystem::path& folder, std::error_code& error) {
-  if (std::filesystem::exists(folder, error) || error) return;
-  createPrivateFolders(folder.parent_path(), error);
-  if (error) return;
-  if (::mkdir(folder.c_str(), 0700) != 0) {
-    if (errno != EEXIST) error = std::error_code(errno, std::generic_category());
-    return;
-  }
-  if (::chmod(folder.c_str(), 0700) != 0) error = std::error_code(errno, std::generic_category());
+bool isUtf8(std::optional<std::string_view> text) {
+  return !text || simdjson::validate_utf8(text->data(), text->size());
 }
 
 }  // namespace
@@ -63,6 +53,10 @@ std::filesystem::path WorkspaceStore::defaultFolder() {
 }
 
 WorkspaceStore::WorkspaceStore(std::filesystem::path folder, Clock clock)
+    : WorkspaceStore(folder, std::move(clock), PointIndex::defaultFile(folder)) {}
+
+WorkspaceStore::WorkspaceStore(std::filesystem::path folder, Clock clock,
+                               std::optional<std::filesystem::path> indexFile)
     : folder_(std::move(folder)), clock_(std::move(clock)) {
   // A relative folder would depend on where the process happens to start (an agent host's
   // working folder, or no HOME at all), so every start might see a different workspace.
@@ -77,6 +71,7 @@ WorkspaceStore::WorkspaceStore(std::filesystem::path folder, Clock clock)
     throw FileError("Could not use the folder", folder_,
                     error ? error : std::make_error_code(std::errc::not_a_directory));
   }
+  if (indexFile) index_.emplace(std::move(*indexFile));
 }
 
 Workspace WorkspaceStore::load() const {
@@ -104,9 +99,16 @@ std::vector<DataPoint> WorkspaceStore::loadPoints() const {
 PointTable WorkspaceStore::loadPointTable() const {
   const std::optional<JsonText> text = JsonText::readFile(dataFile());
   if (!text) return {};
-  return withReader([&](JsonReader& reader) {
+  std::optional<DataDigest> digest;
+  if (index_) {
+    digest = DataDigest::of(text->bytes());
+    if (std::optional<PointTable> table = index_->read(*digest)) return std::move(*table);
+  }
+  PointTable table = withReader([&](JsonReader& reader) {
     return decodeFile(dataFile(), [&] { return PointTable::read(*text, reader); });
   });
+  if (index_) index_->write(table, *digest);
+  return table;
 }
 
 void WorkspaceStore::visitPoints(const std::function<void(const PointFields&)>& visit) const {
@@ -156,10 +158,20 @@ void WorkspaceStore::merge(const std::vector<DataPoint>& points, int keepDays) {
     if (!run.empty()) writer.raw(run);
     run = {};
   };
+  // The table of the points written, for the index, numbered as a read of the new file would.
+  bool indexable = index_.has_value();
+  PointTable::Builder table;
+  auto keep = [&](const PointFields& point) {
+    if (indexable)
+      table.add(point.metric, point.day, point.subject, point.breakdown, point.event, point.value);
+  };
   visitPoints(stored, [&](const PointFields& point) {
     if (point.day < cutoff || replaced.contains({point.subject, point.day, point.metric})) {
       endRun();
-    } else if (!run.empty() && run.end() + 1 == point.json.begin() && *run.end() == ',') {
+      return;
+    }
+    keep(point);
+    if (!run.empty() && run.end() + 1 == point.json.begin() && *run.end() == ',') {
       run = {run.begin(), point.json.end()};
     } else {
       endRun();
@@ -168,10 +180,18 @@ void WorkspaceStore::merge(const std::vector<DataPoint>& points, int keepDays) {
   });
   endRun();
   for (const DataPoint& point : points) {
-    if (point.day >= cutoff) write(writer, point);
+    if (point.day < cutoff) continue;
+    write(writer, point);
+    const PointFields fields = PointFields::of(point);
+    // A text that is not UTF-8 is written as it stands, and the JSON reader then refuses the
+    // file: an index of it would answer where the file cannot.
+    indexable = indexable && isUtf8(fields.day) && isUtf8(fields.subject) &&
+                isUtf8(fields.breakdown) && isUtf8(fields.event);
+    keep(fields);
   }
   writer.endArray();
   writeFileAtomically(dataFile(), out);
+  if (indexable) index_->write(std::move(table).finish(), DataDigest::of(out));
 }
 
 Snapshot WorkspaceStore::snapshot(int days) const {

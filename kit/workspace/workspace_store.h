@@ -1,9 +1,12 @@
 #pragma once
 
 // The one way in and out of the workspace folder: workspace.json (the Workspace) and data.json
-// (the DataPoints). Nothing is cached: every operation reads the files afresh, every write
-// replaces a whole file atomically, so readers always see one whole version of a file and
-// several processes may share the folder.
+// (the DataPoints). Nothing is cached in memory: every operation reads the files afresh, every
+// write replaces a whole file atomically, so readers always see one whole version of a file and
+// several processes may share the folder. The one thing kept between processes is the point
+// index (point_index.h), a derived image of data.json in the user's cache folder that
+// `loadPointTable` uses only for the very bytes it was made from, and which reads and merges
+// write again.
 //
 // One instance per process, shared by reference. Reads may run on any thread at any time.
 // `update` and `merge` are serialised against each other by an in-process mutex and, across
@@ -17,12 +20,14 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "kit/workspace/clock.h"
 #include "kit/workspace/data_point.h"
 #include "kit/workspace/json_reader.h"
+#include "kit/workspace/point_index.h"
 #include "kit/workspace/point_table.h"
 #include "kit/workspace/record_json.h"
 #include "kit/workspace/snapshot.h"
@@ -41,7 +46,11 @@ class WorkspaceStore {
   // Opens the store on `folder`, creating it and its missing parents with mode 0700 (the files
   // are written 0600). Throws FileError when the folder cannot be made or used, or is a
   // relative path.
+  // The point index lives where `PointIndex::defaultFile` says.
   explicit WorkspaceStore(std::filesystem::path folder, Clock clock = {});
+  // The same with the point index in `indexFile`, or with none.
+  WorkspaceStore(std::filesystem::path folder, Clock clock,
+                 std::optional<std::filesystem::path> indexFile);
 
   const std::filesystem::path& folder() const { return folder_; }
   // The two files of the folder, for watching them; read and write them through the store.
@@ -54,7 +63,8 @@ class WorkspaceStore {
   Workspace load() const;
   // The stored points in stored order, or none when there is no file yet.
   std::vector<DataPoint> loadPoints() const;
-  // The same in the compact form, for keeping them.
+  // The same in the compact form, for keeping them: from the point index when it was made
+  // from the data.json there is now, else from the JSON, after which the index is written.
   PointTable loadPointTable() const;
   // Hands each stored point to `visit` in stored order without copying it: the cheap way to
   // look for a few points in a large file. The views are valid only during the call; the
@@ -68,7 +78,8 @@ class WorkspaceStore {
   // Replaces every stored point that has the subject, day and metric of an incoming point
   // (whatever its breakdown or event), appends `points` in their order, and drops every point
   // older than `keepDays` days before today. The points it keeps are copied as they stand in
-  // the file; only the incoming ones are encoded.
+  // the file; only the incoming ones are encoded. The point index of the new data.json is made
+  // in the same pass.
   void merge(const std::vector<DataPoint>& points, int keepDays);
 
   // The active sites, all apps, socials and dashboards, and the points of the last `days` days
@@ -90,6 +101,7 @@ class WorkspaceStore {
 
   std::filesystem::path folder_;
   Clock clock_;
+  std::optional<PointIndex> index_;
   std::mutex lock_;  // serialises update and merge
   mutable std::mutex readerLock_;
   mutable JsonReader reader_;

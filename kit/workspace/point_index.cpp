@@ -1,0 +1,218 @@
+#include "kit/workspace/point_index.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include <simdjson.h>
+#include <xxhash.h>
+
+#include "kit/workspace/atomic_file.h"
+#include "kit/workspace/decode_error.h"
+#include "kit/workspace/file_error.h"
+#include "kit/workspace/private_folder.h"
+
+namespace quillmar {
+namespace {
+
+constexpr char magic[8] = {'Q', 'M', 'P', 'O', 'I', 'N', 'T', 'S'};
+
+struct Header {
+  char magic[8];
+  std::uint32_t version;
+  std::uint32_t rowSize;
+  std::uint64_t checksum[2];  // low, high: XXH3-128 of all bytes after this field
+  std::uint64_t dataLength;
+  std::uint64_t dataHash[2];  // low, high
+  std::uint64_t rows;
+  std::uint64_t texts;
+  std::uint64_t textBytes;
+};
+static_assert(sizeof(Header) == 80);
+constexpr std::size_t checked = offsetof(Header, checksum) + sizeof(Header::checksum);
+
+XXH128_hash_t checksumOf(std::string_view image) {
+  return XXH3_128bits(image.data() + checked, image.size() - checked);
+}
+
+[[noreturn]] void fail(const char* problem) {
+  throw DecodeError("", problem);
+}
+
+// Reads the whole regular file at `path`, or nothing when it is missing or unreadable.
+std::optional<std::string> readWhole(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::string bytes(std::size_t(info.st_size), '\0');
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += std::size_t(got);
+  }
+  bytes.resize(done);  // the file shrank while it was read
+  return bytes;
+}
+
+}  // namespace
+
+DataDigest DataDigest::of(std::string_view bytes) {
+  const XXH128_hash_t hash = XXH3_128bits(bytes.data(), bytes.size());
+  return {.length = bytes.size(), .low = hash.low64, .high = hash.high64};
+}
+
+std::optional<std::filesystem::path> PointIndex::defaultFile(
+    const std::filesystem::path& folder, const std::map<std::string, std::string>& environment) {
+  auto absolute = [&](const char* name) -> std::optional<std::filesystem::path> {
+    const auto found = environment.find(name);
+    if (found == environment.end() || !std::filesystem::path(found->second).is_absolute())
+      return std::nullopt;
+    return found->second;
+  };
+  std::filesystem::path cache;
+  if (auto xdg = absolute("XDG_CACHE_HOME")) {
+    cache = *xdg;
+  } else if (auto home = absolute("HOME")) {
+    cache = *home / ".cache";
+  } else {
+    return std::nullopt;
+  }
+  // One image per workspace folder, named after the folder's path.
+  const std::string path = folder.lexically_normal().string();
+  char name[32];
+  std::snprintf(name, sizeof name, "points-%016llx",
+                static_cast<unsigned long long>(XXH3_64bits(path.data(), path.size())));
+  return cache / "quillmar" / name;
+}
+
+std::optional<std::filesystem::path> PointIndex::defaultFile(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> environment;
+  for (const char* name : {"XDG_CACHE_HOME", "HOME"}) {
+    if (const char* value = std::getenv(name)) environment[name] = value;
+  }
+  return defaultFile(folder, environment);
+}
+
+std::string PointIndex::encode(const PointTable& table, const DataDigest& data) {
+  const std::size_t texts = table.textCount();
+  std::size_t textBytes = 0;
+  for (std::size_t i = 0; i < texts; ++i) textBytes += table.text(std::uint32_t(i)).size();
+  // The ends of the texts are held in 32 bits.
+  if (textBytes > UINT32_MAX) throw std::length_error("The texts are too long for a point index.");
+  Header header{};
+  std::memcpy(header.magic, magic, sizeof magic);
+  header.version = version;
+  header.rowSize = sizeof(PointTable::Row);
+  header.dataLength = data.length;
+  header.dataHash[0] = data.low;
+  header.dataHash[1] = data.high;
+  header.rows = table.size();
+  header.texts = texts;
+  header.textBytes = textBytes;
+
+  const std::size_t rowBytes = table.size() * sizeof(PointTable::Row);
+  std::string image(sizeof header + rowBytes + texts * sizeof(std::uint32_t) + textBytes, '\0');
+  char* at = image.data() + sizeof header;
+  if (rowBytes != 0) std::memcpy(at, table.rows().data(), rowBytes);
+  at += rowBytes;
+  std::uint32_t end = 0;
+  for (std::size_t i = 0; i < texts; ++i) {
+    end += std::uint32_t(table.text(std::uint32_t(i)).size());
+    std::memcpy(at, &end, sizeof end);
+    at += sizeof end;
+  }
+  for (std::size_t i = 0; i < texts; ++i) {
+    const std::string_view text = table.text(std::uint32_t(i));
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  }
+  const XXH128_hash_t checksum = checksumOf(image);
+  header.checksum[0] = checksum.low64;
+  header.checksum[1] = checksum.high64;
+  std::memcpy(image.data(), &header, sizeof header);
+  return image;
+}
+
+PointTable PointIndex::decode(std::string_view image, const DataDigest& data) {
+  Header header;
+  if (image.size() < sizeof header) fail("is shorter than its header");
+  std::memcpy(&header, image.data(), sizeof header);
+  if (std::memcmp(header.magic, magic, sizeof magic) != 0) fail("is no point index");
+  if (header.version != version || header.rowSize != sizeof(PointTable::Row))
+    fail("is of another version");
+  if (header.dataLength != data.length || header.dataHash[0] != data.low ||
+      header.dataHash[1] != data.high)
+    fail("was made from another data.json");
+  // The sizes must add up to the image's before anything is read by them; each is checked
+  // against what is left, so no product can overflow.
+  std::uint64_t left = image.size() - sizeof header;
+  if (header.rows > left / sizeof(PointTable::Row)) fail("is cut short");
+  left -= header.rows * sizeof(PointTable::Row);
+  if (header.texts > left / sizeof(std::uint32_t)) fail("is cut short");
+  left -= header.texts * sizeof(std::uint32_t);
+  if (header.textBytes != left) fail("is cut short or too long");
+  const XXH128_hash_t checksum = checksumOf(image);
+  if (checksum.low64 != header.checksum[0] || checksum.high64 != header.checksum[1])
+    fail("is damaged");
+
+  const char* at = image.data() + sizeof header;
+  std::vector<PointTable::Row> rows(header.rows);
+  if (header.rows != 0) std::memcpy(rows.data(), at, header.rows * sizeof(PointTable::Row));
+  at += header.rows * sizeof(PointTable::Row);
+  const char* textBytes = at + header.texts * sizeof(std::uint32_t);
+  // A text JSON cannot hold is none a data.json gave.
+  if (!simdjson::validate_utf8(textBytes, header.textBytes)) fail("holds a text that is not UTF-8");
+  std::vector<std::string_view> texts;
+  texts.reserve(header.texts);
+  std::uint32_t begin = 0;
+  for (std::uint64_t i = 0; i < header.texts; ++i) {
+    std::uint32_t end = 0;
+    std::memcpy(&end, at + i * sizeof end, sizeof end);
+    if (end < begin || end > header.textBytes) fail("holds a text outside its text bytes");
+    texts.emplace_back(textBytes + begin, end - begin);
+    begin = end;
+  }
+  if (begin != header.textBytes) fail("holds text bytes no text uses");
+  return PointTable::assemble(std::move(rows), texts);
+}
+
+std::optional<PointTable> PointIndex::read(const DataDigest& data) const {
+  try {
+    const std::optional<std::string> image = readWhole(file_);
+    if (!image) return std::nullopt;
+    return decode(*image, data);
+  } catch (const DecodeError&) {
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+void PointIndex::write(const PointTable& table, const DataDigest& data) const {
+  try {
+    std::error_code error;
+    createPrivateFolders(file_.parent_path(), error);
+    if (error) return;
+    writeFileAtomically(file_, encode(table, data), Durability::cached);
+  } catch (const FileError&) {
+  } catch (const std::length_error&) {
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+}  // namespace quillmar
