@@ -93,7 +93,9 @@ std::optional<std::filesystem::path> PointIndex::defaultFile(
     return std::nullopt;
   }
   // One image per workspace folder, named after the folder's path.
-  const std::string path = folder.lexically_normal().string();
+  std::filesystem::path normal = folder.lexically_normal();
+  if (!normal.has_filename() && normal.has_parent_path()) normal = normal.parent_path();
+  const std::string path = normal.string();
   char name[32];
   std::snprintf(name, sizeof name, "points-%016llx",
                 static_cast<unsigned long long>(XXH3_64bits(path.data(), path.size())));
@@ -141,11 +143,16 @@ std::string PointIndex::encode(const PointTable& table, const DataDigest& data) 
     if (!text.empty()) std::memcpy(at, text.data(), text.size());
     at += text.size();
   }
-  const XXH128_hash_t checksum = checksumOf(image);
-  header.checksum[0] = checksum.low64;
-  header.checksum[1] = checksum.high64;
   std::memcpy(image.data(), &header, sizeof header);
+  reseal(image);
   return image;
+}
+
+void PointIndex::reseal(std::string& image) {
+  if (image.size() < sizeof(Header)) return;
+  const XXH128_hash_t checksum = checksumOf(image);
+  const std::uint64_t words[2] = {checksum.low64, checksum.high64};
+  std::memcpy(image.data() + offsetof(Header, checksum), words, sizeof words);
 }
 
 PointTable PointIndex::decode(std::string_view image, const DataDigest& data) {

@@ -66,6 +66,9 @@ class PointIndex {
   // that is not one of the data.json of `data`, or not whole and sound.
   static std::string encode(const PointTable& table, const DataDigest& data);
   static PointTable decode(std::string_view image, const DataDigest& data);
+  // Sets the checksum of an image for the bytes after it, for tests and fuzzers that change an
+  // image by hand. Leaves an image shorter than its header as it is.
+  static void reseal(std::string& image);
 
  private:
   std::filesystem::path file_;

@@ -141,6 +141,9 @@ void WorkspaceStore::merge(const std::vector<DataPoint>& points, int keepDays) {
   std::lock_guard guard(lock_);
   FolderLock folderLock(folder_);
   removeLeftoverTemporaries(dataFile());
+  // Readers write the index without the lock: one of them may lose its write to this, which
+  // costs a JSON read later, never a wrong index.
+  if (index_) removeLeftoverTemporaries(index_->file());
 
   std::unordered_set<PointIdentity, PointIdentity::Hash> replaced;
   replaced.reserve(points.size());

@@ -1,0 +1,249 @@
+#include "kit/workspace/point_index.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "kit/workspace/decode_error.h"
+#include "kit/workspace/file_error.h"
+#include "kit/workspace/record_json.h"
+#include "kit/workspace/workspace_store.h"
+#include "support/temp_folder.h"
+
+namespace quillmar {
+namespace {
+
+using namespace std::chrono;
+using testing::readText;
+using testing::TempFolder;
+using testing::writeText;
+
+const Clock march14 =
+    Clock::fixed(sys_days{year{2025} / 3 / 14} + hours{10}, Calendar::withZone("UTC"));
+
+DataPoint point(std::string day, std::string subject, Metric metric, double value,
+                std::optional<std::string> breakdown = {}, std::optional<std::string> event = {}) {
+  return {std::move(day),       std::move(subject), metric,
+          std::move(breakdown), std::move(event),   value};
+}
+
+// Points whose texts and numbers take every turn of the writer and the reader: escapes, other
+// scripts, days that are no day keys, texts in several fields, a negative zero, large numbers.
+// All lie within a merge's retention.
+const std::vector<DataPoint> trickyPoints{
+    point("2025-03-10", "blog", Metric::pageViews, 1, "page:/"),
+    point("2025-03-10", "blog", Metric::pageViews, 0.1, "page:/\"quoted\"\\n"),
+    point("2025-03-11", "blog", Metric::keyEvent, 3, std::nullopt, "sign_up"),
+    point("2025-3-1", "shop", Metric::users, -0.0),
+    point("2025-x", "shop", Metric::rating, 4.25, "average"),
+    point("2025-03-12", "page:/", Metric::followers, 1e20, "", ""),
+    point("2025-03-12", "caf\xc3\xa9 \xe2\x9c\x93\t\x01", Metric::appRedownloads, 1.7976931348623157e308),
+    point("9999-12-31", "x", Metric::sessions, -5e-324)};
+
+// Two tables are the same when their rows are the same bytes and their texts the same texts.
+void expectSameTable(const PointTable& actual, const PointTable& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  EXPECT_EQ(std::memcmp(actual.rows().data(), expected.rows().data(),
+                        actual.size() * sizeof(PointTable::Row)),
+            0);
+  ASSERT_EQ(actual.textCount(), expected.textCount());
+  for (std::uint32_t i = 0; i < actual.textCount(); ++i) EXPECT_EQ(actual.text(i), expected.text(i));
+}
+
+PointTable readJson(const std::string& json) {
+  JsonReader reader;
+  return PointTable::read(JsonText::copy(json), reader);
+}
+
+class PointIndexTest : public ::testing::Test {
+ protected:
+  TempFolder temp;
+  std::filesystem::path indexFile = temp / "cache/quillmar/points";
+  WorkspaceStore store{temp / "workspace", march14, indexFile};
+  // The same folder read without an index: what data.json says.
+  WorkspaceStore plain{temp / "workspace", march14, std::nullopt};
+
+  DataDigest dataDigest() const { return DataDigest::of(readText(store.dataFile())); }
+  std::optional<PointTable> indexed() const { return PointIndex(indexFile).read(dataDigest()); }
+};
+
+TEST_F(PointIndexTest, MergeWritesTheIndexAReadOfTheNewFileWouldMake) {
+  store.merge(trickyPoints, 400);
+  const std::optional<PointTable> table = indexed();
+  ASSERT_TRUE(table);
+  expectSameTable(*table, readJson(readText(store.dataFile())));
+  EXPECT_EQ(table->points(), trickyPoints);
+  EXPECT_TRUE(std::signbit(table->rows()[3].value));
+
+  // Kept points, replaced ones and dropped days alike.
+  store.merge({point("2025-03-10", "blog", Metric::pageViews, 7, "page:/new"),
+               point("2024-01-01", "old", Metric::users, 1)},
+              30);
+  ASSERT_TRUE(indexed());
+  expectSameTable(*indexed(), readJson(readText(store.dataFile())));
+  expectSameTable(store.loadPointTable(), plain.loadPointTable());
+}
+
+TEST_F(PointIndexTest, IsUsedOnlyForTheDataJsonItWasMadeFrom) {
+  store.merge(trickyPoints, 400);
+  // An index of other points for the bytes there now is taken at its word, which shows that a
+  // matching index is what the store reads.
+  const PointTable other(std::vector<DataPoint>{point("2025-01-01", "other", Metric::users, 1)});
+  PointIndex(indexFile).write(other, dataDigest());
+  EXPECT_EQ(store.loadPointTable().points(), other.points());
+
+  // Another process writes data.json: the index no longer matches, and is made again.
+  writeText(store.dataFile(), encodeJSON(std::vector{trickyPoints[0]}));
+  EXPECT_EQ(store.loadPointTable().points(), std::vector{trickyPoints[0]});
+  ASSERT_TRUE(indexed());
+  EXPECT_EQ(indexed()->points(), std::vector{trickyPoints[0]});
+}
+
+// Every index the store cannot use: the points come from the JSON and the index is made again.
+TEST_F(PointIndexTest, EveryOtherIndexFallsBackToTheJsonAndIsMadeAgain) {
+  store.merge(trickyPoints, 400);
+  const std::string stale = readText(indexFile);
+  store.merge({point("2025-03-13", "new", Metric::users, 2)}, 400);
+  const std::string good = readText(indexFile);
+  auto patched = [&](std::size_t at, char byte, bool reseal) {
+    std::string image = good;
+    image[at] = byte;
+    if (reseal) PointIndex::reseal(image);
+    return image;
+  };
+  const struct {
+    const char* name;
+    std::function<void()> damage;
+  } cases[] = {
+      {"missing", [&] { std::filesystem::remove(indexFile); }},
+      {"missing folder", [&] { std::filesystem::remove_all(indexFile.parent_path()); }},
+      {"stale", [&] { writeText(indexFile, stale); }},
+      {"empty", [&] { writeText(indexFile, ""); }},
+      {"cut inside the header", [&] { writeText(indexFile, good.substr(0, 40)); }},
+      {"cut inside the rows", [&] { writeText(indexFile, good.substr(0, 100)); }},
+      {"cut by one byte", [&] { writeText(indexFile, good.substr(0, good.size() - 1)); }},
+      {"one byte more", [&] { writeText(indexFile, good + "x"); }},
+      {"a row's value changed", [&] { writeText(indexFile, patched(80, char(good[80] ^ 1), false)); }},
+      {"a text changed", [&] { writeText(indexFile, patched(good.size() - 1, 'Z', false)); }},
+      {"its checksum changed", [&] { writeText(indexFile, patched(20, char(good[20] ^ 1), false)); }},
+      {"another version", [&] { writeText(indexFile, patched(8, char(PointIndex::version + 1), true)); }},
+      {"another row layout", [&] { writeText(indexFile, patched(12, 32, true)); }},
+      {"not an index", [&] { writeText(indexFile, std::string(200, 'Q')); }},
+      {"a folder", [&] {
+         std::filesystem::remove(indexFile);
+         std::filesystem::create_directories(indexFile / "inside");
+       }},
+  };
+  const std::vector<DataPoint> expected = plain.loadPoints();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.damage();
+    EXPECT_FALSE(indexed());
+    EXPECT_EQ(store.loadPointTable().points(), expected);
+    if (std::filesystem::is_directory(indexFile)) {
+      std::filesystem::remove_all(indexFile);
+      store.loadPointTable();
+    }
+    ASSERT_TRUE(indexed());
+    EXPECT_EQ(readText(indexFile), good);
+  }
+}
+
+TEST_F(PointIndexTest, AnUnwritableCacheFolderCostsOnlyTheIndex) {
+  // A file where the cache folder should be stops every write, even one made as root.
+  std::filesystem::create_directories(temp / "cache");
+  writeText(temp / "cache/quillmar", "in the way");
+  store.merge(trickyPoints, 400);
+  EXPECT_EQ(store.loadPointTable().points(), trickyPoints);
+  EXPECT_EQ(readText(temp / "cache/quillmar"), "in the way");
+  EXPECT_EQ(plain.loadPoints(), trickyPoints);
+}
+
+TEST_F(PointIndexTest, NoDataJsonNeedsNoIndex) {
+  EXPECT_TRUE(store.loadPointTable().empty());
+  EXPECT_FALSE(std::filesystem::exists(indexFile));
+}
+
+TEST_F(PointIndexTest, AMergeOfATextThatIsNotUtf8LeavesNoIndexForIt) {
+  store.merge(trickyPoints, 400);
+  store.merge({point("2025-03-13", "bad \xff text", Metric::users, 1)}, 400);
+  // The JSON reader refuses the file, and so must the index.
+  EXPECT_FALSE(indexed());
+  EXPECT_THROW(store.loadPointTable(), FileFormatError);
+}
+
+// Images that are whole and sealed but hold a table no read of JSON makes are refused too.
+TEST(PointIndexImage, RefusesEveryTableAReadWouldNotMake) {
+  const PointTable table(trickyPoints);
+  const DataDigest data{.length = 7, .low = 1, .high = 2};
+  const std::string good = PointIndex::encode(table, data);
+  expectSameTable(PointIndex::decode(good, data), table);
+  EXPECT_THROW(PointIndex::decode(good, {.length = 7, .low = 1, .high = 3}), DecodeError);
+
+  const std::size_t rows = 80;
+  const std::size_t ends = rows + table.size() * sizeof(PointTable::Row);
+  const std::size_t texts = ends + table.textCount() * 4;
+  auto row = [&](std::size_t index, std::size_t field) { return rows + index * 24 + field; };
+  const struct {
+    const char* name;
+    std::size_t at;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"a subject past the texts", row(0, 12), {0xff, 0, 0, 0}},
+      {"a text numbered out of order", row(0, 12), {1, 0, 0, 0}},
+      {"an unknown metric", row(0, 23), {0xf0}},
+      {"a day of nine digits", row(0, 8), {0x00, 0xe1, 0xf5, 0x05}},
+      {"a day text past the texts", row(0, 8), {0x00, 0x00, 0x00, 0x80}},
+      {"a value that is not a number", row(0, 0), {0, 0, 0, 0, 0, 0, 0xf8, 0x7f}},
+      {"a text that is not UTF-8", texts, {0xff}},
+      {"a text end past the text bytes", ends, {0xff, 0xff, 0, 0}},
+      {"text ends going back", ends + 4, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string image = good;
+    std::memcpy(image.data() + c.at, c.bytes.data(), c.bytes.size());
+    PointIndex::reseal(image);
+    EXPECT_THROW(PointIndex::decode(image, data), DecodeError);
+  }
+}
+
+TEST(PointIndexImage, RefusesATextHeldTwiceOrADayKeyHeldAsText) {
+  // The texts are "2025-3-10x" (a day that is no day key), "ab" and "cd", one after the other.
+  const PointTable table(std::vector<DataPoint>{point("2025-3-10x", "ab", Metric::users, 1),
+                                                point("2025-01-01", "cd", Metric::users, 2)});
+  const DataDigest data{};
+  const std::string good = PointIndex::encode(table, data);
+  const std::size_t texts = 80 + 2 * 24 + 3 * 4;
+  ASSERT_EQ(good.substr(texts), "2025-3-10xabcd");
+  EXPECT_NO_THROW(PointIndex::decode(good, data));
+  for (const char* changed : {"2025-03-10abcd", "2025-3-10xabab"}) {
+    SCOPED_TRACE(changed);
+    std::string image = good;
+    image.replace(texts, 14, changed);
+    PointIndex::reseal(image);
+    EXPECT_THROW(PointIndex::decode(image, data), DecodeError);
+  }
+}
+
+TEST(PointIndexFile, LivesInTheCacheFolderOncePerWorkspaceFolder) {
+  using Env = std::map<std::string, std::string>;
+  const std::filesystem::path folder = "/home/ada/.local/share/Quillmar";
+  const auto inXdg = PointIndex::defaultFile(folder, Env{{"XDG_CACHE_HOME", "/c"}, {"HOME", "/h"}});
+  ASSERT_TRUE(inXdg);
+  EXPECT_EQ(inXdg->parent_path(), "/c/quillmar");
+  EXPECT_TRUE(inXdg->filename().string().starts_with("points-"));
+  EXPECT_EQ(PointIndex::defaultFile(folder, Env{{"XDG_CACHE_HOME", "c"}, {"HOME", "/h"}})->parent_path(),
+            "/h/.cache/quillmar");
+  EXPECT_EQ(PointIndex::defaultFile(folder, Env{{"HOME", "/h"}})->filename(), inXdg->filename());
+  EXPECT_EQ(PointIndex::defaultFile(folder.string() + "/", Env{{"HOME", "/h"}})->filename(),
+            inXdg->filename());
+  EXPECT_NE(PointIndex::defaultFile("/other", Env{{"HOME", "/h"}})->filename(), inXdg->filename());
+  EXPECT_FALSE(PointIndex::defaultFile(folder, Env{}));
+  EXPECT_FALSE(PointIndex::defaultFile(folder, Env{{"HOME", "relative"}}));
+}
+
+}  // namespace
+}  // namespace quillmar
