@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/workspace/file_error.h"
+#include "kit/workspace/point_index.h"
 #include "kit/workspace/record_json.h"
 #include "support/child_process.h"
 #include "support/failure_text.h"
@@ -288,16 +289,28 @@ TEST(WorkspaceStoreFolder, ARelativeFolderIsRefused) {
   EXPECT_FALSE(WorkspaceStore::defaultFolder(Env{}).is_absolute());
 }
 
+// Whether the point index, when it takes `bytes` for its data.json, holds what they hold.
+bool indexAgreesWith(const std::filesystem::path& indexFile, const std::string& bytes) {
+  const std::optional<PointTable> indexed = PointIndex(indexFile).read(DataDigest::of(bytes));
+  return !indexed || indexed->points() == decodePoints(JsonText::copy(bytes));
+}
+
+// Both processes merge and read, so both write the point index, at any moment; whatever index
+// a reader finds, it must never take it for a data.json it was not made from.
 TEST(WorkspaceStoreProcesses, TwoProcessesLoseNoUpdateAndNoMerge) {
   TempFolder temp;
+  const std::filesystem::path indexFile = temp / "cache/points";
+  const std::filesystem::path folder = temp / "workspace";
   constexpr int rounds = 200;
   auto worker = [&](std::string name) {
-    return [&temp, name] {
-      WorkspaceStore store(temp.path(), march14);
+    return [&, name] {
+      WorkspaceStore store(folder, march14, indexFile);
       for (int i = 0; i < rounds; ++i) {
         const std::string id = name + "-" + std::to_string(i);
         store.update([&](Workspace& w) { w.sites.push_back({.id = id, .name = id}); });
         if (i % 10 == 0) store.merge({point("2025-03-13", id, Metric::users, i)}, 400);
+        if (i % 2 == 0) store.loadPointTable();
+        if (!indexAgreesWith(indexFile, readText(store.dataFile()))) ::_exit(3);
       }
     };
   };
@@ -306,9 +319,10 @@ TEST(WorkspaceStoreProcesses, TwoProcessesLoseNoUpdateAndNoMerge) {
   ASSERT_EQ(testing::waitForChild(first), 0);
   ASSERT_EQ(testing::waitForChild(second), 0);
 
-  WorkspaceStore store(temp.path(), march14);
+  WorkspaceStore store(folder, march14, indexFile);
   EXPECT_EQ(store.load().sites.size(), 2u * rounds);
   EXPECT_EQ(store.loadPoints().size(), 2u * rounds / 10);
+  EXPECT_EQ(store.loadPointTable().points(), store.loadPoints());
 }
 
 // The generation a killed writer's files hold: every site and every point of one write carries
@@ -347,11 +361,14 @@ std::optional<int> lastReported(const std::string& reports, char operation) {
 
 // A writer is killed at a random moment, over and over, while it rewrites workspace.json with
 // `update` and data.json with `merge`. After each kill both files must read, each holding
-// either the last version the writer reported as written or the one after it; the next writer
-// clears the temporary files the killed ones left.
+// either the last version the writer reported as written or the one after it, and the point
+// index, written by the merges and by the reads between kills, either holds what data.json
+// holds or is refused; the next writer clears the temporary files the killed ones left.
 TEST(WorkspaceStoreProcesses, KilledWritersLeaveTheOldOrTheNewContent) {
   constexpr int kills = 150;
   TempFolder temp;
+  TempFolder cache;
+  const std::filesystem::path indexFile = cache / "points";
   std::mt19937 random(11);
   int workspaceBefore = 0, pointsBefore = 0;
   int midWrite = 0, newButUnreported = 0;
@@ -362,7 +379,7 @@ TEST(WorkspaceStoreProcesses, KilledWritersLeaveTheOldOrTheNewContent) {
     const int first = std::max(workspaceBefore, pointsBefore) + 1;
     const pid_t writer = testing::forkChild([&] {
       ::close(reports[0]);
-      WorkspaceStore store(temp.path(), march14);
+      WorkspaceStore store(temp.path(), march14, indexFile);
       auto report = [&](char operation, int generation) {
         const std::string line =
             std::string(1, operation) + " " + std::to_string(generation) + "\n";
@@ -401,11 +418,13 @@ TEST(WorkspaceStoreProcesses, KilledWritersLeaveTheOldOrTheNewContent) {
     midWrite +=
         !std::includes(leftovers.begin(), leftovers.end(), temporaries.begin(), temporaries.end());
     leftovers = std::move(temporaries);
-    WorkspaceStore store(temp.path(), march14);
+    WorkspaceStore store(temp.path(), march14, indexFile);
     Workspace workspace;
     std::vector<DataPoint> points;
     ASSERT_NO_THROW(workspace = store.load()) << "kill " << cycle;
     ASSERT_NO_THROW(points = store.loadPoints()) << "kill " << cycle;
+    ASSERT_TRUE(indexAgreesWith(indexFile, readText(store.dataFile()))) << "kill " << cycle;
+    if (cycle % 2 == 0) ASSERT_EQ(store.loadPointTable().points(), points) << "kill " << cycle;
     const int workspaceNow = workspaceGeneration(workspace);
     const int pointsNow = pointsGeneration(points);
     const int workspaceOld = lastReported(reported, 'u').value_or(workspaceBefore);
@@ -429,14 +448,19 @@ TEST(WorkspaceStoreProcesses, KilledWritersLeaveTheOldOrTheNewContent) {
       kills, midWrite, newButUnreported, workspaceBefore, pointsBefore);
   EXPECT_GT(midWrite, 0);
 
-  WorkspaceStore store(temp.path(), march14);
+  WorkspaceStore store(temp.path(), march14, indexFile);
   store.update([](Workspace&) {});
   store.merge({}, 400);
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
-    names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"data.json", "workspace.json"}));
+  auto names = [](const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(names(temp.path()), (std::vector<std::string>{"data.json", "workspace.json"}));
+  EXPECT_EQ(names(cache.path()), std::vector<std::string>{"points"});
+  EXPECT_EQ(store.loadPointTable().points(), store.loadPoints());
 }
 
 }  // namespace
