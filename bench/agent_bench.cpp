@@ -6,8 +6,10 @@
 // cost per message.
 //
 // In process: the read tools on a generated 10-site workspace, cold (the first call of a new
-// server, which reads data.json) and warm (later calls on unchanged files, answered from the
-// server's copy), with the store's loadPoints for scale. The clock is stopped so that every
+// server, which reads the point index, or data.json when there is no index) and warm (later
+// calls on unchanged files, answered from the server's copy), with the store's loadPoints for
+// scale. The whole process query runs with its point index and with a cache folder it cannot
+// use, which makes every start read data.json. The clock is stopped so that every
 // run queries the same days, and the keychain is a memory one so that no keyring is asked.
 //
 // Children get a temporary home and workspace folder and no session bus; nothing here leaves
@@ -152,8 +154,9 @@ int main(int argc, char** argv) {
 
   try {
     // The in-process workspace, with the clock stopped.
-    const testing::TempFolder folder;
-    WorkspaceStore store(folder.path(), bench::benchmarkClock());
+    const testing::TempFolder folder, cache;
+    WorkspaceStore store(folder.path(), bench::benchmarkClock(), cache / "points");
+    WorkspaceStore jsonOnly(folder.path(), bench::benchmarkClock(), std::nullopt);
     const bench::SampleWorkspace sample =
         bench::writeSampleWorkspace(store, {.sites = 10, .apps = 2, .days = keepDays});
     testing::MemoryKeychain keychain;
@@ -162,10 +165,14 @@ int main(int argc, char** argv) {
     // The child's workspace ends yesterday by the real clock, since the child reads the real
     // clock; an empty one for the pings, which never look at it.
     const testing::TempFolder home, emptyWorkspace, childWorkspace;
-    WorkspaceStore childStore(childWorkspace.path());
+    WorkspaceStore childStore(childWorkspace.path(), Clock{}, std::nullopt);
     bench::writeSampleWorkspace(childStore, {.sites = 10, .apps = 2, .days = keepDays});
     const Environment pingEnvironment = childEnvironment(home.path(), emptyWorkspace.path());
     const Environment queryEnvironment = childEnvironment(home.path(), childWorkspace.path());
+    // A regular file where the cache folder would be: no index is read or written.
+    testing::writeText(home / "no-cache", "");
+    Environment noIndexEnvironment = queryEnvironment;
+    noIndexEnvironment["XDG_CACHE_HOME"] = (home / "no-cache").string();
 
     const std::vector<std::string> quillmar{QUILLMAR_EXECUTABLE, "--mcp"};
     const std::vector<std::string> cat{"/bin/cat"};
@@ -223,10 +230,16 @@ int main(int argc, char** argv) {
     measure("StartDiscoverQuillmar",
             [&] { runLines(quillmar, queryEnvironment, discoverOnly, 1); });
     measure("ProcessQueryUsers30", [&] { runLines(quillmar, queryEnvironment, session, 2); });
+    measure("ProcessQueryUsers30NoIndex",
+            [&] { runLines(quillmar, noIndexEnvironment, session, 2); });
 
     measure("LoadPoints", [&] { benchmark::DoNotOptimize(store.loadPoints()); });
     measure("ColdQueryUsers30", [&] {
       MCPServer fresh(store, {}, keychain);
+      benchmark::DoNotOptimize(fresh.callTool("query_metric", users30));
+    });
+    measure("ColdQueryUsers30FromJson", [&] {
+      MCPServer fresh(jsonOnly, {}, keychain);
       benchmark::DoNotOptimize(fresh.callTool("query_metric", users30));
     });
     measure("QueryUsers30",
@@ -276,11 +289,15 @@ int main(int argc, char** argv) {
     };
     printTime("loadPoints", load, std::nullopt);
     printTime("first query_metric users 30", reporter.seconds("ColdQueryUsers30"), coldTarget);
+    printTime("  the same without an index", reporter.seconds("ColdQueryUsers30FromJson"),
+              coldTarget);
     printTime("query_metric users 30", reporter.seconds("QueryUsers30"), warmTarget);
     printTime("query_metric pages 90", reporter.seconds("QueryPages90"), warmTarget);
     printTime("compare_periods users 30", reporter.seconds("CompareUsers30"), warmTarget);
     printTime("tools/call line, users 30", reporter.seconds("HandleLineUsers30"), std::nullopt);
     printTime("whole process, users 30", reporter.seconds("ProcessQueryUsers30"), std::nullopt);
+    printTime("  the same without an index", reporter.seconds("ProcessQueryUsers30NoIndex"),
+              std::nullopt);
     std::printf("rows: users 30 %zu, pages 90 %zu\n", users30Rows, pages90Rows);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "agent_bench: %s\n", error.what());

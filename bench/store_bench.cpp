@@ -1,7 +1,9 @@
 // How fast the workspace store reads and merges a full data.json, each figure against its
 // floor in the same run: reading against a bare simdjson On-Demand walk of the same file (read
 // from disk, every value visited, nothing kept), merging against writing and fsyncing the same
-// number of bytes. Works on a generated 10-site workspace in a temporary folder, with the
+// number of bytes. The compact table is read twice: from the JSON (a store without a point
+// index) and from the point index (its data.json unchanged). Works on a generated 10-site
+// workspace in a temporary folder, its point index in a temporary cache folder, with the
 // clock fixed so retention keeps every generated day. Prints the ratios and the memory of the
 // compact point form after the usual benchmark table.
 
@@ -92,8 +94,9 @@ int main(int argc, char** argv) {
 
   try {
     const Clock clock = bench::benchmarkClock();
-    const testing::TempFolder folder;
-    WorkspaceStore store(folder.path(), clock);
+    const testing::TempFolder folder, cache;
+    WorkspaceStore store(folder.path(), clock, cache / "points");
+    const WorkspaceStore jsonOnly(folder.path(), clock, std::nullopt);
     const std::filesystem::path dataFile = folder / "data.json";
     const bench::SampleWorkspace sample =
         bench::writeSampleWorkspace(store, {.sites = 10, .apps = 2, .days = historyDays});
@@ -114,7 +117,8 @@ int main(int argc, char** argv) {
     od::parser parser;
     using bench::measure;
     measure("WalkFloor", [&] { benchmark::DoNotOptimize(walk(parser, dataFile)); });
-    measure("LoadPointTable", [&] { benchmark::DoNotOptimize(store.loadPointTable()); });
+    measure("LoadPointTable", [&] { benchmark::DoNotOptimize(jsonOnly.loadPointTable()); });
+    measure("LoadPointTableIndexed", [&] { benchmark::DoNotOptimize(store.loadPointTable()); });
     measure("LoadPoints", [&] { benchmark::DoNotOptimize(store.loadPoints()); });
     measure("Snapshot90", [&] { benchmark::DoNotOptimize(store.snapshot(batchDays)); });
     measure("WriteFloor", [&] { writeAndSync(dataFile, merged); });
@@ -135,14 +139,17 @@ int main(int argc, char** argv) {
     const char* walkName = "the walk";
     const char* writeName = "write+fsync";
     bench::printRatio("floor: simdjson walk", walkFloor, walkFloor, walkName, std::nullopt);
-    bench::printRatio("loadPointTable (compact)", reporter.seconds("LoadPointTable"), walkFloor,
+    bench::printRatio("loadPointTable from JSON", reporter.seconds("LoadPointTable"), walkFloor,
                       walkName, 1.5);
+    bench::printRatio("loadPointTable from index", reporter.seconds("LoadPointTableIndexed"),
+                      walkFloor, walkName, std::nullopt);
     bench::printRatio("loadPoints (records)", reporter.seconds("LoadPoints"), walkFloor, walkName,
                       std::nullopt);
     bench::printRatio("snapshot(90)", reporter.seconds("Snapshot90"), walkFloor, walkName,
                       std::nullopt);
     bench::printRatio("floor: write+fsync", writeFloor, writeFloor, writeName, std::nullopt);
-    bench::printRatio("merge (with fsync)", reporter.seconds("Merge"), writeFloor, writeName, 2);
+    bench::printRatio("merge (with fsync, and index)", reporter.seconds("Merge"), writeFloor,
+                      writeName, 2);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "store_bench: %s\n", error.what());
     return 1;
