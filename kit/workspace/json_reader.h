@@ -13,6 +13,12 @@ namespace quillmar {
 class JsonReader {
  public:
   struct Parser;  // defined in json_reading.h
+  // The parser of the point reader built for x86-64-v3 processors (point_reading.h), made on
+  // its first read.
+  struct FastParser;
+  struct FastParserDeleter {
+    void operator()(FastParser* parser) const;
+  };
 
   JsonReader();
   ~JsonReader();
@@ -20,9 +26,11 @@ class JsonReader {
   JsonReader& operator=(const JsonReader&) = delete;
 
   Parser& parser() { return *parser_; }
+  std::unique_ptr<FastParser, FastParserDeleter>& fastParser() { return fast_; }
 
  private:
   std::unique_ptr<Parser> parser_;
+  std::unique_ptr<FastParser, FastParserDeleter> fast_;
 };
 
 }  // namespace quillmar

@@ -4,6 +4,11 @@
 // each value checked as it is read and every failure a DecodeError naming the key path.
 // Values of keys that are no field are skipped unread. For the readers inside kit/ only (it
 // brings in simdjson, which the kit links privately).
+//
+// The point reader is built a second time for x86-64-v3 processors (point_reading.h), where
+// simdjson's On-Demand code is its AVX2 kind. Everything here then lives in a namespace of
+// that build (QUILLMAR_READING_KERNEL), so no function compiled for the newer processors can
+// stand in for the baseline one of the same name; that build brings its own parser.
 
 #include <cmath>
 #include <cstdint>
@@ -21,27 +26,39 @@
 #include "kit/workspace/json_text.h"
 #include "kit/workspace/value_range.h"
 
+// The failures, built and thrown by baseline code alone (json_reader.cpp): their texts and
+// the exceptions are made out of line, so the x86-64-v3 build of the point reader holds no
+// copy of the string code. Each problem completes a sentence about the value being read.
 namespace quillmar::reading {
 
+[[noreturn]] void fail(const char* problem);
+[[noreturn]] void fail(std::string problem);
+// A failed read of a value as the type `expected`.
+[[noreturn]] void failWith(simdjson::error_code error, const char* expected);
+[[noreturn]] void failUnknownValue(std::string_view name);
+// The field `name` is missing.
+[[noreturn]] void failMissing(std::string_view name);
+// `error` seen from the enclosing value: a key or an index goes in front of its path.
+[[noreturn]] void rethrowWithinKey(const DecodeError& error, std::string_view key);
+[[noreturn]] void rethrowWithinIndex(const DecodeError& error, std::size_t index);
+
+}  // namespace quillmar::reading
+
+#ifndef QUILLMAR_READING_KERNEL
+#define QUILLMAR_READING_KERNEL baseline
+#define QUILLMAR_READING_BASELINE 1
+#endif
+
+namespace quillmar::reading {
+inline namespace QUILLMAR_READING_KERNEL {
+
 namespace od = simdjson::ondemand;
-
-[[noreturn]] inline void fail(std::string problem) {
-  throw DecodeError("", std::move(problem));
-}
-
-[[noreturn, gnu::noinline]] inline void failWith(simdjson::error_code error, const char* expected) {
-  switch (error) {
-    case simdjson::INCORRECT_TYPE: fail(std::string("should be ") + expected);
-    case simdjson::NUMBER_OUT_OF_RANGE: fail("is out of range");
-    default: fail(std::string("is not valid JSON (") + simdjson::error_message(error) + ")");
-  }
-}
 
 // Reading runs through these checks for every value of a large file: the success path is a
 // single test, everything else is out of line.
 inline void check(simdjson::error_code error, const char* expected) {
   if (error != simdjson::SUCCESS) [[unlikely]]
-    failWith(error, expected);
+    reading::failWith(error, expected);
 }
 
 inline bool isNull(od::value& value) {
@@ -56,7 +73,7 @@ inline bool isNull(od::value& value) {
 [[noreturn, gnu::noinline]] inline void failWith(simdjson::error_code error, od::value& value,
                                                  const char* expected) {
   if (error == simdjson::INCORRECT_TYPE && isNull(value)) fail("is null");
-  failWith(error, expected);
+  reading::failWith(error, expected);
 }
 
 inline void check(simdjson::error_code error, od::value& value, const char* expected) {
@@ -126,7 +143,7 @@ template <typename E>
 E readEnum(od::value& value) {
   const std::string_view name = readView(value);
   if (auto found = enumFromName<E>(name)) return *found;
-  fail("has the unknown value \"" + std::string(name) + "\"");
+  failUnknownValue(name);
 }
 
 // An optional field: null reads as absent.
@@ -163,7 +180,7 @@ void readElements(od::array& array, Visit visit) {
     try {
       visit(element);
     } catch (const DecodeError& error) {
-      throw error.withinIndex(index);
+      rethrowWithinIndex(error, index);
     }
     ++index;
   }
@@ -192,42 +209,50 @@ bool take(std::string_view key, std::string_view name, od::value& value, Slot& s
   try {
     slot = read(value);
   } catch (const DecodeError& error) {
-    throw error.withinKey(name);
+    rethrowWithinKey(error, name);
   }
   return true;
 }
 
 template <typename T>
 T required(std::optional<T>&& slot, std::string_view name) {
-  if (!slot) throw DecodeError(std::string(name), "is missing");
+  if (!slot) failMissing(name);
   return std::move(*slot);
 }
 
+// Reads `text` with `parser` as one JSON document whose top-level value `readRoot(value)` reads
+// whole.
+template <typename Read>
+auto readDocument(od::parser& parser, const JsonText& text, Read readRoot) {
+  static_assert(JsonText::padding >= simdjson::SIMDJSON_PADDING);
+  const std::string_view bytes = text.bytes();
+  od::document document;
+  check(parser.iterate(bytes.data(), bytes.size(), text.capacity()).get(document),
+        "a JSON document");
+  od::value value;
+  check(document.get_value().get(value), "an object or array");
+  auto result = readRoot(value);
+  // On-Demand reads lazily: only now is it known that nothing follows the value.
+  const char* next = nullptr;
+  if (document.current_location().get(next) != simdjson::OUT_OF_BOUNDS)
+    fail("is followed by more than one JSON value");
+  return result;
+}
+
+}  // namespace QUILLMAR_READING_KERNEL
 }  // namespace quillmar::reading
 
+#ifdef QUILLMAR_READING_BASELINE
 namespace quillmar {
 
 struct JsonReader::Parser {
   reading::od::parser parser;
 
-  // Reads `text` as one JSON document whose top-level value `readRoot(value)` reads whole.
   template <typename Read>
   auto read(const JsonText& text, Read readRoot) {
-    using namespace reading;
-    static_assert(JsonText::padding >= simdjson::SIMDJSON_PADDING);
-    const std::string_view bytes = text.bytes();
-    od::document document;
-    check(parser.iterate(bytes.data(), bytes.size(), text.capacity()).get(document),
-          "a JSON document");
-    od::value value;
-    check(document.get_value().get(value), "an object or array");
-    auto result = readRoot(value);
-    // On-Demand reads lazily: only now is it known that nothing follows the value.
-    const char* next = nullptr;
-    if (document.current_location().get(next) != simdjson::OUT_OF_BOUNDS)
-      fail("is followed by more than one JSON value");
-    return result;
+    return reading::readDocument(parser, text, readRoot);
   }
 };
 
 }  // namespace quillmar
+#endif

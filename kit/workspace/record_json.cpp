@@ -2,6 +2,7 @@
 
 #include "kit/workspace/history_days.h"
 #include "kit/workspace/json_reading.h"
+#include "kit/workspace/point_reading.h"
 
 #include <algorithm>
 
@@ -268,54 +269,6 @@ AgentAction readAction(od::value& value) {
                      .summary = required(std::move(summary), "summary")};
 }
 
-// data.json holds many thousands of points, so this reader is written out by hand: one pass
-// over the fields, each value read in place.
-PointFields readPointFields(od::value& value) {
-  od::object object;
-  check(value.get_object().get(object), value, "an object");
-  PointFields point;
-  bool hasDay = false, hasSubject = false, hasMetric = false, hasValue = false;
-  std::string_view key;
-  // The six keys are compared as they stand in the file, which saves unescaping them; a key
-  // that matches none of them (written with escapes, or unknown) is unescaped and looked at again.
-  static constexpr std::string_view knownKeys[] = {"value", "day",       "subject",
-                                                   "metric", "breakdown", "event"};
-  try {
-    for (auto field : object) {
-      od::raw_json_string raw;
-      check(field.key().get(raw), "an object");
-      const auto known = std::find_if(std::begin(knownKeys), std::end(knownKeys),
-                                      [&](std::string_view name) { return raw == name; });
-      if (known != std::end(knownKeys)) {
-        key = *known;
-      } else {
-        check(field.unescaped_key().get(key), "an object");
-      }
-      od::value fieldValue = field.value();
-      if (key == "value") {
-        point.value = readDouble(fieldValue), hasValue = true;
-      } else if (key == "day") {
-        point.day = readView(fieldValue), hasDay = true;
-      } else if (key == "subject") {
-        point.subject = readView(fieldValue), hasSubject = true;
-      } else if (key == "metric") {
-        point.metric = readEnum<Metric>(fieldValue), hasMetric = true;
-      } else if (key == "breakdown") {
-        point.breakdown = readOptionalView(fieldValue);
-      } else if (key == "event") {
-        point.event = readOptionalView(fieldValue);
-      }
-    }
-  } catch (const DecodeError& error) {
-    throw error.withinKey(key);
-  }
-  if (!hasDay) throw DecodeError("day", "is missing");
-  if (!hasSubject) throw DecodeError("subject", "is missing");
-  if (!hasMetric) throw DecodeError("metric", "is missing");
-  if (!hasValue) throw DecodeError("value", "is missing");
-  return point;
-}
-
 DataPoint readPoint(od::value& value) {
   return readPointFields(value).toPoint();
 }
@@ -366,16 +319,6 @@ Snapshot readSnapshot(od::value& value) {
                   .points = required(std::move(points), "points")};
 }
 
-// The end of an array element whose successor (or the array's closing bracket) starts at
-// `next`: back over white space and the comma between them.
-const char* elementEnd(const char* next) {
-  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (isSpace(next[-1])) --next;
-  if (next[-1] == ',') --next;
-  while (isSpace(next[-1])) --next;
-  return next;
-}
-
 }  // namespace
 
 Workspace decodeWorkspace(const JsonText& text, JsonReader& reader) {
@@ -396,38 +339,26 @@ Snapshot decodeSnapshot(const JsonText& text) {
   return decodeSnapshot(text, reader);
 }
 
+ReadingKernel bestReadingKernel() {
+  static const ReadingKernel best =
+      x86_64_v3::runsHere() ? ReadingKernel::x86_64_v3 : ReadingKernel::baseline;
+  return best;
+}
+
 void readPoints(const JsonText& text, JsonReader& reader,
                 const std::function<void(std::size_t count)>& start,
                 const std::function<void(const PointFields&)>& visit) {
-  reader.parser().read(text, [&](od::value& root) {
-    od::array array;
-    check(root.get_array().get(array), root, "an array");
-    if (start) {
-      // Costs a quick extra pass, and saves growing the caller's list while it is filled.
-      std::size_t count = 0;
-      check(array.count_elements().get(count), "an array");
-      start(count);
-    }
-    // A point's own text ends where the next one begins, so each is handed on one step late;
-    // the last one ends at the array's closing bracket, the last byte of a valid document.
-    std::optional<PointFields> pending;
-    readElements(array, [&](od::value& element) {
-      const char* begin = element.raw_json_token().data();
-      if (pending) {
-        pending->json = {pending->json.data(), elementEnd(begin)};
-        visit(*pending);
-      }
-      pending = readPointFields(element);
-      pending->json = {begin, 0};
-    });
-    if (pending) {
-      const std::string_view bytes = text.bytes();
-      const char* close = bytes.data() + bytes.find_last_not_of(" \t\r\n");
-      pending->json = {pending->json.data(), std::max(elementEnd(close), pending->json.data())};
-      visit(*pending);
-    }
-    return true;
-  });
+  readPoints(text, reader, start, visit, bestReadingKernel());
+}
+
+void readPoints(const JsonText& text, JsonReader& reader,
+                const std::function<void(std::size_t count)>& start,
+                const std::function<void(const PointFields&)>& visit, ReadingKernel kernel) {
+  if (kernel == ReadingKernel::x86_64_v3) {
+    x86_64_v3::readPoints(text, reader, start, visit);
+  } else {
+    reading::readPointsWith(reader.parser().parser, text, start, visit);
+  }
 }
 
 std::vector<DataPoint> decodePoints(const JsonText& text) {

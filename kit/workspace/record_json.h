@@ -88,4 +88,13 @@ void readPoints(const JsonText& text, JsonReader& reader,
                 const std::function<void(std::size_t count)>& start,
                 const std::function<void(const PointFields&)>& visit);
 
+// The builds of the point reader: the baseline one, and one for x86-64-v3 processors (AVX2
+// and the rest, with PCLMUL), which `readPoints` uses when this processor has what it needs.
+enum class ReadingKernel { baseline, x86_64_v3 };
+ReadingKernel bestReadingKernel();
+// `readPoints` with the given build, which must run on this processor.
+void readPoints(const JsonText& text, JsonReader& reader,
+                const std::function<void(std::size_t count)>& start,
+                const std::function<void(const PointFields&)>& visit, ReadingKernel kernel);
+
 }  // namespace quillmar

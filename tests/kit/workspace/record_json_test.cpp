@@ -225,3 +225,62 @@ TEST(RecordJSON, SnapshotRoundTrips) {
 
 }  // namespace
 }  // namespace quillmar
+
+namespace quillmar {
+namespace {
+
+// What a read of data.json gives: each point with its own text, then the failure, if any.
+std::string readAll(const std::string& document, ReadingKernel kernel) {
+  JsonReader reader;
+  std::string seen;
+  try {
+    readPoints(
+        JsonText::copy(document), reader, [&](std::size_t count) { seen += std::to_string(count) + ":"; },
+        [&](const PointFields& point) {
+          seen += encodeJSON(point.toPoint()) + "=" + std::string(point.json) + "\n";
+        },
+        kernel);
+  } catch (const DecodeError& error) {
+    seen += std::string("failed: ") + error.what();
+  }
+  return seen;
+}
+
+TEST(ReadPointsBuilds, TheX86_64V3BuildReadsAsTheBaselineOne) {
+  if (bestReadingKernel() != ReadingKernel::x86_64_v3)
+    GTEST_SKIP() << "this processor runs the baseline build alone";
+  // Long texts with escapes somewhere past the first 32 bytes reach the wide string code.
+  const std::string longText(70, 'a');
+  const std::string documents[] = {
+      "[]",
+      " [ {\"day\":\"2025-01-01\",\"subject\":\"s\",\"metric\":\"users\",\"value\":1} ,\n"
+      "{\"value\":2.5e3,\"metric\":\"keyEvent\",\"event\":\"sign_up\",\"subject\":\"s\","
+      "\"day\":\"2025-01-02\",\"breakdown\":null,\"extra\":[1,{\"a\":2}]} ] ",
+      "[{\"day\":\"" + longText + "\\\"\\u00e9\\ud83d\\ude00" + longText +
+          "\",\"subject\":\"caf\xc3\xa9" + longText + "\\n\",\"metric\":\"rating\",\"value\":-0,"
+          "\"breakdown\":\"" + longText + "\\\\\"}]",
+      "[{\"d\\u0061y\":\"2025-01-01\",\"subject\":\"s\",\"metric\":\"users\",\"value\":1}]",
+      "[{\"day\":\"2025-01-01\",\"subject\":\"s\",\"metric\":\"users\"}]",
+      "[{\"day\":\"2025-01-01\",\"subject\":\"s\",\"metric\":\"visits\",\"value\":1}]",
+      "[{\"day\":\"2025-01-01\",\"subject\":null,\"metric\":\"users\",\"value\":1}]",
+      "[{\"day\":\"2025-01-01\",\"subject\":\"s\",\"metric\":\"users\",\"value\":1e999}]",
+      "[{\"day\":\"2025-01-01\",\"subject\":\"bad \xff\",\"metric\":\"users\",\"value\":1}]",
+      "[{\"day\":\"2025-01-01\",\"subject\":\"" + longText + "\\x\",\"metric\":\"users\",\"value\":1}]",
+      "[{\"day\":\"2025-01-01\",\"subject\":\"s\",\"metric\":\"users\",\"value\":1}] []",
+      "[{\"day\":\"2025-01-01\",\"subject\":\"s\",\"metric\":\"users\",\"value\":1},7]",
+      "[{\"day\":\"2025-01-01\",\"subject\":\"s\"",
+      "{}",
+      "",
+  };
+  for (const std::string& document : documents) {
+    EXPECT_EQ(readAll(document, ReadingKernel::x86_64_v3), readAll(document, ReadingKernel::baseline))
+        << document;
+  }
+  for (int readable : {0, 1, 2, 3}) {
+    EXPECT_EQ(readAll(documents[readable], ReadingKernel::x86_64_v3).find("failed"),
+              std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace quillmar
