@@ -1,6 +1,7 @@
 #include "kit/workspace/point_index.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include <simdjson.h>
+// The state of a streamed hash is declared in full only for static linking; its layout is
+// fixed within the library version the kit is built with.
+#define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
 
 #include "kit/workspace/atomic_file.h"
@@ -47,33 +51,79 @@ XXH128_hash_t checksumOf(std::string_view image) {
   throw DecodeError("", problem);
 }
 
-// Reads the whole regular file at `path`, or nothing when it is missing or unreadable.
-std::optional<std::string> readWhole(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  std::string bytes(std::size_t(info.st_size), '\0');
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += std::size_t(got);
+// A regular file opened for reading, without waiting on a pipe or a device; closed on scope exit.
+class ReadableFile {
+ public:
+  explicit ReadableFile(const std::filesystem::path& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {
+    struct stat info {};
+    if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) size_ = info.st_size;
   }
-  bytes.resize(done);  // the file shrank while it was read
-  return bytes;
-}
+  ~ReadableFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ReadableFile(const ReadableFile&) = delete;
+  ReadableFile& operator=(const ReadableFile&) = delete;
+
+  // Whether the file is open and regular.
+  explicit operator bool() const { return size_ >= 0; }
+  int fd() const { return fd_; }
+  std::size_t size() const { return std::size_t(size_); }
+
+ private:
+  int fd_;
+  off_t size_ = -1;
+};
+
+// A file's bytes mapped read-only; empty when it could not be mapped.
+class Mapping {
+ public:
+  Mapping(const ReadableFile& file) : size_(file.size()) {
+    if (size_ == 0) return;
+    void* address = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.fd(), 0);
+    if (address != MAP_FAILED) address_ = address;
+  }
+  ~Mapping() {
+    if (address_) ::munmap(address_, size_);
+  }
+  Mapping(const Mapping&) = delete;
+  Mapping& operator=(const Mapping&) = delete;
+
+  std::string_view bytes() const {
+    return address_ ? std::string_view(static_cast<const char*>(address_), size_)
+                    : std::string_view();
+  }
+
+ private:
+  void* address_ = nullptr;
+  std::size_t size_;
+};
 
 }  // namespace
 
 DataDigest DataDigest::of(std::string_view bytes) {
   const XXH128_hash_t hash = XXH3_128bits(bytes.data(), bytes.size());
   return {.length = bytes.size(), .low = hash.low64, .high = hash.high64};
+}
+
+std::optional<DataDigest> DataDigest::ofFile(const std::filesystem::path& path) {
+  const ReadableFile file(path);
+  if (!file) return std::nullopt;
+  XXH3_state_t state;
+  XXH3_128bits_reset(&state);
+  // A piece that stays in the processor's caches between the read and the hash.
+  alignas(64) static thread_local char piece[128 * 1024];
+  std::uint64_t length = 0;
+  for (;;) {
+    const ssize_t got = ::read(file.fd(), piece, sizeof piece);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    XXH3_128bits_update(&state, piece, std::size_t(got));
+    length += std::uint64_t(got);
+  }
+  const XXH128_hash_t hash = XXH3_128bits_digest(&state);
+  return DataDigest{.length = length, .low = hash.low64, .high = hash.high64};
 }
 
 std::optional<std::filesystem::path> PointIndex::defaultFile(
@@ -200,9 +250,12 @@ PointTable PointIndex::decode(std::string_view image, const DataDigest& data) {
 
 std::optional<PointTable> PointIndex::read(const DataDigest& data) const {
   try {
-    const std::optional<std::string> image = readWhole(file_);
-    if (!image) return std::nullopt;
-    return decode(*image, data);
+    const ReadableFile file(file_);
+    // A file of another length cannot be the image of this data.json; an empty one is none.
+    if (!file || file.size() < sizeof(Header)) return std::nullopt;
+    const Mapping image(file);
+    if (image.bytes().empty()) return std::nullopt;
+    return decode(image.bytes(), data);
   } catch (const DecodeError&) {
     return std::nullopt;
   } catch (const std::bad_alloc&) {

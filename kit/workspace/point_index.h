@@ -38,6 +38,9 @@ struct DataDigest {
   std::uint64_t high = 0;
 
   static DataDigest of(std::string_view bytes);
+  // The digest of the regular file at `path`, read in small pieces (so nothing the size of the
+  // file is allocated); nothing when there is no such file or it cannot be read.
+  static std::optional<DataDigest> ofFile(const std::filesystem::path& path);
   bool operator==(const DataDigest&) const = default;
 };
 
@@ -56,7 +59,7 @@ class PointIndex {
   const std::filesystem::path& file() const { return file_; }
 
   // The table the image holds when it was made from the data.json of `data`; nothing when
-  // there is no such image or it cannot be read.
+  // there is no such image or it cannot be read. The image is mapped, not copied.
   std::optional<PointTable> read(const DataDigest& data) const;
   // Replaces the image with one of `table`, made from the data.json of `data`. Creates the
   // cache folder (0700) when needed; a failure leaves the old image or none.

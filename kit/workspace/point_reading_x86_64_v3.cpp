@@ -7,6 +7,10 @@
 
 #include "kit/workspace/point_reading.h"
 
+#ifdef QUILLMAR_READING_KERNEL
+#include <cpuid.h>
+#endif
+
 namespace quillmar {
 
 #ifdef QUILLMAR_READING_KERNEL
@@ -23,8 +27,19 @@ void JsonReader::FastParserDeleter::operator()(FastParser* parser) const {
 namespace x86_64_v3 {
 
 bool runsHere() {
+  // What x86-64-v3 adds and the compilers' feature tests name (they also check that the
+  // system saves the AVX registers), then the rest straight from CPUID.
   __builtin_cpu_init();
-  return __builtin_cpu_supports("x86-64-v3") && __builtin_cpu_supports("pclmul");
+  const bool named = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                     __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("fma") &&
+                     __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("sse4.2") &&
+                     __builtin_cpu_supports("pclmul");
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (!named || !__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+  const bool movbe = ecx & (1u << 22), f16c = ecx & (1u << 29);
+  if (!__get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx)) return false;
+  const bool lzcnt = ecx & (1u << 5);
+  return movbe && f16c && lzcnt;
 }
 
 [[gnu::flatten]] void readPoints(const JsonText& text, JsonReader& reader,

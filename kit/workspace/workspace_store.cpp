@@ -97,17 +97,19 @@ std::vector<DataPoint> WorkspaceStore::loadPoints() const {
 }
 
 PointTable WorkspaceStore::loadPointTable() const {
+  // The file is hashed as it is read in pieces, which costs no memory of its size; only when
+  // the index cannot be used is it read whole, and the index made is of the bytes read then.
+  if (index_) {
+    if (const std::optional<DataDigest> digest = DataDigest::ofFile(dataFile())) {
+      if (std::optional<PointTable> table = index_->read(*digest)) return std::move(*table);
+    }
+  }
   const std::optional<JsonText> text = JsonText::readFile(dataFile());
   if (!text) return {};
-  std::optional<DataDigest> digest;
-  if (index_) {
-    digest = DataDigest::of(text->bytes());
-    if (std::optional<PointTable> table = index_->read(*digest)) return std::move(*table);
-  }
   PointTable table = withReader([&](JsonReader& reader) {
     return decodeFile(dataFile(), [&] { return PointTable::read(*text, reader); });
   });
-  if (index_) index_->write(table, *digest);
+  if (index_) index_->write(table, DataDigest::of(text->bytes()));
   return table;
 }
 
