@@ -10,6 +10,7 @@
 #include "kit/workspace/file_error.h"
 #include "kit/workspace/record_json.h"
 #include "kit/workspace/workspace_store.h"
+#include "support/data_points.h"
 #include "support/temp_folder.h"
 
 namespace quillmar {
@@ -20,14 +21,8 @@ using testing::readText;
 using testing::TempFolder;
 using testing::writeText;
 
-const Clock march14 =
-    Clock::fixed(sys_days{year{2025} / 3 / 14} + hours{10}, Calendar::withZone("UTC"));
-
-DataPoint point(std::string day, std::string subject, Metric metric, double value,
-                std::optional<std::string> breakdown = {}, std::optional<std::string> event = {}) {
-  return {std::move(day),       std::move(subject), metric,
-          std::move(breakdown), std::move(event),   value};
-}
+using testing::point;
+const Clock march14 = testing::march14();
 
 // Points whose texts and numbers take every turn of the writer and the reader: escapes, other
 // scripts, days that are no day keys, texts in several fields, a negative zero, large numbers.

@@ -19,6 +19,7 @@
 #include "kit/workspace/record_json.h"
 #include "support/child_process.h"
 #include "support/failure_text.h"
+#include "support/data_points.h"
 #include "support/temp_folder.h"
 
 namespace quillmar {
@@ -29,14 +30,8 @@ using testing::TempFolder;
 using testing::writeText;
 using namespace std::chrono;
 
-const Clock march14 =
-    Clock::fixed(sys_days{year{2025} / 3 / 14} + hours{10}, Calendar::withZone("UTC"));
-
-DataPoint point(std::string day, std::string subject, Metric metric, double value,
-                std::optional<std::string> breakdown = {}, std::optional<std::string> event = {}) {
-  return {std::move(day),       std::move(subject), metric,
-          std::move(breakdown), std::move(event),   value};
-}
+using testing::point;
+const Clock march14 = testing::march14();
 
 class WorkspaceStoreTest : public ::testing::Test {
  protected:
