@@ -232,8 +232,6 @@ PointTable PointIndex::decode(std::string_view image, const DataDigest& data) {
   if (header.rows != 0) std::memcpy(rows.data(), at, header.rows * sizeof(PointTable::Row));
   at += header.rows * sizeof(PointTable::Row);
   const char* textBytes = at + header.texts * sizeof(std::uint32_t);
-  // A text JSON cannot hold is none a data.json gave.
-  if (!simdjson::validate_utf8(textBytes, header.textBytes)) fail("holds a text that is not UTF-8");
   std::vector<std::string_view> texts;
   texts.reserve(header.texts);
   std::uint32_t begin = 0;
@@ -241,6 +239,10 @@ PointTable PointIndex::decode(std::string_view image, const DataDigest& data) {
     std::uint32_t end = 0;
     std::memcpy(&end, at + i * sizeof end, sizeof end);
     if (end < begin || end > header.textBytes) fail("holds a text outside its text bytes");
+    // A text JSON cannot hold is none a data.json gave; each is checked alone, as texts that
+    // are whole only together (a character cut in two between them) are not.
+    if (!simdjson::validate_utf8(textBytes + begin, end - begin))
+      fail("holds a text that is not UTF-8");
     texts.emplace_back(textBytes + begin, end - begin);
     begin = end;
   }
