@@ -113,7 +113,11 @@ OverviewView::OverviewView(AppModel& model, QWidget* parent)
 }
 
 void OverviewView::addSetup(QWidget* steps, QWidget* buttons) {
-  static_cast<QVBoxLayout*>(layout())->insertWidget(1, steps);
+  auto* column = static_cast<QVBoxLayout*>(layout());
+  column->insertWidget(1, steps);
+  // Screen readers take the children in their order: read the steps where they stand, after
+  // the heading and before the tiles, not after the table they were created after.
+  if (QWidget* next = column->itemAt(2)->widget()) steps->stackUnder(next);
   statusRow_->addWidget(buttons);
 }
 
