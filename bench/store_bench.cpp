@@ -20,8 +20,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <simdjson.h>
-
+#include "bench/json_walk.h"
 #include "bench/measure.h"
 #include "bench/recording_reporter.h"
 #include "bench/sample_folder.h"
@@ -34,41 +33,12 @@
 namespace {
 
 using namespace quillmar;
-namespace od = simdjson::ondemand;
-
 constexpr int batchDays = 90;  // what a refresh of one site delivers
 
-void check(simdjson::error_code error) {
-  if (error) throw std::runtime_error(simdjson::error_message(error));
-}
-
-// Reads the file and visits every value of every point, keeping nothing: what any reader of
-// data.json with simdjson On-Demand must at least do.
-double walk(od::parser& parser, const std::filesystem::path& file) {
+// Reads the file and walks it.
+double walk(const std::filesystem::path& file) {
   const std::optional<JsonText> text = JsonText::readFile(file);
-  od::document document;
-  check(parser.iterate(text->bytes().data(), text->bytes().size(), text->capacity()).get(document));
-  double sum = 0;
-  std::size_t length = 0;
-  for (auto element : document.get_array()) {
-    for (auto field : element.get_object()) {
-      std::string_view key;
-      check(field.unescaped_key().get(key));
-      od::value value = field.value();
-      od::json_type type{};
-      check(value.type().get(type));
-      if (type == od::json_type::number) {
-        double number = 0;
-        check(value.get_double().get(number));
-        sum += number;
-      } else {
-        std::string_view string;
-        check(value.get_string().get(string));
-        length += string.size();
-      }
-    }
-  }
-  return sum + double(length);
+  return bench::walk(text->bytes(), text->capacity());
 }
 
 // Writes `bytes` to a new file beside `target` in one buffer, fsyncs it and removes it.
@@ -89,8 +59,16 @@ void writeAndSync(const std::filesystem::path& target, const std::string& bytes)
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Each figure is the fastest of ten runs taken in random turns with the others, so that the
+  // machine's drift during a run falls on a figure and its floor alike. Flags given override.
+  std::vector<char*> arguments{argv[0]};
+  for (const char* flag :
+       {"--benchmark_repetitions=10", "--benchmark_enable_random_interleaving=true"})
+    arguments.push_back(const_cast<char*>(flag));
+  arguments.insert(arguments.end(), argv + 1, argv + argc);
+  int count = int(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
 
   try {
     const Clock clock = bench::benchmarkClock();
@@ -114,9 +92,8 @@ int main(int argc, char** argv) {
     if (JsonText::readFile(dataFile)->bytes().size() != merged.size())
       throw std::runtime_error("a merge of stored points changed the file's size");
 
-    od::parser parser;
     using bench::measure;
-    measure("WalkFloor", [&] { benchmark::DoNotOptimize(walk(parser, dataFile)); });
+    measure("WalkFloor", [&] { benchmark::DoNotOptimize(walk(dataFile)); });
     measure("LoadPointTable", [&] { benchmark::DoNotOptimize(jsonOnly.loadPointTable()); });
     measure("LoadPointTableIndexed", [&] { benchmark::DoNotOptimize(store.loadPointTable()); });
     measure("LoadPoints", [&] { benchmark::DoNotOptimize(store.loadPoints()); });

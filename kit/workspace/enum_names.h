@@ -27,7 +27,10 @@ constexpr std::string_view enumName(E value) {
 template <typename E>
 constexpr std::optional<E> enumFromName(std::string_view name) {
   for (const auto& [candidate, candidateName] : EnumCases<E>::table) {
-    if (candidateName == name) return candidate;
+    // The length and first letter tell most names apart without comparing the rest.
+    if (candidateName.size() == name.size() && (name.empty() || candidateName[0] == name[0]) &&
+        candidateName == name)
+      return candidate;
   }
   return std::nullopt;
 }

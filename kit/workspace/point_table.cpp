@@ -1,8 +1,13 @@
 #include "kit/workspace/point_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include "kit/workspace/decode_error.h"
 #include "kit/workspace/record_json.h"
@@ -12,22 +17,45 @@ namespace {
 
 constexpr std::uint32_t maxEvents = (1u << 28) - 1;
 
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
+// The length of the shortest point a data.json can hold: {"day":"","subject":"","metric":
+// "rating","value":0} and the comma after it.
+constexpr std::size_t shortestPoint = 50;
 
 static_assert(sizeof(PointTable::Row) == 24);
+
+std::uint64_t hashOf(std::string_view text) {
+  return XXH3_64bits(text.data(), text.size());
+}
+
+std::uint64_t slotFor(std::uint64_t hash, std::uint32_t number) {
+  return (hash & 0xffffffff00000000) | (std::uint64_t(number) + 1);
+}
 
 }  // namespace
 
 std::optional<std::int32_t> PointTable::dayNumber(std::string_view day) {
-  if (day.size() != 10 || day[4] != '-' || day[7] != '-') return std::nullopt;
-  std::int32_t number = 0;
-  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (!isDigit(day[i])) return std::nullopt;
-    number = number * 10 + (day[i] - '0');
-  }
-  return number;
+  static_assert(std::endian::native == std::endian::little);
+  if (day.size() != 10) return std::nullopt;
+  // Every point has a day, so its ten bytes are checked eight and two at a time. XOR with
+  // "0000-00-" turns each digit into its value and each hyphen into zero.
+  std::uint64_t head;
+  std::uint16_t tail;
+  std::memcpy(&head, day.data(), sizeof head);
+  std::memcpy(&tail, day.data() + 8, sizeof tail);
+  constexpr std::uint64_t highNibbles = 0xf0f0f0f0f0f0f0f0;
+  head ^= 0x2d30302d30303030;  // '0' in bytes 0-3, 5 and 6, '-' in bytes 4 and 7
+  tail ^= 0x3030;
+  // Every byte below 16, then below 10 (adding 6 reaches 16 from 10, and cannot carry), and
+  // the hyphens zero.
+  if ((head & highNibbles) != 0 || (tail & 0xf0f0) != 0 ||
+      ((head + 0x0606060606060606) & highNibbles) != 0 || ((tail + 0x0606) & 0xf0f0) != 0 ||
+      (head & 0xff0000ff00000000) != 0)
+    return std::nullopt;
+  const auto digit = [head](int byte) { return std::int32_t((head >> (8 * byte)) & 0xff); };
+  const std::int32_t year = ((digit(0) * 10 + digit(1)) * 10 + digit(2)) * 10 + digit(3);
+  const std::int32_t month = digit(5) * 10 + digit(6);
+  const std::int32_t dayOfMonth = std::int32_t(tail & 0xff) * 10 + std::int32_t(tail >> 8);
+  return year * 10000 + month * 100 + dayOfMonth;
 }
 
 PointTable PointTable::Builder::finish() && {
@@ -39,8 +67,10 @@ PointTable PointTable::Builder::finish() && {
 
 PointTable PointTable::read(const JsonText& text, JsonReader& reader) {
   Builder builder;
-  // Growing the rows and trimming them once costs less than counting the points first, which
-  // takes a second pass over the document.
+  // Room for as many points as the shortest possible ones would make of the file: untouched
+  // room costs no memory, and it saves copying the rows while they grow. (Counting the points
+  // first takes a second pass over the document.)
+  builder.reserve(text.bytes().size() / shortestPoint + 1);
   readPoints(text, reader, nullptr, [&](const PointFields& point) {
     builder.add(point.metric, point.day, point.subject, point.breakdown, point.event, point.value);
   });
@@ -60,11 +90,9 @@ PointTable PointTable::assemble(std::vector<Row> rows, const std::vector<std::st
   auto fail = [](const char* problem) { throw DecodeError("", problem); };
   if (texts.size() >= maxEvents) fail("holds too many different texts");
   PointTable table;
-  table.numbers_.reserve(texts.size());
+  table.texts_.reserve(texts.size());
   for (const std::string_view text : texts) {
-    const auto number = std::uint32_t(table.texts_.size());
-    if (!table.numbers_.emplace(table.texts_.emplace_back(text), number).second)
-      fail("holds a text twice");
+    if (!table.addText(text)) fail("holds a text twice");
   }
   // `read` numbers the texts in the order the rows first use them: a day that is no day key,
   // the subject, the breakdown, the event.
@@ -94,11 +122,40 @@ PointTable PointTable::assemble(std::vector<Row> rows, const std::vector<std::st
   return table;
 }
 
+std::size_t PointTable::slotOf(std::string_view text, std::uint64_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = std::size_t(hash) & mask;; at = (at + 1) & mask) {
+    const std::uint64_t slot = slots_[at];
+    if (slot == 0) return at;
+    if ((slot ^ hash) >> 32 == 0 && texts_[std::uint32_t(slot) - 1] == text) return at;
+  }
+}
+
+bool PointTable::addText(std::string_view text) {
+  // Kept at most half full, growing before the slots run short.
+  if (2 * (texts_.size() + 1) > slots_.size()) {
+    std::vector<std::uint64_t> slots(std::max<std::size_t>(64, 2 * slots_.size()), 0);
+    const std::size_t mask = slots.size() - 1;
+    for (std::uint32_t number = 0; number < texts_.size(); ++number) {
+      const std::uint64_t hash = hashOf(texts_[number]);
+      std::size_t at = std::size_t(hash) & mask;
+      while (slots[at] != 0) at = (at + 1) & mask;
+      slots[at] = slotFor(hash, number);
+    }
+    slots_ = std::move(slots);
+  }
+  const std::uint64_t hash = hashOf(text);
+  const std::size_t at = slotOf(text, hash);
+  if (slots_[at] != 0) return false;
+  slots_[at] = slotFor(hash, std::uint32_t(texts_.size()));
+  texts_.emplace_back(text);
+  return true;
+}
+
 std::uint32_t PointTable::intern(std::string_view text) {
-  if (const auto found = numbers_.find(text); found != numbers_.end()) return found->second;
-  const auto number = std::uint32_t(texts_.size());
-  numbers_.emplace(texts_.emplace_back(text), number);
-  return number;
+  if (const std::optional<std::uint32_t> number = find(text)) return *number;
+  addText(text);
+  return std::uint32_t(texts_.size() - 1);
 }
 
 void PointTable::add(Metric metric, std::string_view day, std::string_view subject,
@@ -127,9 +184,10 @@ void PointTable::add(Metric metric, std::string_view day, std::string_view subje
 }
 
 std::optional<std::uint32_t> PointTable::find(std::string_view text) const {
-  const auto found = numbers_.find(text);
-  if (found == numbers_.end()) return std::nullopt;
-  return found->second;
+  if (slots_.empty()) return std::nullopt;
+  const std::uint64_t slot = slots_[slotOf(text, hashOf(text))];
+  if (slot == 0) return std::nullopt;
+  return std::uint32_t(slot) - 1;
 }
 
 std::optional<std::string_view> PointTable::breakdown(const Row& row) const {
@@ -179,13 +237,12 @@ bool PointTable::operator==(const PointTable& other) const {
 }
 
 std::size_t PointTable::memoryBytes() const {
-  std::size_t bytes = sizeof(*this) + rows_.capacity() * sizeof(Row);
+  std::size_t bytes = sizeof(*this) + rows_.capacity() * sizeof(Row) +
+                      texts_.capacity() * sizeof(std::string) +
+                      slots_.capacity() * sizeof(std::uint64_t);
   for (const std::string& text : texts_) {
-    bytes += sizeof(std::string) + (text.capacity() > 15 ? text.capacity() + 1 : 0);
+    if (text.capacity() > 15) bytes += text.capacity() + 1;  // longer than fits in place
   }
-  // A node per text and a bucket array, as the standard library lays out the index.
-  bytes += numbers_.size() * (sizeof(void*) + sizeof(std::string_view) + 16) +
-           numbers_.bucket_count() * sizeof(void*);
   return bytes;
 }
 

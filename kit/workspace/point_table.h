@@ -10,11 +10,9 @@
 // only read; const methods are safe from any thread. `read` and `assemble` throw DecodeError.
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "kit/workspace/data_point.h"
@@ -82,14 +80,24 @@ class PointTable {
   std::size_t memoryBytes() const;
 
  private:
+  // The number of `text`, a new one when the table has no such text yet.
   std::uint32_t intern(std::string_view text);
+  // Numbers `text` as the next text; false when the table holds it already.
+  bool addText(std::string_view text);
   void add(Metric metric, std::string_view day, std::string_view subject,
            std::optional<std::string_view> breakdown, std::optional<std::string_view> event,
            double value);
 
+  // Where `text`, whose hash is `hash`, has its slot in `slots_`, or the empty slot it would
+  // take.
+  std::size_t slotOf(std::string_view text, std::uint64_t hash) const;
+
   std::vector<Row> rows_;
-  std::deque<std::string> texts_;  // a deque, so that the views in numbers_ stay valid
-  std::unordered_map<std::string_view, std::uint32_t> numbers_;
+  std::vector<std::string> texts_;
+  // The texts' numbers by hash, with open addressing: each slot holds the upper half of its
+  // text's hash and 1 + its number, or 0 when empty. A power of two long, at most half full,
+  // so that a lookup mostly reads one slot and compares one text.
+  std::vector<std::uint64_t> slots_;
   // The texts of the last point added, which the next one most often repeats.
   struct Last {
     std::string_view text;

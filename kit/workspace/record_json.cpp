@@ -270,7 +270,9 @@ AgentAction readAction(od::value& value) {
 }
 
 DataPoint readPoint(od::value& value) {
-  return readPointFields(value).toPoint();
+  PointFields point;
+  readPointFields(value, point);
+  return point.toPoint();
 }
 
 Workspace readWorkspace(od::value& value) {

@@ -30,7 +30,7 @@ TEST(PointTableTest, ReadsEveryPointAsTheRecordsDo) {
   EXPECT_EQ(table.points(), points);
   EXPECT_EQ(table.points(), decodePoints(text));
   EXPECT_EQ(PointTable(points).points(), points);
-  EXPECT_EQ(table.textCount(), 9u);   // each text once, whatever field it is in
+  EXPECT_EQ(table.textCount(), 9u);  // each text once, whatever field it is in
   EXPECT_EQ(table.find("page:/"), table.rows()[0].breakdown - 1);
   EXPECT_EQ(table.find("page:/"), table.rows()[5].subject);
   EXPECT_FALSE(table.find("missing"));
@@ -41,10 +41,51 @@ TEST(PointTableTest, ReadsEveryPointAsTheRecordsDo) {
 
 TEST(PointTableTest, DayKeysBecomeTheNumberOfTheirDigits) {
   const std::pair<std::string_view, std::optional<std::int32_t>> cases[] = {
-      {"2025-03-14", 20250314}, {"0001-01-01", 10101},     {"2025-3-14", std::nullopt},
+      {"2025-03-14", 20250314},     {"0001-01-01", 10101},        {"2025-3-14", std::nullopt},
       {"2025/03/14", std::nullopt}, {"2025-03-1x", std::nullopt}, {"", std::nullopt},
       {"2025-03-140", std::nullopt}};
   for (const auto& [day, number] : cases) EXPECT_EQ(PointTable::dayNumber(day), number) << day;
+  // Any byte of a day key replaced by a neighbour of the digits or the hyphen, or by a byte
+  // that is a digit or hyphen with the high bit set, makes it no day key.
+  for (std::size_t at = 0; at < 10; ++at) {
+    for (const char other : {'/', ':', '-', '0', '.', char(0xb0), char(0xad), '\0'}) {
+      std::string day = "2025-03-14";
+      if (day[at] == other || (other == '0' && day[at] != '-')) continue;
+      day[at] = other;
+      EXPECT_EQ(PointTable::dayNumber(day), std::nullopt) << day;
+    }
+  }
+}
+
+// The texts of a point are taken from the document as they stand unless they are escaped, and
+// its keys are recognised as written; both must read as the records' reader reads them.
+TEST(PointTableTest, ReadsEscapedAndSpacedTextsAsTheRecordsDo) {
+  std::vector<DataPoint> points;
+  // A backslash or quote at every place within and just past eight and sixteen bytes.
+  for (std::size_t length = 1; length <= 18; ++length) {
+    for (const char special : {'\\', '"', '\n'}) {
+      std::string text(length, 'a');
+      text.back() = special;
+      points.push_back(point("2025-03-10", text, Metric::users, double(length)));
+      points.push_back(point("2025-03-10", "s", Metric::keyEvent, 1, std::nullopt, text));
+    }
+  }
+  points.push_back(point("2025-03-1\\", "café ☕", Metric::pageViews, 2, "página:/ü"));
+  const std::string compact = encodeJSON(points);
+  JsonReader reader;
+  EXPECT_EQ(PointTable::read(JsonText::copy(compact), reader).points(), points);
+
+  // Spaces between every token, keys written with escapes, and a key no point has.
+  const std::string spaced = R"( [ { "d\u0061y" : "2025-03-10" , "subject" : "a\u0062" ,
+      "metric" :	"users" , "val\u0075e" : 1 , "other" : "x" } ,
+    {"day":"2025-03-11","subject":"b","metric":"keyEvent","event":"e","breakdown":null,"value":2}
+  ] )";
+  const std::vector<DataPoint> expected{
+      point("2025-03-10", "ab", Metric::users, 1),
+      point("2025-03-11", "b", Metric::keyEvent, 2, std::nullopt, "e")};
+  const PointTable table = PointTable::read(JsonText::copy(spaced), reader);
+  EXPECT_EQ(table.points(), expected);
+  EXPECT_EQ(decodePoints(JsonText::copy(spaced)), expected);
 }
 
 TEST(PointTableTest, AFailedReadIsTheRecordsError) {
