@@ -1,6 +1,8 @@
 #include "kit/workspace/atomic_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +10,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "kit/workspace/file_error.h"
 
@@ -33,14 +36,34 @@ class Descriptor {
   int fd_;
 };
 
-void writeAll(int fd, std::string_view bytes, const std::filesystem::path& target) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+// Writes the pieces in as few calls as the system allows, going on after a short write.
+void writeAll(int fd, std::span<const std::string_view> pieces,
+              const std::filesystem::path& target) {
+  std::size_t piece = 0, offset = 0;  // where the next byte to write lies
+  std::vector<iovec> vectors;
+  for (;;) {
+    vectors.clear();
+    for (std::size_t i = piece; i < pieces.size() && vectors.size() < IOV_MAX; ++i) {
+      const std::size_t skip = i == piece ? offset : 0;
+      if (pieces[i].size() > skip)
+        vectors.push_back({const_cast<char*>(pieces[i].data()) + skip, pieces[i].size() - skip});
+    }
+    if (vectors.empty()) return;
+    const ssize_t written = ::writev(fd, vectors.data(), int(vectors.size()));
     if (written < 0) {
       if (errno == EINTR) continue;
       fail(target, errno);
     }
-    bytes.remove_prefix(std::size_t(written));
+    for (std::size_t done = std::size_t(written);;) {
+      const std::size_t left = pieces[piece].size() - offset;
+      if (done < left) {
+        offset += done;
+        break;
+      }
+      done -= left;
+      ++piece, offset = 0;
+      if (piece == pieces.size()) return;
+    }
   }
 }
 
@@ -53,6 +76,11 @@ std::string temporaryPrefix(const std::filesystem::path& target) {
 
 void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                          Durability durability) {
+  writeFileAtomically(target, std::span(&bytes, 1), durability);
+}
+
+void writeFileAtomically(const std::filesystem::path& target,
+                         std::span<const std::string_view> pieces, Durability durability) {
   const bool synced = durability == Durability::synced;
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
   // mkstemp opens with O_CREAT | O_EXCL and mode 0600.
@@ -61,7 +89,7 @@ void writeFileAtomically(const std::filesystem::path& target, std::string_view b
   if (file.get() < 0) fail(target, errno);
 
   try {
-    writeAll(file.get(), bytes, target);
+    writeAll(file.get(), pieces, target);
     if (synced && ::fsync(file.get()) != 0) fail(target, errno);
     if (::close(file.release()) != 0) fail(target, errno);
     if (::rename(temporary.c_str(), target.c_str()) != 0) fail(target, errno);

@@ -5,6 +5,7 @@
 // which is flushed to disk and renamed over the target, and then the folder is flushed.
 
 #include <filesystem>
+#include <span>
 #include <string_view>
 
 namespace quillmar {
@@ -16,6 +17,10 @@ enum class Durability { synced, cached };
 // Throws FileError; the target is then unchanged and no temporary
 // file is left behind.
 void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                         Durability durability = Durability::synced);
+// The same for a file made of `pieces` one after another, written from where they lie.
+void writeFileAtomically(const std::filesystem::path& target,
+                         std::span<const std::string_view> pieces,
                          Durability durability = Durability::synced);
 
 // Removes the temporary files that writers of `target` killed mid-write left behind. Only safe

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -106,6 +107,18 @@ DataDigest DataDigest::of(std::string_view bytes) {
   return {.length = bytes.size(), .low = hash.low64, .high = hash.high64};
 }
 
+DataDigest DataDigest::of(std::span<const std::string_view> pieces) {
+  XXH3_state_t state;
+  XXH3_128bits_reset(&state);
+  std::uint64_t length = 0;
+  for (const std::string_view piece : pieces) {
+    XXH3_128bits_update(&state, piece.data(), piece.size());
+    length += piece.size();
+  }
+  const XXH128_hash_t hash = XXH3_128bits_digest(&state);
+  return {.length = length, .low = hash.low64, .high = hash.high64};
+}
+
 std::optional<DataDigest> DataDigest::ofFile(const std::filesystem::path& path) {
   const ReadableFile file(path);
   if (!file) return std::nullopt;
@@ -160,41 +173,68 @@ std::optional<std::filesystem::path> PointIndex::defaultFile(const std::filesyst
   return defaultFile(folder, environment);
 }
 
-std::string PointIndex::encode(const PointTable& table, const DataDigest& data) {
-  const std::size_t texts = table.textCount();
-  std::size_t textBytes = 0;
-  for (std::size_t i = 0; i < texts; ++i) textBytes += table.text(std::uint32_t(i)).size();
-  // The ends of the texts are held in 32 bits.
-  if (textBytes > UINT32_MAX) throw std::length_error("The texts are too long for a point index.");
+namespace {
+
+// An image in four pieces: the header, the rows where the table holds them, the texts' ends and
+// the text bytes. Written from where they lie, the rows are not copied.
+struct ImagePieces {
   Header header{};
+  std::vector<std::uint32_t> ends;
+  std::string texts;
+  std::string_view rows;
+
+  std::array<std::string_view, 4> pieces() const {
+    return {std::string_view(reinterpret_cast<const char*>(&header), sizeof header), rows,
+            std::string_view(reinterpret_cast<const char*>(ends.data()),
+                             ends.size() * sizeof(std::uint32_t)),
+            texts};
+  }
+};
+
+ImagePieces imageOf(const PointTable& table, const DataDigest& data) {
+  ImagePieces image;
+  const std::size_t texts = table.textCount();
+  image.ends.reserve(texts);
+  for (std::size_t i = 0; i < texts; ++i) {
+    image.texts.append(table.text(std::uint32_t(i)));
+    // The ends of the texts are held in 32 bits.
+    if (image.texts.size() > UINT32_MAX)
+      throw std::length_error("The texts are too long for a point index.");
+    image.ends.push_back(std::uint32_t(image.texts.size()));
+  }
+  image.rows = {reinterpret_cast<const char*>(table.rows().data()),
+                table.size() * sizeof(PointTable::Row)};
+
+  Header& header = image.header;
   std::memcpy(header.magic, magic, sizeof magic);
-  header.version = version;
+  header.version = PointIndex::version;
   header.rowSize = sizeof(PointTable::Row);
   header.dataLength = data.length;
   header.dataHash[0] = data.low;
   header.dataHash[1] = data.high;
   header.rows = table.size();
   header.texts = texts;
-  header.textBytes = textBytes;
+  header.textBytes = image.texts.size();
 
-  const std::size_t rowBytes = table.size() * sizeof(PointTable::Row);
-  std::string image(sizeof header + rowBytes + texts * sizeof(std::uint32_t) + textBytes, '\0');
-  char* at = image.data() + sizeof header;
-  if (rowBytes != 0) std::memcpy(at, table.rows().data(), rowBytes);
-  at += rowBytes;
-  std::uint32_t end = 0;
-  for (std::size_t i = 0; i < texts; ++i) {
-    end += std::uint32_t(table.text(std::uint32_t(i)).size());
-    std::memcpy(at, &end, sizeof end);
-    at += sizeof end;
-  }
-  for (std::size_t i = 0; i < texts; ++i) {
-    const std::string_view text = table.text(std::uint32_t(i));
-    if (!text.empty()) std::memcpy(at, text.data(), text.size());
-    at += text.size();
-  }
-  std::memcpy(image.data(), &header, sizeof header);
-  reseal(image);
+  // The checksum covers everything after its own field.
+  XXH3_state_t state;
+  XXH3_128bits_reset(&state);
+  const auto pieces = image.pieces();
+  XXH3_128bits_update(&state, pieces[0].data() + checked, pieces[0].size() - checked);
+  for (std::size_t i = 1; i < pieces.size(); ++i)
+    XXH3_128bits_update(&state, pieces[i].data(), pieces[i].size());
+  const XXH128_hash_t checksum = XXH3_128bits_digest(&state);
+  header.checksum[0] = checksum.low64;
+  header.checksum[1] = checksum.high64;
+  return image;
+}
+
+}  // namespace
+
+std::string PointIndex::encode(const PointTable& table, const DataDigest& data) {
+  const ImagePieces pieces = imageOf(table, data);
+  std::string image;
+  for (const std::string_view piece : pieces.pieces()) image.append(piece);
   return image;
 }
 
@@ -270,7 +310,8 @@ void PointIndex::write(const PointTable& table, const DataDigest& data) const {
     std::error_code error;
     createPrivateFolders(file_.parent_path(), error);
     if (error) return;
-    writeFileAtomically(file_, encode(table, data), Durability::cached);
+    const ImagePieces image = imageOf(table, data);
+    writeFileAtomically(file_, image.pieces(), Durability::cached);
   } catch (const FileError&) {
   } catch (const std::length_error&) {
   } catch (const std::bad_alloc&) {

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,8 @@ struct DataDigest {
   std::uint64_t high = 0;
 
   static DataDigest of(std::string_view bytes);
+  // The digest of `pieces` one after another.
+  static DataDigest of(std::span<const std::string_view> pieces);
   // The digest of the regular file at `path`, read in small pieces (so nothing the size of the
   // file is allocated); nothing when there is no such file or it cannot be read.
   static std::optional<DataDigest> ofFile(const std::filesystem::path& path);

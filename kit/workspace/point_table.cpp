@@ -58,8 +58,13 @@ std::optional<std::int32_t> PointTable::dayNumber(std::string_view day) {
   return year * 10000 + month * 100 + dayOfMonth;
 }
 
+void PointTable::Builder::reserveForJson(std::size_t bytes, std::size_t more) {
+  reserve(bytes / shortestPoint + 1 + more);
+}
+
 PointTable PointTable::Builder::finish() && {
-  table_.rows_.shrink_to_fit();
+  // The room reserved and not filled stays: it was never written, so it holds no memory, and
+  // trimming it would copy every row.
   // The views of the last texts point into the caller's buffers, which outlive no build.
   table_.lastSubject_ = table_.lastBreakdown_ = table_.lastEvent_ = {};
   return std::move(table_);
@@ -67,10 +72,9 @@ PointTable PointTable::Builder::finish() && {
 
 PointTable PointTable::read(const JsonText& text, JsonReader& reader) {
   Builder builder;
-  // Room for as many points as the shortest possible ones would make of the file: untouched
-  // room costs no memory, and it saves copying the rows while they grow. (Counting the points
+  // Room enough from the start saves copying the rows while they grow. (Counting the points
   // first takes a second pass over the document.)
-  builder.reserve(text.bytes().size() / shortestPoint + 1);
+  builder.reserveForJson(text.bytes().size());
   readPoints(text, reader, nullptr, [&](const PointFields& point) {
     builder.add(point.metric, point.day, point.subject, point.breakdown, point.event, point.value);
   });
@@ -237,7 +241,7 @@ bool PointTable::operator==(const PointTable& other) const {
 }
 
 std::size_t PointTable::memoryBytes() const {
-  std::size_t bytes = sizeof(*this) + rows_.capacity() * sizeof(Row) +
+  std::size_t bytes = sizeof(*this) + rows_.size() * sizeof(Row) +
                       texts_.capacity() * sizeof(std::string) +
                       slots_.capacity() * sizeof(std::uint64_t);
   for (const std::string& text : texts_) {

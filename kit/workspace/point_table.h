@@ -76,7 +76,8 @@ class PointTable {
   // reads of the same data.json do.
   bool operator==(const PointTable& other) const;
 
-  // The memory the table holds, for measuring it.
+  // The memory the table holds, for measuring it: room for rows reserved and never filled is
+  // left out, as the system gives memory to a page only when it is first written.
   std::size_t memoryBytes() const;
 
  private:
@@ -111,6 +112,9 @@ class PointTable {
 class PointTable::Builder {
  public:
   void reserve(std::size_t points) { table_.rows_.reserve(points); }
+  // Room for the points of a data.json of `bytes` bytes, as many as the shortest points would
+  // make of it, and `more` points besides. Room never filled costs no memory.
+  void reserveForJson(std::size_t bytes, std::size_t more = 0);
   // The texts are copied; the views need to last only until the next `add`.
   void add(Metric metric, std::string_view day, std::string_view subject,
            std::optional<std::string_view> breakdown, std::optional<std::string_view> event,

@@ -149,29 +149,36 @@ void WorkspaceStore::merge(const std::vector<DataPoint>& points, int keepDays) {
 
   std::unordered_set<PointIdentity, PointIdentity::Hash> replaced;
   replaced.reserve(points.size());
-  for (const DataPoint& point : points) replaced.insert(PointIdentity::of(point));
+  // Only stored points of the batch's days can be replaced; the older ones need no lookup.
+  std::string_view earliest;
+  for (const DataPoint& point : points) {
+    replaced.insert(PointIdentity::of(point));
+    if (earliest.data() == nullptr || point.day < earliest) earliest = point.day;
+  }
   const std::string cutoff = DayKey::cutoff(keepDays, clock_.now(), clock_.calendar());
 
+  // The new file is written in pieces from where they lie: the stored points that stay, each
+  // run of neighbours as one piece of the stored text, and the new points after them.
   const std::optional<JsonText> stored = JsonText::readFile(dataFile());
-  std::string out;
-  out.reserve((stored ? stored->bytes().size() : 0) + points.size() * 128 + 2);
-  JsonWriter writer(out);
-  writer.beginArray();
-  // The stored points that stay are copied as they stand, each run of neighbours in one piece.
+  std::vector<std::string_view> pieces{"["};
   std::string_view run;
   auto endRun = [&] {
-    if (!run.empty()) writer.raw(run);
+    if (run.empty()) return;
+    if (pieces.size() > 1) pieces.push_back(",");
+    pieces.push_back(run);
     run = {};
   };
   // The table of the points written, for the index, numbered as a read of the new file would.
   bool indexable = index_.has_value();
   PointTable::Builder table;
+  if (indexable) table.reserveForJson(stored ? stored->bytes().size() : 0, points.size());
   auto keep = [&](const PointFields& point) {
     if (indexable)
       table.add(point.metric, point.day, point.subject, point.breakdown, point.event, point.value);
   };
   visitPoints(stored, [&](const PointFields& point) {
-    if (point.day < cutoff || replaced.contains({point.subject, point.day, point.metric})) {
+    if (point.day < cutoff ||
+        (point.day >= earliest && replaced.contains({point.subject, point.day, point.metric}))) {
       endRun();
       return;
     }
@@ -184,6 +191,8 @@ void WorkspaceStore::merge(const std::vector<DataPoint>& points, int keepDays) {
     }
   });
   endRun();
+  std::string added;
+  JsonWriter writer(added);
   for (const DataPoint& point : points) {
     if (point.day < cutoff) continue;
     write(writer, point);
@@ -194,9 +203,13 @@ void WorkspaceStore::merge(const std::vector<DataPoint>& points, int keepDays) {
                 isUtf8(fields.breakdown) && isUtf8(fields.event);
     keep(fields);
   }
-  writer.endArray();
-  writeFileAtomically(dataFile(), out);
-  if (indexable) index_->write(std::move(table).finish(), DataDigest::of(out));
+  if (!added.empty()) {
+    if (pieces.size() > 1) pieces.push_back(",");
+    pieces.push_back(added);
+  }
+  pieces.push_back("]");
+  writeFileAtomically(dataFile(), pieces);
+  if (indexable) index_->write(std::move(table).finish(), DataDigest::of(pieces));
 }
 
 Snapshot WorkspaceStore::snapshot(int days) const {

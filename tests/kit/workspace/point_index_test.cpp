@@ -215,7 +215,7 @@ TEST(PointIndexImage, RefusesATextHeldTwiceOrADayKeyHeldAsText) {
   ASSERT_EQ(good.substr(texts), "2025-3-10xabcd");
   EXPECT_NO_THROW(PointIndex::decode(good, data));
   // A character cut in two between "ab" and "cd" leaves the text bytes whole but not the texts.
-  for (const char* changed : {"2025-03-10abcd", "2025-3-10xabab", "2025-3-10xa\xc3\xa9d"}) {
+  for (const char* changed : {"2025-03-10abcd", "2025-3-10xabab", "2025-3-10xa\xc3\xa9" "d"}) {
     SCOPED_TRACE(changed);
     std::string image = good;
     image.replace(texts, 14, changed);

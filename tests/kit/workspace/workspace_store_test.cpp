@@ -419,7 +419,9 @@ TEST(WorkspaceStoreProcesses, KilledWritersLeaveTheOldOrTheNewContent) {
     ASSERT_NO_THROW(workspace = store.load()) << "kill " << cycle;
     ASSERT_NO_THROW(points = store.loadPoints()) << "kill " << cycle;
     ASSERT_TRUE(indexAgreesWith(indexFile, readText(store.dataFile()))) << "kill " << cycle;
-    if (cycle % 2 == 0) ASSERT_EQ(store.loadPointTable().points(), points) << "kill " << cycle;
+    if (cycle % 2 == 0) {
+      ASSERT_EQ(store.loadPointTable().points(), points) << "kill " << cycle;
+    }
     const int workspaceNow = workspaceGeneration(workspace);
     const int pointsNow = pointsGeneration(points);
     const int workspaceOld = lastReported(reported, 'u').value_or(workspaceBefore);
