@@ -2,7 +2,8 @@
 // floor in the same run: reading against a bare simdjson On-Demand walk of the same file (read
 // from disk, every value visited, nothing kept), merging against writing and fsyncing the same
 // number of bytes. The compact table is read twice: from the JSON (a store without a point
-// index) and from the point index (its data.json unchanged). Works on a generated 10-site
+// index) and from the point index (its data.json unchanged); the merge runs twice too: with the
+// index (which a merge leaves matching for the next) and without one. Works on a generated 10-site
 // workspace in a temporary folder, its point index in a temporary cache folder, with the
 // clock fixed so retention keeps every generated day. Prints the ratios and the memory of the
 // compact point form after the usual benchmark table.
@@ -100,6 +101,13 @@ int main(int argc, char** argv) {
     measure("Snapshot90", [&] { benchmark::DoNotOptimize(store.snapshot(batchDays)); });
     measure("WriteFloor", [&] { writeAndSync(dataFile, merged); });
     measure("Merge", [&] { store.merge(batch, historyDays); });
+    // The same merge where no index can help (a copy of the folder, read through the JSON).
+    const testing::TempFolder copy;
+    std::filesystem::copy(folder.path(), copy.path(),
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    WorkspaceStore unindexed(copy.path(), clock, std::nullopt);
+    measure("MergeWithoutIndex", [&] { unindexed.merge(batch, historyDays); });
 
     bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -125,6 +133,8 @@ int main(int argc, char** argv) {
     bench::printRatio("snapshot(90)", reporter.seconds("Snapshot90"), walkFloor, walkName,
                       std::nullopt);
     bench::printRatio("floor: write+fsync", writeFloor, writeFloor, writeName, std::nullopt);
+    bench::printRatio("merge without an index", reporter.seconds("MergeWithoutIndex"), writeFloor,
+                      writeName, std::nullopt);
     bench::printRatio("merge (with fsync, and index)", reporter.seconds("Merge"), writeFloor,
                       writeName, 2);
   } catch (const std::exception& error) {

@@ -4,7 +4,8 @@
 // almost always fails the checksum) and resealed with a fresh checksum and the data digest its
 // header names, which lets the fuzzer reach everything behind those checks. A table that reads
 // must be exactly one a read of JSON makes: its image written again is the input byte for byte,
-// and its points written as data.json read back as the same table. Built and run by fuzz/run.
+// and its points written as data.json read back as the same table; its spans lie inside the
+// data, one after another. Built and run by fuzz/run.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,13 +46,20 @@ bool sameTable(const PointTable& a, const PointTable& b) {
 void check(const std::string& image) {
   static JsonReader reader;
   const DataDigest data = namedDigest(image);
-  PointTable table;
+  IndexedPoints points;
   try {
-    table = PointIndex::decode(image, data);
+    points = PointIndex::decode(image, data);
   } catch (const DecodeError&) {
     return;
   }
-  if (PointIndex::encode(table, data) != image) std::abort();
+  const PointTable& table = points.table;
+  if (PointIndex::encode(table, points.spans, data) != image) std::abort();
+  if (points.spans.size() != table.size()) std::abort();
+  for (std::size_t i = 0; i < points.spans.size(); ++i) {
+    const PointSpan span = points.spans[i];
+    if (span.begin >= span.end || span.end > data.length) std::abort();
+    if (i > 0 && span.begin < points.spans[i - 1].end) std::abort();
+  }
   // Every accessor must hold up, and the JSON of the points must read as the same table.
   const std::string json = encodeJSON(table.points());  // an EncodeError here stops the fuzzer
   if (!sameTable(PointTable::read(JsonText::copy(json), reader), table)) std::abort();

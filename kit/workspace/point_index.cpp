@@ -42,6 +42,7 @@ struct Header {
   std::uint64_t textBytes;
 };
 static_assert(sizeof(Header) == 80);
+static_assert(sizeof(PointSpan) == 8);
 constexpr std::size_t checked = offsetof(Header, checksum) + sizeof(Header::checksum);
 
 XXH128_hash_t checksumOf(std::string_view image) {
@@ -175,23 +176,30 @@ std::optional<std::filesystem::path> PointIndex::defaultFile(const std::filesyst
 
 namespace {
 
-// An image in four pieces: the header, the rows where the table holds them, the texts' ends and
-// the text bytes. Written from where they lie, the rows are not copied.
+// An image in five pieces: the header, the rows where the table holds them, the spans where
+// the caller holds them, the texts' ends and the text bytes. Written from where they lie, the
+// rows and spans are not copied.
 struct ImagePieces {
   Header header{};
+  std::string_view rows;
+  std::string_view spans;
   std::vector<std::uint32_t> ends;
   std::string texts;
-  std::string_view rows;
 
-  std::array<std::string_view, 4> pieces() const {
-    return {std::string_view(reinterpret_cast<const char*>(&header), sizeof header), rows,
+  std::array<std::string_view, 5> pieces() const {
+    return {std::string_view(reinterpret_cast<const char*>(&header), sizeof header), rows, spans,
             std::string_view(reinterpret_cast<const char*>(ends.data()),
                              ends.size() * sizeof(std::uint32_t)),
             texts};
   }
 };
 
-ImagePieces imageOf(const PointTable& table, const DataDigest& data) {
+ImagePieces imageOf(const PointTable& table, std::span<const PointSpan> spans,
+                    const DataDigest& data) {
+  if (spans.size() != table.size())
+    throw std::invalid_argument("A point index needs a span for every row.");
+  // The spans are held in 32 bits.
+  if (data.length > UINT32_MAX) throw std::length_error("data.json is too long for a point index.");
   ImagePieces image;
   const std::size_t texts = table.textCount();
   image.ends.reserve(texts);
@@ -204,6 +212,7 @@ ImagePieces imageOf(const PointTable& table, const DataDigest& data) {
   }
   image.rows = {reinterpret_cast<const char*>(table.rows().data()),
                 table.size() * sizeof(PointTable::Row)};
+  image.spans = {reinterpret_cast<const char*>(spans.data()), spans.size() * sizeof(PointSpan)};
 
   Header& header = image.header;
   std::memcpy(header.magic, magic, sizeof magic);
@@ -231,8 +240,9 @@ ImagePieces imageOf(const PointTable& table, const DataDigest& data) {
 
 }  // namespace
 
-std::string PointIndex::encode(const PointTable& table, const DataDigest& data) {
-  const ImagePieces pieces = imageOf(table, data);
+std::string PointIndex::encode(const PointTable& table, std::span<const PointSpan> spans,
+                               const DataDigest& data) {
+  const ImagePieces pieces = imageOf(table, spans, data);
   std::string image;
   for (const std::string_view piece : pieces.pieces()) image.append(piece);
   return image;
@@ -245,7 +255,7 @@ void PointIndex::reseal(std::string& image) {
   std::memcpy(image.data() + offsetof(Header, checksum), words, sizeof words);
 }
 
-PointTable PointIndex::decode(std::string_view image, const DataDigest& data) {
+IndexedPoints PointIndex::decode(std::string_view image, const DataDigest& data) {
   Header header;
   if (image.size() < sizeof header) fail("is shorter than its header");
   std::memcpy(&header, image.data(), sizeof header);
@@ -257,9 +267,10 @@ PointTable PointIndex::decode(std::string_view image, const DataDigest& data) {
     fail("was made from another data.json");
   // The sizes must add up to the image's before anything is read by them; each is checked
   // against what is left, so no product can overflow.
+  constexpr std::size_t rowBytes = sizeof(PointTable::Row) + sizeof(PointSpan);
   std::uint64_t left = image.size() - sizeof header;
-  if (header.rows > left / sizeof(PointTable::Row)) fail("is cut short");
-  left -= header.rows * sizeof(PointTable::Row);
+  if (header.rows > left / rowBytes) fail("is cut short");
+  left -= header.rows * rowBytes;
   if (header.texts > left / sizeof(std::uint32_t)) fail("is cut short");
   left -= header.texts * sizeof(std::uint32_t);
   if (header.textBytes != left) fail("is cut short or too long");
@@ -271,6 +282,18 @@ PointTable PointIndex::decode(std::string_view image, const DataDigest& data) {
   std::vector<PointTable::Row> rows(header.rows);
   if (header.rows != 0) std::memcpy(rows.data(), at, header.rows * sizeof(PointTable::Row));
   at += header.rows * sizeof(PointTable::Row);
+  IndexedPoints points;
+  points.spans.resize(header.rows);
+  if (header.rows != 0) std::memcpy(points.spans.data(), at, header.rows * sizeof(PointSpan));
+  at += header.rows * sizeof(PointSpan);
+  // Each point's object lies inside the data, after the one before.
+  std::uint64_t after = 0;
+  for (const PointSpan& span : points.spans) {
+    if (span.begin < after || span.end <= span.begin || span.end > data.length)
+      fail("holds a point outside its data.json");
+    after = span.end;
+  }
+
   const char* textBytes = at + header.texts * sizeof(std::uint32_t);
   std::vector<std::string_view> texts;
   texts.reserve(header.texts);
@@ -287,10 +310,11 @@ PointTable PointIndex::decode(std::string_view image, const DataDigest& data) {
     begin = end;
   }
   if (begin != header.textBytes) fail("holds text bytes no text uses");
-  return PointTable::assemble(std::move(rows), texts);
+  points.table = PointTable::assemble(std::move(rows), texts);
+  return points;
 }
 
-std::optional<PointTable> PointIndex::read(const DataDigest& data) const {
+std::optional<IndexedPoints> PointIndex::read(const DataDigest& data) const {
   try {
     const ReadableFile file(file_);
     // A file of another length cannot be the image of this data.json; an empty one is none.
@@ -305,12 +329,13 @@ std::optional<PointTable> PointIndex::read(const DataDigest& data) const {
   }
 }
 
-void PointIndex::write(const PointTable& table, const DataDigest& data) const {
+void PointIndex::write(const PointTable& table, std::span<const PointSpan> spans,
+                       const DataDigest& data) const {
   try {
     std::error_code error;
     createPrivateFolders(file_.parent_path(), error);
     if (error) return;
-    const ImagePieces image = imageOf(table, data);
+    const ImagePieces image = imageOf(table, spans, data);
     writeFileAtomically(file_, image.pieces(), Durability::cached);
   } catch (const FileError&) {
   } catch (const std::length_error&) {

@@ -70,15 +70,46 @@ PointTable PointTable::Builder::finish() && {
   return std::move(table_);
 }
 
-PointTable PointTable::read(const JsonText& text, JsonReader& reader) {
+PointTable PointTable::read(const JsonText& text, JsonReader& reader,
+                            std::vector<PointSpan>* spans) {
   Builder builder;
   // Room enough from the start saves copying the rows while they grow. (Counting the points
   // first takes a second pass over the document.)
   builder.reserveForJson(text.bytes().size());
+  const char* start = text.bytes().data();
+  if (text.bytes().size() > UINT32_MAX) spans = nullptr;
+  if (spans) spans->clear();
   readPoints(text, reader, nullptr, [&](const PointFields& point) {
     builder.add(point.metric, point.day, point.subject, point.breakdown, point.event, point.value);
+    if (spans) {
+      spans->push_back({std::uint32_t(point.json.data() - start),
+                        std::uint32_t(point.json.data() + point.json.size() - start)});
+    }
   });
   return std::move(builder).finish();
+}
+
+void PointTable::Builder::add(const PointTable& from, const Row& row) {
+  if (&from != from_) {
+    from_ = &from;
+    numbers_.assign(from.textCount(), 0);
+  }
+  auto number = [&](std::uint32_t text) {
+    std::uint32_t& known = numbers_[text];
+    if (known == 0) known = 1 + table_.intern(from.texts_[text]);
+    return known - 1;
+  };
+  // The texts are numbered in the order `add` numbers a point's: day, subject, breakdown, event.
+  Row added = row;
+  if (row.day < 0) added.day = -1 - std::int32_t(number(std::uint32_t(-1 - row.day)));
+  added.subject = number(row.subject);
+  if (row.breakdown != 0) added.breakdown = 1 + number(row.breakdown - 1);
+  if (row.event != 0) {
+    const std::uint32_t event = number(row.event - 1);
+    if (event >= maxEvents) throw DecodeError("", "holds too many different texts");
+    added.event = 1 + event;
+  }
+  table_.rows_.push_back(added);
 }
 
 PointTable::PointTable(const std::vector<DataPoint>& points) {

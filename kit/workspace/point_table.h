@@ -21,6 +21,13 @@
 
 namespace quillmar {
 
+// Where a point's object lies in its data.json: its first byte and one past its last.
+struct PointSpan {
+  std::uint32_t begin = 0;
+  std::uint32_t end = 0;
+  bool operator==(const PointSpan&) const = default;
+};
+
 class PointTable {
  public:
   // One point. The texts are numbers into the table (see `text`).
@@ -38,8 +45,10 @@ class PointTable {
   class Builder;
 
   PointTable() = default;
-  // The points of a data.json document, in stored order.
-  static PointTable read(const JsonText& text, JsonReader& reader);
+  // The points of a data.json document, in stored order. With `spans`, also where each point
+  // lies in the text, unless the text is too long for spans (4 GB or more).
+  static PointTable read(const JsonText& text, JsonReader& reader,
+                         std::vector<PointSpan>* spans = nullptr);
   explicit PointTable(const std::vector<DataPoint>& points);
   // The table of `rows` and `texts` (the text numbered n at `texts[n]`), as `rows()` and `text`
   // give them. Throws DecodeError unless they make a table `read` could have made: every number
@@ -121,10 +130,16 @@ class PointTable::Builder {
            double value) {
     table_.add(metric, day, subject, breakdown, event, value);
   }
+  // Adds the point of `row`, a row of `from`, as `add` would add it from its fields.
+  void add(const PointTable& from, const Row& row);
   PointTable finish() &&;
 
  private:
   PointTable table_;
+  // This table's numbers of the texts of the last table rows were added from: 1 + the number,
+  // or 0 before the text is first used.
+  const PointTable* from_ = nullptr;
+  std::vector<std::uint32_t> numbers_;
 };
 
 }  // namespace quillmar

@@ -10,6 +10,7 @@
 #include "kit/workspace/file_error.h"
 #include "kit/workspace/folder_lock.h"
 #include "kit/workspace/json_writer.h"
+#include "kit/workspace/merged_file.h"
 #include "kit/workspace/private_folder.h"
 
 namespace quillmar {
@@ -101,15 +102,18 @@ PointTable WorkspaceStore::loadPointTable() const {
   // the index cannot be used is it read whole, and the index made is of the bytes read then.
   if (index_) {
     if (const std::optional<DataDigest> digest = DataDigest::ofFile(dataFile())) {
-      if (std::optional<PointTable> table = index_->read(*digest)) return std::move(*table);
+      if (std::optional<IndexedPoints> points = index_->read(*digest))
+        return std::move(points->table);
     }
   }
   const std::optional<JsonText> text = JsonText::readFile(dataFile());
   if (!text) return {};
+  std::vector<PointSpan> spans;
   PointTable table = withReader([&](JsonReader& reader) {
-    return decodeFile(dataFile(), [&] { return PointTable::read(*text, reader); });
+    return decodeFile(dataFile(),
+                      [&] { return PointTable::read(*text, reader, index_ ? &spans : nullptr); });
   });
-  if (index_) index_->write(table, DataDigest::of(text->bytes()));
+  if (index_) index_->write(table, spans, DataDigest::of(text->bytes()));
   return table;
 }
 
@@ -139,6 +143,99 @@ Workspace WorkspaceStore::update(const std::function<void(Workspace&)>& change) 
   return workspace;
 }
 
+namespace {
+
+// What a merge takes out of the stored points: every day before `cutoff`, and every point the
+// batch gives again (same subject, day and metric).
+class Replaced {
+ public:
+  Replaced(const std::vector<DataPoint>& points, std::string cutoff) : cutoff_(std::move(cutoff)) {
+    identities_.reserve(points.size());
+    for (const DataPoint& point : points) {
+      identities_.insert(PointIdentity::of(point));
+      if (earliest_.data() == nullptr || point.day < earliest_) earliest_ = point.day;
+    }
+  }
+
+  const std::string& cutoff() const { return cutoff_; }
+  // Only stored points of the batch's days can be replaced; the older ones need no lookup.
+  bool drops(const PointFields& point) const {
+    return point.day < cutoff_ || (point.day >= earliest_ &&
+                                   identities_.contains({point.subject, point.day, point.metric}));
+  }
+
+  // The same question for the rows of `table`, answered with the table's numbers.
+  class InTable {
+   public:
+    InTable(const Replaced& replaced, const PointTable& table)
+        : table_(table),
+          cutoff_(PointTable::dayNumber(replaced.cutoff_)),
+          cutoffText_(replaced.cutoff_) {
+      for (const PointIdentity& identity : replaced.identities_) {
+        // A subject or day the table does not hold is on none of its rows.
+        const std::optional<std::uint32_t> subject = table.find(identity.subject);
+        std::optional<std::int32_t> day = PointTable::dayNumber(identity.day);
+        if (!day) {
+          if (const auto text = table.find(identity.day)) day = -1 - std::int32_t(*text);
+        }
+        if (subject && day) keys_.insert(key(*subject, *day, std::uint32_t(identity.metric)));
+      }
+    }
+    bool drops(const PointTable::Row& row) const {
+      // A day key's number sorts as its text does.
+      const bool old = row.day >= 0 && cutoff_ ? row.day < *cutoff_ : table_.day(row) < cutoffText_;
+      return old || keys_.contains(key(row.subject, row.day, row.metric));
+    }
+
+   private:
+    static std::uint64_t key(std::uint32_t subject, std::int32_t day, std::uint32_t metric) {
+      // Texts number below 2^28 and metrics below 16.
+      return std::uint64_t(subject) << 36 | std::uint64_t(metric) << 32 | std::uint32_t(day);
+    }
+    const PointTable& table_;
+    std::optional<std::int32_t> cutoff_;
+    std::string_view cutoffText_;
+    std::unordered_set<std::uint64_t> keys_;
+  };
+
+ private:
+  std::string cutoff_;
+  std::unordered_set<PointIdentity, PointIdentity::Hash> identities_;
+  std::string_view earliest_;
+};
+
+// Whether the spans lie in `bytes` as a read of them finds the points: each round an object,
+// and together the whole array, with nothing but white space and one comma between two and
+// nothing but white space and the brackets round them all. The spans an index holds were made
+// from these very bytes; they are checked once more before the merge copies by them.
+bool spansFit(std::string_view bytes, const std::vector<PointSpan>& spans) {
+  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  // Only white space and `separator` (once) in [from, to).
+  auto gap = [&](std::size_t from, std::size_t to, char separator) {
+    bool seen = false;
+    for (std::size_t at = from; at < to; ++at) {
+      if (bytes[at] == separator && !seen) {
+        seen = true;
+      } else if (!isSpace(bytes[at])) {
+        return false;
+      }
+    }
+    return seen;
+  };
+  if (spans.empty()) return false;  // an empty list costs nothing to read
+  std::size_t after = 0;
+  for (const PointSpan& span : spans) {
+    if (span.end > bytes.size() || span.begin >= span.end || span.begin < after ||
+        bytes[span.begin] != '{' || bytes[span.end - 1] != '}' ||
+        !gap(after, span.begin, after == 0 ? '[' : ','))
+      return false;
+    after = span.end;
+  }
+  return gap(after, bytes.size(), ']');
+}
+
+}  // namespace
+
 void WorkspaceStore::merge(const std::vector<DataPoint>& points, int keepDays) {
   std::lock_guard guard(lock_);
   FolderLock folderLock(folder_);
@@ -147,69 +244,58 @@ void WorkspaceStore::merge(const std::vector<DataPoint>& points, int keepDays) {
   // costs a JSON read later, never a wrong index.
   if (index_) removeLeftoverTemporaries(index_->file());
 
-  std::unordered_set<PointIdentity, PointIdentity::Hash> replaced;
-  replaced.reserve(points.size());
-  // Only stored points of the batch's days can be replaced; the older ones need no lookup.
-  std::string_view earliest;
-  for (const DataPoint& point : points) {
-    replaced.insert(PointIdentity::of(point));
-    if (earliest.data() == nullptr || point.day < earliest) earliest = point.day;
-  }
-  const std::string cutoff = DayKey::cutoff(keepDays, clock_.now(), clock_.calendar());
-
-  // The new file is written in pieces from where they lie: the stored points that stay, each
-  // run of neighbours as one piece of the stored text, and the new points after them.
+  const Replaced replaced(points, DayKey::cutoff(keepDays, clock_.now(), clock_.calendar()));
   const std::optional<JsonText> stored = JsonText::readFile(dataFile());
-  std::vector<std::string_view> pieces{"["};
-  std::string_view run;
-  auto endRun = [&] {
-    if (run.empty()) return;
-    if (pieces.size() > 1) pieces.push_back(",");
-    pieces.push_back(run);
-    run = {};
-  };
+  MergedFile file;
   // The table of the points written, for the index, numbered as a read of the new file would.
   bool indexable = index_.has_value();
   PointTable::Builder table;
   if (indexable) table.reserveForJson(stored ? stored->bytes().size() : 0, points.size());
-  auto keep = [&](const PointFields& point) {
-    if (indexable)
-      table.add(point.metric, point.day, point.subject, point.breakdown, point.event, point.value);
-  };
-  visitPoints(stored, [&](const PointFields& point) {
-    if (point.day < cutoff ||
-        (point.day >= earliest && replaced.contains({point.subject, point.day, point.metric}))) {
-      endRun();
-      return;
+
+  // The stored points come from the index when it was made from the stored bytes, which saves
+  // reading them again; else from the JSON.
+  std::optional<IndexedPoints> indexed;
+  if (index_ && stored) indexed = index_->read(DataDigest::of(stored->bytes()));
+  if (indexed && spansFit(stored->bytes(), indexed->spans)) {
+    const Replaced::InTable drops(replaced, indexed->table);
+    const std::vector<PointTable::Row>& rows = indexed->table.rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (drops.drops(rows[i])) {
+        file.drop();
+        continue;
+      }
+      const PointSpan span = indexed->spans[i];
+      file.keep(stored->bytes().substr(span.begin, span.end - span.begin));
+      table.add(indexed->table, rows[i]);
     }
-    keep(point);
-    if (!run.empty() && run.end() + 1 == point.json.begin() && *run.end() == ',') {
-      run = {run.begin(), point.json.end()};
-    } else {
-      endRun();
-      run = point.json;
-    }
-  });
-  endRun();
-  std::string added;
-  JsonWriter writer(added);
+  } else {
+    visitPoints(stored, [&](const PointFields& point) {
+      if (replaced.drops(point)) {
+        file.drop();
+        return;
+      }
+      file.keep(point.json);
+      if (indexable)
+        table.add(point.metric, point.day, point.subject, point.breakdown, point.event,
+                  point.value);
+    });
+  }
   for (const DataPoint& point : points) {
-    if (point.day < cutoff) continue;
-    write(writer, point);
+    if (point.day < replaced.cutoff()) continue;
+    file.add(point);
     const PointFields fields = PointFields::of(point);
     // A text that is not UTF-8 is written as it stands, and the JSON reader then refuses the
     // file: an index of it would answer where the file cannot.
     indexable = indexable && isUtf8(fields.day) && isUtf8(fields.subject) &&
                 isUtf8(fields.breakdown) && isUtf8(fields.event);
-    keep(fields);
+    if (indexable)
+      table.add(fields.metric, fields.day, fields.subject, fields.breakdown, fields.event,
+                fields.value);
   }
-  if (!added.empty()) {
-    if (pieces.size() > 1) pieces.push_back(",");
-    pieces.push_back(added);
-  }
-  pieces.push_back("]");
-  writeFileAtomically(dataFile(), pieces);
-  if (indexable) index_->write(std::move(table).finish(), DataDigest::of(pieces));
+  file.finish();
+  writeFileAtomically(dataFile(), file.pieces());
+  if (indexable)
+    index_->write(std::move(table).finish(), file.spans(), DataDigest::of(file.pieces()));
 }
 
 Snapshot WorkspaceStore::snapshot(int days) const {

@@ -34,7 +34,8 @@ const std::vector<DataPoint> trickyPoints{
     point("2025-3-1", "shop", Metric::users, -0.0),
     point("2025-x", "shop", Metric::rating, 4.25, "average"),
     point("2025-03-12", "page:/", Metric::followers, 1e20, "", ""),
-    point("2025-03-12", "caf\xc3\xa9 \xe2\x9c\x93\t\x01", Metric::appRedownloads, 1.7976931348623157e308),
+    point("2025-03-12", "caf\xc3\xa9 \xe2\x9c\x93\t\x01", Metric::appRedownloads,
+          1.7976931348623157e308),
     point("9999-12-31", "x", Metric::sessions, -5e-324)};
 
 // Two tables are the same when their rows are the same bytes and their texts the same texts.
@@ -44,12 +45,21 @@ void expectSameTable(const PointTable& actual, const PointTable& expected) {
                         actual.size() * sizeof(PointTable::Row)),
             0);
   ASSERT_EQ(actual.textCount(), expected.textCount());
-  for (std::uint32_t i = 0; i < actual.textCount(); ++i) EXPECT_EQ(actual.text(i), expected.text(i));
+  for (std::uint32_t i = 0; i < actual.textCount(); ++i)
+    EXPECT_EQ(actual.text(i), expected.text(i));
 }
 
-PointTable readJson(const std::string& json) {
+PointTable readJson(const std::string& json, std::vector<PointSpan>* spans = nullptr) {
   JsonReader reader;
-  return PointTable::read(JsonText::copy(json), reader);
+  return PointTable::read(JsonText::copy(json), reader, spans);
+}
+
+// Spans for the rows of `table` that lie inside a data.json of `length` bytes.
+std::vector<PointSpan> someSpans(const PointTable& table, std::uint32_t length) {
+  std::vector<PointSpan> spans;
+  for (std::uint32_t i = 0; i < table.size(); ++i) spans.push_back({1 + 2 * i, 2 + 2 * i});
+  EXPECT_LE(spans.empty() ? 0 : spans.back().end, length);
+  return spans;
 }
 
 class PointIndexTest : public ::testing::Test {
@@ -61,7 +71,15 @@ class PointIndexTest : public ::testing::Test {
   WorkspaceStore plain{temp / "workspace", march14, std::nullopt};
 
   DataDigest dataDigest() const { return DataDigest::of(readText(store.dataFile())); }
-  std::optional<PointTable> indexed() const { return PointIndex(indexFile).read(dataDigest()); }
+  std::optional<PointTable> indexed() const {
+    std::optional<IndexedPoints> points = PointIndex(indexFile).read(dataDigest());
+    if (!points) return std::nullopt;
+    // The spans are those a read of data.json finds.
+    std::vector<PointSpan> spans;
+    readJson(readText(store.dataFile()), &spans);
+    EXPECT_EQ(points->spans, spans);
+    return std::move(points->table);
+  }
 };
 
 TEST_F(PointIndexTest, MergeWritesTheIndexAReadOfTheNewFileWouldMake) {
@@ -86,7 +104,8 @@ TEST_F(PointIndexTest, IsUsedOnlyForTheDataJsonItWasMadeFrom) {
   // An index of other points for the bytes there now is taken at its word, which shows that a
   // matching index is what the store reads.
   const PointTable other(std::vector<DataPoint>{point("2025-01-01", "other", Metric::users, 1)});
-  PointIndex(indexFile).write(other, dataDigest());
+  PointIndex(indexFile).write(other, someSpans(other, 10), dataDigest());
+  EXPECT_EQ(PointIndex(indexFile).read(dataDigest())->table.points(), other.points());
   EXPECT_EQ(store.loadPointTable().points(), other.points());
 
   // Another process writes data.json: the index no longer matches, and is made again.
@@ -120,13 +139,17 @@ TEST_F(PointIndexTest, EveryOtherIndexFallsBackToTheJsonAndIsMadeAgain) {
       {"cut inside the rows", [&] { writeText(indexFile, good.substr(0, 100)); }},
       {"cut by one byte", [&] { writeText(indexFile, good.substr(0, good.size() - 1)); }},
       {"one byte more", [&] { writeText(indexFile, good + "x"); }},
-      {"a row's value changed", [&] { writeText(indexFile, patched(80, char(good[80] ^ 1), false)); }},
+      {"a row's value changed",
+       [&] { writeText(indexFile, patched(80, char(good[80] ^ 1), false)); }},
       {"a text changed", [&] { writeText(indexFile, patched(good.size() - 1, 'Z', false)); }},
-      {"its checksum changed", [&] { writeText(indexFile, patched(20, char(good[20] ^ 1), false)); }},
-      {"another version", [&] { writeText(indexFile, patched(8, char(PointIndex::version + 1), true)); }},
+      {"its checksum changed",
+       [&] { writeText(indexFile, patched(20, char(good[20] ^ 1), false)); }},
+      {"another version",
+       [&] { writeText(indexFile, patched(8, char(PointIndex::version + 1), true)); }},
       {"another row layout", [&] { writeText(indexFile, patched(12, 32, true)); }},
       {"not an index", [&] { writeText(indexFile, std::string(200, 'Q')); }},
-      {"a folder", [&] {
+      {"a folder",
+       [&] {
          std::filesystem::remove(indexFile);
          std::filesystem::create_directories(indexFile / "inside");
        }},
@@ -143,6 +166,94 @@ TEST_F(PointIndexTest, EveryOtherIndexFallsBackToTheJsonAndIsMadeAgain) {
     }
     ASSERT_TRUE(indexed());
     EXPECT_EQ(readText(indexFile), good);
+  }
+}
+
+// A merge takes the stored points from the index when it matches data.json, without reading
+// the JSON: it must write byte for byte the file and the index a merge through the JSON
+// writes, whatever it keeps, replaces or drops and however the stored file is laid out.
+TEST_F(PointIndexTest, AMergeThroughTheIndexWritesWhatAMergeThroughTheJsonWrites) {
+  const std::string spaced =
+      R"( [ {"day":"2025-03-10", "subject":"blog","metric":"users","value":1} ,
+    {"subject":"blog","day":"2025-03-11","metric":"users","value":2},{"day":"2025-x",
+    "subject":"shop","metric":"rating","value":4.5,"breakdown":"average"},
+    {"day":"2024-01-01","subject":"old","metric":"users","value":3} ] )";
+  const std::vector<std::pair<std::vector<DataPoint>, int>> batches{
+      {trickyPoints, 400},
+      {{point("2025-03-10", "blog", Metric::pageViews, 7, "page:/new")}, 400},  // replaces two
+      {{point("2025-03-13", "new", Metric::users, 2), point("2025-x", "shop", Metric::rating, 1)},
+       400},
+      {{}, 30},  // drops the days before 2025-02-13, and "2025-x" stays (it sorts after them)
+      {{point("2025-03-12", "page:/", Metric::followers, 2, "")}, 3}};
+  for (const std::string& start : {std::string(), spaced}) {
+    SCOPED_TRACE(start.empty() ? "from no file" : "from a file written elsewhere");
+    TempFolder other;
+    WorkspaceStore viaJson(other / "workspace", march14, other / "points");
+    std::filesystem::remove(store.dataFile());
+    std::filesystem::remove(indexFile);
+    if (!start.empty()) {
+      writeText(store.dataFile(), start);
+      writeText(viaJson.dataFile(), start);
+      store.loadPointTable();
+    }
+    for (const auto& [batch, keepDays] : batches) {
+      ASSERT_TRUE(start.empty() || indexed());
+      std::filesystem::remove(other / "points");
+      store.merge(batch, keepDays);
+      viaJson.merge(batch, keepDays);
+      ASSERT_EQ(readText(store.dataFile()), readText(viaJson.dataFile()));
+      ASSERT_EQ(readText(indexFile), readText(other / "points"));
+      EXPECT_TRUE(indexed());
+    }
+  }
+
+  // The index is what the merge read: a value changed in it, and sealed, carries into the new
+  // index, where a read of the JSON would have given the file's value.
+  store.merge(trickyPoints, 400);
+  IndexedPoints points = PointIndex(indexFile).read(dataDigest()).value();
+  std::vector<PointTable::Row> rows = points.table.rows();
+  rows[0].value = 99;
+  std::vector<std::string_view> texts;
+  for (std::uint32_t i = 0; i < points.table.textCount(); ++i)
+    texts.push_back(points.table.text(i));
+  PointIndex(indexFile).write(PointTable::assemble(rows, texts), points.spans, dataDigest());
+  store.merge({point("2025-03-13", "new", Metric::users, 2)}, 400);
+  EXPECT_EQ(PointIndex(indexFile).read(dataDigest())->table.rows()[0].value, 99);
+}
+
+// An index whose spans do not lie round the points of data.json as a read finds them is not
+// merged by, however it was sealed: the merge reads the JSON.
+TEST_F(PointIndexTest, AMergeReadsTheJsonWhenTheIndexSpansDoNotFit) {
+  const std::string json = R"([{"day":"2025-03-10","subject":"a","metric":"users","value":1},)"
+                           R"({"day":"2025-03-10","subject":"b","metric":"users","value":2},)"
+                           R"({"day":"2025-03-10","subject":"c","metric":"users","value":3}])";
+  std::vector<PointSpan> found;
+  const PointTable table = readJson(json, &found);
+  // Rows of the first and last points only, the second left out between them.
+  const PointTable firstAndLast(
+      std::vector<DataPoint>{table.point(table.rows()[0]), table.point(table.rows()[2])});
+  const struct {
+    const char* name;
+    PointTable table;
+    std::vector<PointSpan> spans;
+  } cases[] = {
+      {"a span cut short", table, {found[0], {found[1].begin, found[1].end - 1}, found[2]}},
+      {"a span begun late", table, {found[0], {found[1].begin + 1, found[1].end}, found[2]}},
+      {"a point between two spans", firstAndLast, {found[0], found[2]}},
+      {"nothing after the last span",
+       table,
+       {found[0], found[1], {found[2].begin, found[2].end + 1}}},
+  };
+  const std::vector<DataPoint> batch{point("2025-03-11", "d", Metric::users, 4)};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeText(store.dataFile(), json);
+    PointIndex(indexFile).write(c.table, c.spans, dataDigest());
+    store.merge(batch, 400);
+    std::vector<DataPoint> expected = table.points();
+    expected.push_back(batch[0]);
+    EXPECT_EQ(plain.loadPoints(), expected);
+    EXPECT_EQ(indexed()->points(), expected);
   }
 }
 
@@ -172,13 +283,17 @@ TEST_F(PointIndexTest, AMergeOfATextThatIsNotUtf8LeavesNoIndexForIt) {
 // Images that are whole and sealed but hold a table no read of JSON makes are refused too.
 TEST(PointIndexImage, RefusesEveryTableAReadWouldNotMake) {
   const PointTable table(trickyPoints);
-  const DataDigest data{.length = 7, .low = 1, .high = 2};
-  const std::string good = PointIndex::encode(table, data);
-  expectSameTable(PointIndex::decode(good, data), table);
-  EXPECT_THROW(PointIndex::decode(good, {.length = 7, .low = 1, .high = 3}), DecodeError);
+  const DataDigest data{.length = 17, .low = 1, .high = 2};
+  const std::vector<PointSpan> spans = someSpans(table, 17);
+  const std::string good = PointIndex::encode(table, spans, data);
+  const IndexedPoints decoded = PointIndex::decode(good, data);
+  expectSameTable(decoded.table, table);
+  EXPECT_EQ(decoded.spans, spans);
+  EXPECT_THROW(PointIndex::decode(good, {.length = 17, .low = 1, .high = 3}), DecodeError);
 
   const std::size_t rows = 80;
-  const std::size_t ends = rows + table.size() * sizeof(PointTable::Row);
+  const std::size_t spanBytes = rows + table.size() * sizeof(PointTable::Row);
+  const std::size_t ends = spanBytes + table.size() * sizeof(PointSpan);
   const std::size_t texts = ends + table.textCount() * 4;
   auto row = [&](std::size_t index, std::size_t field) { return rows + index * 24 + field; };
   const struct {
@@ -193,6 +308,9 @@ TEST(PointIndexImage, RefusesEveryTableAReadWouldNotMake) {
       {"a day text past the texts", row(0, 8), {0x00, 0x00, 0x00, 0x80}},
       {"a value that is not a number", row(0, 0), {0, 0, 0, 0, 0, 0, 0xf8, 0x7f}},
       {"a text that is not UTF-8", texts, {0xff}},
+      {"a span past the data", spanBytes + 60, {18, 0, 0, 0}},
+      {"a span ending where it begins", spanBytes + 4, {1, 0, 0, 0}},
+      {"a span before the one before it", spanBytes + 8, {1, 0, 0, 0}},
       {"a text end past the text bytes", ends, {0xff, 0xff, 0, 0}},
       {"text ends going back", ends + 4, {0, 0, 0, 0}},
   };
@@ -209,13 +327,15 @@ TEST(PointIndexImage, RefusesATextHeldTwiceOrADayKeyHeldAsText) {
   // The texts are "2025-3-10x" (a day that is no day key), "ab" and "cd", one after the other.
   const PointTable table(std::vector<DataPoint>{point("2025-3-10x", "ab", Metric::users, 1),
                                                 point("2025-01-01", "cd", Metric::users, 2)});
-  const DataDigest data{};
-  const std::string good = PointIndex::encode(table, data);
-  const std::size_t texts = 80 + 2 * 24 + 3 * 4;
+  const DataDigest data{.length = 4};
+  const std::string good = PointIndex::encode(table, someSpans(table, 4), data);
+  const std::size_t texts = 80 + 2 * 24 + 2 * 8 + 3 * 4;
   ASSERT_EQ(good.substr(texts), "2025-3-10xabcd");
   EXPECT_NO_THROW(PointIndex::decode(good, data));
   // A character cut in two between "ab" and "cd" leaves the text bytes whole but not the texts.
-  for (const char* changed : {"2025-03-10abcd", "2025-3-10xabab", "2025-3-10xa\xc3\xa9" "d"}) {
+  for (const char* changed : {"2025-03-10abcd", "2025-3-10xabab",
+                              "2025-3-10xa\xc3\xa9"
+                              "d"}) {
     SCOPED_TRACE(changed);
     std::string image = good;
     image.replace(texts, 14, changed);
@@ -231,8 +351,9 @@ TEST(PointIndexFile, LivesInTheCacheFolderOncePerWorkspaceFolder) {
   ASSERT_TRUE(inXdg);
   EXPECT_EQ(inXdg->parent_path(), "/c/quillmar");
   EXPECT_TRUE(inXdg->filename().string().starts_with("points-"));
-  EXPECT_EQ(PointIndex::defaultFile(folder, Env{{"XDG_CACHE_HOME", "c"}, {"HOME", "/h"}})->parent_path(),
-            "/h/.cache/quillmar");
+  EXPECT_EQ(
+      PointIndex::defaultFile(folder, Env{{"XDG_CACHE_HOME", "c"}, {"HOME", "/h"}})->parent_path(),
+      "/h/.cache/quillmar");
   EXPECT_EQ(PointIndex::defaultFile(folder, Env{{"HOME", "/h"}})->filename(), inXdg->filename());
   EXPECT_EQ(PointIndex::defaultFile(folder.string() + "/", Env{{"HOME", "/h"}})->filename(),
             inXdg->filename());

@@ -1,8 +1,8 @@
 #include "kit/workspace/workspace_store.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,8 +18,8 @@
 #include "kit/workspace/point_index.h"
 #include "kit/workspace/record_json.h"
 #include "support/child_process.h"
-#include "support/failure_text.h"
 #include "support/data_points.h"
+#include "support/failure_text.h"
 #include "support/temp_folder.h"
 
 namespace quillmar {
@@ -156,8 +156,8 @@ TEST_F(WorkspaceStoreTest, MergeWritesTheStoresFormWhateverItCopiesOrEncodes) {
                                      point("2025-03-10", "s", Metric::users, 8),
                                      point("2025-03-12", "t", Metric::rating, 9, "count")};
   store.merge(batch, 400);
-  EXPECT_EQ(readText(dataFile()), encodeJSON(std::vector{first[1], first[3], first[4], batch[0],
-                                                         batch[1], batch[2]}));
+  EXPECT_EQ(readText(dataFile()),
+            encodeJSON(std::vector{first[1], first[3], first[4], batch[0], batch[1], batch[2]}));
 }
 
 TEST_F(WorkspaceStoreTest, MergeKeepsPointsOfAFileWrittenElsewhere) {
@@ -286,8 +286,12 @@ TEST(WorkspaceStoreFolder, ARelativeFolderIsRefused) {
 
 // Whether the point index, when it takes `bytes` for its data.json, holds what they hold.
 bool indexAgreesWith(const std::filesystem::path& indexFile, const std::string& bytes) {
-  const std::optional<PointTable> indexed = PointIndex(indexFile).read(DataDigest::of(bytes));
-  return !indexed || indexed->points() == decodePoints(JsonText::copy(bytes));
+  const std::optional<IndexedPoints> indexed = PointIndex(indexFile).read(DataDigest::of(bytes));
+  if (!indexed) return true;
+  JsonReader reader;
+  std::vector<PointSpan> spans;
+  const PointTable table = PointTable::read(JsonText::copy(bytes), reader, &spans);
+  return indexed->table == table && indexed->spans == spans;
 }
 
 // Both processes merge and read, so both write the point index, at any moment; whatever index
