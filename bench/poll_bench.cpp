@@ -1,5 +1,6 @@
 // What the window application's 3-second poll costs the main thread on a large workspace
-// (10 sites and 2 apps over 400 days: a data.json of about 10 MB):
+// (10 sites and 2 apps over 400 days: a data.json of about 10 MB; --sites=N as the first
+// argument takes N sites):
 //
 // - PollUnchanged: one poll of a folder whose files were not replaced since the last read
 //   (two stat calls). Target: under 1 ms.
@@ -27,10 +28,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include <benchmark/benchmark.h>
 
@@ -148,6 +151,13 @@ StartCost costOfStart(std::shared_ptr<WorkspaceStore> store, double setup) {
 int main(int argc, char** argv) {
   QElapsedTimer sinceStart;
   sinceStart.start();
+  // --sites=N: a workspace of N sites instead of 10 (16 make a data.json of about 16 MB).
+  int sites = 10;
+  if (argc > 1 && std::string_view(argv[1]).starts_with("--sites=")) {
+    sites = std::max(1, std::atoi(argv[1] + 8));
+    std::rotate(argv + 1, argv + 2, argv + argc);
+    --argc;
+  }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   Tide::registerFonts();
@@ -158,7 +168,7 @@ int main(int argc, char** argv) {
   try {
     const testing::TempFolder folder, side;
     auto store = std::make_shared<WorkspaceStore>(folder.path(), bench::benchmarkClock());
-    bench::writeSampleWorkspace(*store, {.sites = 10, .apps = 2, .days = 400});
+    bench::writeSampleWorkspace(*store, {.sites = sites, .apps = 2, .days = 400});
     DataVersions versions(store->dataFile(), folder / "data.json.spare");
     AppModel model(store, [](int) { return RefreshReport{}; });
     reloadNow(model);

@@ -1,36 +1,59 @@
 #include "kit/workspace/daily_totals.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <unordered_map>
 
 namespace quillmar {
 
-// Adds the points up, in the order given, into a sum per day.
+// Adds a table's rows up: each group of rows (a metric and subject, a metric, or a metric,
+// label and subject) collects its rows' days and values in row order, and each day's values
+// are then summed in that order, as adding them one by one would.
 class DailyTotals::Builder {
  public:
-  void add(Metric metric, std::string_view subject, std::string day, double value) {
-    bySubject_[{metric, subject}][day] += value;
-    all_[metric][std::move(day)] += value;
-  }
-  // A point with a breakdown: summed apart, by its label.
-  void addLabelled(Metric metric, std::string_view label, std::string_view subject,
-                   std::string day, double value) {
-    byLabel_[{metric, label, subject}][std::move(day)] += value;
-  }
+  explicit Builder(const PointTable& table) : table_(table) {}
 
-  DailyTotals::Days sorted(const std::unordered_map<std::string, double>& sums) const {
-    Days days(sums.begin(), sums.end());
-    std::sort(days.begin(), days.end());
-    return days;
+  void add(const PointTable::Row& row) {
+    const Entry entry{row.day, row.value};
+    if (row.breakdown == 0) {
+      bySubject_[std::uint64_t(row.metric) << 32 | row.subject].push_back(entry);
+      all_[row.metric].push_back(entry);
+    } else {
+      // Texts number below 2^28, metrics below 16.
+      byLabel_[std::uint64_t(row.metric) << 56 | std::uint64_t(row.breakdown - 1) << 28 |
+               row.subject]
+          .push_back(entry);
+    }
   }
 
  private:
   friend class DailyTotals;
-  std::map<std::pair<Metric, std::string_view>, std::unordered_map<std::string, double>> bySubject_;
-  std::map<Metric, std::unordered_map<std::string, double>> all_;
-  std::map<std::tuple<Metric, std::string_view, std::string_view>,
-           std::unordered_map<std::string, double>>
-      byLabel_;
+  // A row's day, as the table holds it, and its value.
+  using Entry = std::pair<std::int32_t, double>;
+
+  DailyTotals::Days sorted(std::vector<Entry>& entries) const {
+    const auto before = [this](const Entry& a, const Entry& b) {
+      return table_.dayBefore(a.first, b.first);
+    };
+    // Rows mostly come in day order already.
+    if (!std::is_sorted(entries.begin(), entries.end(), before))
+      std::stable_sort(entries.begin(), entries.end(), before);
+    DailyTotals::Days days;
+    std::int32_t last = 0;
+    for (const auto& [day, value] : entries) {
+      // A day is held one way only, so equal days are equal numbers.
+      if (days.empty() || day != last) days.emplace_back(table_.day(day), 0.0);
+      days.back().second += value;
+      last = day;
+    }
+    return days;
+  }
+
+  const PointTable& table_;
+  std::unordered_map<std::uint64_t, std::vector<Entry>> bySubject_;
+  std::array<std::vector<Entry>, 16> all_;  // by metric
+  std::unordered_map<std::uint64_t, std::vector<Entry>> byLabel_;
 };
 
 namespace {
@@ -38,10 +61,12 @@ namespace {
 // Adds the sums of `sums` (ascending days) to `values`, position by position of `days`
 // (ascending day keys). One walk over both lists.
 template <typename Days>
-void addOnDays(const Days& sums, const std::vector<std::string>& days, std::vector<double>& values) {
+void addOnDays(const Days& sums, const std::vector<std::string>& days,
+               std::vector<double>& values) {
   if (days.empty()) return;
-  auto sum = std::lower_bound(sums.begin(), sums.end(), days.front(),
-                              [](const auto& entry, std::string_view key) { return entry.first < key; });
+  auto sum =
+      std::lower_bound(sums.begin(), sums.end(), days.front(),
+                       [](const auto& entry, std::string_view key) { return entry.first < key; });
   for (std::size_t i = 0; i < days.size() && sum != sums.end(); ++i) {
     while (sum != sums.end() && sum->first < days[i]) ++sum;
     if (sum != sums.end() && sum->first == days[i]) values[i] += sum->second;
@@ -51,42 +76,29 @@ void addOnDays(const Days& sums, const std::vector<std::string>& days, std::vect
 }  // namespace
 
 DailyTotals::DailyTotals(Builder&& builder) {
-  for (const auto& [key, sums] : builder.bySubject_) {
-    bySubject_.emplace(std::pair(key.first, std::string(key.second)), builder.sorted(sums));
+  const PointTable& table = builder.table_;
+  for (auto& [key, entries] : builder.bySubject_) {
+    bySubject_.emplace(std::pair(Metric(key >> 32), std::string(table.text(std::uint32_t(key)))),
+                       builder.sorted(entries));
   }
-  for (const auto& [metric, sums] : builder.all_) all_.emplace(metric, builder.sorted(sums));
-  for (const auto& [key, sums] : builder.byLabel_) {
-    const auto& [metric, label, subject] = key;
-    byLabel_.emplace(std::tuple(metric, std::string(label), std::string(subject)),
-                     builder.sorted(sums));
+  for (std::size_t metric = 0; metric < builder.all_.size(); ++metric) {
+    if (!builder.all_[metric].empty())
+      all_.emplace(Metric(metric), builder.sorted(builder.all_[metric]));
+  }
+  constexpr std::uint64_t number = (std::uint64_t(1) << 28) - 1;
+  for (auto& [key, entries] : builder.byLabel_) {
+    byLabel_.emplace(std::tuple(Metric(key >> 56), std::string(table.text((key >> 28) & number)),
+                                std::string(table.text(key & number))),
+                     builder.sorted(entries));
   }
 }
 
-DailyTotals::DailyTotals(const std::vector<DataPoint>& points)
-    : DailyTotals([&] {
-        Builder builder;
-        for (const DataPoint& point : points) {
-          if (point.breakdown) {
-            builder.addLabelled(point.metric, *point.breakdown, point.subject, point.day,
-                                point.value);
-          } else {
-            builder.add(point.metric, point.subject, point.day, point.value);
-          }
-        }
-        return builder;
-      }()) {}
+DailyTotals::DailyTotals(const std::vector<DataPoint>& points) : DailyTotals(PointTable(points)) {}
 
 DailyTotals::DailyTotals(const PointTable& points)
     : DailyTotals([&] {
-        Builder builder;
-        for (const PointTable::Row& row : points.rows()) {
-          if (row.breakdown == 0) {
-            builder.add(PointTable::metric(row), points.subject(row), points.day(row), row.value);
-          } else {
-            builder.addLabelled(PointTable::metric(row), *points.breakdown(row),
-                                points.subject(row), points.day(row), row.value);
-          }
-        }
+        Builder builder(points);
+        for (const PointTable::Row& row : points.rows()) builder.add(row);
         return builder;
       }()) {}
 
@@ -171,8 +183,7 @@ std::vector<double> DailyTotals::labelled(Metric metric, const std::set<std::str
 
 std::optional<double> DailyTotals::labelledOn(Metric metric, std::string_view subject,
                                               std::string_view label, std::string_view day) const {
-  const auto found =
-      byLabel_.find(std::tuple(metric, std::string(label), std::string(subject)));
+  const auto found = byLabel_.find(std::tuple(metric, std::string(label), std::string(subject)));
   if (found == byLabel_.end()) return std::nullopt;
   const Days& days = found->second;
   const auto entry =

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #define XXH_INLINE_ALL
@@ -235,12 +234,15 @@ std::optional<std::string_view> PointTable::event(const Row& row) const {
   return texts_[row.event - 1];
 }
 
-std::string PointTable::day(const Row& row) const {
-  if (row.day < 0) return texts_[std::size_t(-1 - row.day)];
-  char text[16];
-  const int n = row.day;
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", n / 10000, n / 100 % 100, n % 100);
-  return std::string(text, 10);
+std::string PointTable::day(std::int32_t day) const {
+  if (day < 0) return texts_[std::size_t(-1 - day)];
+  // Eight digits at most (see `dayNumber`), written as YYYY-MM-DD.
+  std::string text = "0000-00-00";
+  for (const std::size_t at : {9, 8, 6, 5, 3, 2, 1, 0}) {
+    text[at] = char('0' + day % 10);
+    day /= 10;
+  }
+  return text;
 }
 
 DataPoint PointTable::point(const Row& row) const {

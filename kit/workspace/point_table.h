@@ -69,10 +69,13 @@ class PointTable {
   std::string_view subject(const Row& row) const { return texts_[row.subject]; }
   std::optional<std::string_view> breakdown(const Row& row) const;
   std::optional<std::string_view> event(const Row& row) const;
-  std::string day(const Row& row) const;
+  std::string day(const Row& row) const { return day(row.day); }
+  // The text of a day as a row holds it.
+  std::string day(std::int32_t day) const;
   // Whether the day of `a` sorts before the day of `b` as their texts do.
-  bool dayBefore(const Row& a, const Row& b) const {
-    if (a.day >= 0 && b.day >= 0) return a.day < b.day;
+  bool dayBefore(const Row& a, const Row& b) const { return dayBefore(a.day, b.day); }
+  bool dayBefore(std::int32_t a, std::int32_t b) const {
+    if (a >= 0 && b >= 0) return a < b;
     return day(a) < day(b);
   }
   DataPoint point(const Row& row) const;

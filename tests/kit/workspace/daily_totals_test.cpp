@@ -13,7 +13,8 @@ namespace quillmar {
 namespace {
 
 // The days from one date of `year` to another, both included.
-Period span(int year, unsigned firstMonth, unsigned firstDay, unsigned lastMonth, unsigned lastDay) {
+Period span(int year, unsigned firstMonth, unsigned firstDay, unsigned lastMonth,
+            unsigned lastDay) {
   using namespace std::chrono;
   return {sys_days{std::chrono::year{year} / month{firstMonth} / day{firstDay}},
           sys_days{std::chrono::year{year} / month{lastMonth} / day{lastDay}}};
@@ -77,7 +78,8 @@ TEST(DailyTotalsTest, AgreesWithSeriesOnAnyPoints) {
                     period)) {
           expected += value;
         }
-        EXPECT_EQ(totals.sum(Metric::users, subject, span(2025, 2, unsigned(first) + 1, 2, unsigned(last) + 1)),
+        EXPECT_EQ(totals.sum(Metric::users, subject,
+                             span(2025, 2, unsigned(first) + 1, 2, unsigned(last) + 1)),
                   expected);
       }
     }
@@ -85,10 +87,11 @@ TEST(DailyTotalsTest, AgreesWithSeriesOnAnyPoints) {
   // Whole counts: the daily values agree exactly, for no subject, one, or several.
   for (DataPoint& point : points) point.value = std::round(point.value);
   const DailyTotals counts(points);
-  for (const std::set<std::string>& set :
-       {std::set<std::string>{}, std::set<std::string>{"b"}, std::set<std::string>{"a", "c", "z"}}) {
+  for (const std::set<std::string>& set : {std::set<std::string>{}, std::set<std::string>{"b"},
+                                           std::set<std::string>{"a", "c", "z"}}) {
     for (const std::vector<std::string>& period :
-         {days, std::vector<std::string>{}, std::vector<std::string>{"2025-01-31", days[3], days[4]},
+         {days, std::vector<std::string>{},
+          std::vector<std::string>{"2025-01-31", days[3], days[4]},
           std::vector<std::string>{days[27], "2025-03-01"}}) {
       EXPECT_EQ(counts.daily(Metric::users, set, period),
                 series(points, Metric::users, set, period));
@@ -96,27 +99,68 @@ TEST(DailyTotalsTest, AgreesWithSeriesOnAnyPoints) {
   }
 }
 
+// A day's sum adds its points in the order they are stored, as a running total from zero does
+// (which floating point can tell from any other order), whatever the order of the days.
+TEST(DailyTotalsTest, AddsEachDayInStoredOrder) {
+  const std::vector<DataPoint> points{
+      {.day = "2025-03-02", .subject = "a", .value = 1e16},
+      {.day = "2025-03-01", .subject = "a", .value = -0.0},
+      {.day = "2025-3-1", .subject = "a", .value = 1},  // no day key: sorts after "2025-03-02"
+      {.day = "2025-03-02", .subject = "b", .value = 1},
+      {.day = "2025-03-02", .subject = "a", .value = 1},
+      {.day = "2025-03-02", .subject = "a", .value = -1e16},
+      {.day = "2025-02-28", .subject = "b", .value = 2},
+  };
+  const DailyTotals totals(points);
+  const std::vector<std::string> days{"2025-02-28", "2025-03-01", "2025-03-02", "2025-3-1"};
+  // 1e16 + 1 rounds back to 1e16 each time: in stored order the ones are lost.
+  EXPECT_EQ(totals.daily(Metric::users, {}, days), (std::vector<double>{2, 0, 0, 1}));
+  EXPECT_EQ(totals.daily(Metric::users, {"a"}, days), (std::vector<double>{0, 0, 0, 1}));
+  EXPECT_EQ(totals.daily(Metric::users, {"b"}, days), (std::vector<double>{2, 0, 1, 0}));
+  // A running total from zero turns a negative zero into zero.
+  EXPECT_FALSE(std::signbit(totals.daily(Metric::users, {"a"}, {"2025-03-01"})[0]));
+  EXPECT_EQ(totals.subjects(Metric::users), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(DailyTotalsTest, KeepsTheLabelledPointsApart) {
   const std::vector<DataPoint> points{
-      {.day = "2025-03-01", .subject = "app1", .metric = Metric::appDownloads,
-       .breakdown = "platform:iPhone", .value = 5},
-      {.day = "2025-03-01", .subject = "app2", .metric = Metric::appDownloads,
-       .breakdown = "platform:iPhone", .value = 7},
-      {.day = "2025-03-01", .subject = "app2", .metric = Metric::appDownloads,
-       .breakdown = "platform:iPad", .value = 2},
-      {.day = "2025-03-02", .subject = "app1", .metric = Metric::appDownloads,
-       .breakdown = "platform:iPhoneX", .value = 1},
-      {.day = "2025-03-02", .subject = "app1", .metric = Metric::appDownloads,
-       .breakdown = "other", .value = 100},
+      {.day = "2025-03-01",
+       .subject = "app1",
+       .metric = Metric::appDownloads,
+       .breakdown = "platform:iPhone",
+       .value = 5},
+      {.day = "2025-03-01",
+       .subject = "app2",
+       .metric = Metric::appDownloads,
+       .breakdown = "platform:iPhone",
+       .value = 7},
+      {.day = "2025-03-01",
+       .subject = "app2",
+       .metric = Metric::appDownloads,
+       .breakdown = "platform:iPad",
+       .value = 2},
+      {.day = "2025-03-02",
+       .subject = "app1",
+       .metric = Metric::appDownloads,
+       .breakdown = "platform:iPhoneX",
+       .value = 1},
+      {.day = "2025-03-02",
+       .subject = "app1",
+       .metric = Metric::appDownloads,
+       .breakdown = "other",
+       .value = 100},
       {.day = "2025-03-02", .subject = "app1", .metric = Metric::appDownloads, .value = 1000},
-      {.day = "2025-03-02", .subject = "app1", .metric = Metric::rating, .breakdown = "average",
+      {.day = "2025-03-02",
+       .subject = "app1",
+       .metric = Metric::rating,
+       .breakdown = "average",
        .value = 4.5},
   };
   const DailyTotals totals(points);
   const std::vector<std::string> days{"2025-03-01", "2025-03-02", "2025-03-03"};
-  EXPECT_EQ(totals.labels(Metric::appDownloads),
-            (std::vector<std::string>{"other", "platform:iPad", "platform:iPhone",
-                                      "platform:iPhoneX"}));
+  EXPECT_EQ(
+      totals.labels(Metric::appDownloads),
+      (std::vector<std::string>{"other", "platform:iPad", "platform:iPhone", "platform:iPhoneX"}));
   EXPECT_EQ(totals.labels(Metric::sessions), std::vector<std::string>{});
   EXPECT_EQ(totals.subjects(Metric::appDownloads, "platform:iPhone"),
             (std::vector<std::string>{"app1", "app2"}));
