@@ -255,7 +255,7 @@ void PointIndex::reseal(std::string& image) {
   std::memcpy(image.data() + offsetof(Header, checksum), words, sizeof words);
 }
 
-IndexedPoints PointIndex::decode(std::string_view image, const DataDigest& data) {
+IndexedPoints PointIndex::decode(std::string_view image, const DataDigest& data, bool spans) {
   Header header;
   if (image.size() < sizeof header) fail("is shorter than its header");
   std::memcpy(&header, image.data(), sizeof header);
@@ -283,16 +283,18 @@ IndexedPoints PointIndex::decode(std::string_view image, const DataDigest& data)
   if (header.rows != 0) std::memcpy(rows.data(), at, header.rows * sizeof(PointTable::Row));
   at += header.rows * sizeof(PointTable::Row);
   IndexedPoints points;
-  points.spans.resize(header.rows);
-  if (header.rows != 0) std::memcpy(points.spans.data(), at, header.rows * sizeof(PointSpan));
-  at += header.rows * sizeof(PointSpan);
+  if (spans) points.spans.reserve(header.rows);
   // Each point's object lies inside the data, after the one before.
   std::uint64_t after = 0;
-  for (const PointSpan& span : points.spans) {
+  for (std::uint64_t i = 0; i < header.rows; ++i) {
+    PointSpan span;
+    std::memcpy(&span, at + i * sizeof span, sizeof span);
     if (span.begin < after || span.end <= span.begin || span.end > data.length)
       fail("holds a point outside its data.json");
     after = span.end;
+    if (spans) points.spans.push_back(span);
   }
+  at += header.rows * sizeof(PointSpan);
 
   const char* textBytes = at + header.texts * sizeof(std::uint32_t);
   std::vector<std::string_view> texts;
@@ -314,14 +316,14 @@ IndexedPoints PointIndex::decode(std::string_view image, const DataDigest& data)
   return points;
 }
 
-std::optional<IndexedPoints> PointIndex::read(const DataDigest& data) const {
+std::optional<IndexedPoints> PointIndex::read(const DataDigest& data, bool spans) const {
   try {
     const ReadableFile file(file_);
     // A file of another length cannot be the image of this data.json; an empty one is none.
     if (!file || file.size() < sizeof(Header)) return std::nullopt;
     const Mapping image(file);
     if (image.bytes().empty()) return std::nullopt;
-    return decode(image.bytes(), data);
+    return decode(image.bytes(), data, spans);
   } catch (const DecodeError&) {
     return std::nullopt;
   } catch (const std::bad_alloc&) {

@@ -71,8 +71,9 @@ class PointIndex {
   const std::filesystem::path& file() const { return file_; }
 
   // The points the image holds when it was made from the data.json of `data`; nothing when
-  // there is no such image or it cannot be read.
-  std::optional<IndexedPoints> read(const DataDigest& data) const;
+  // there is no such image or it cannot be read. Without `spans`, the spans are checked but
+  // left out.
+  std::optional<IndexedPoints> read(const DataDigest& data, bool spans = true) const;
   // Replaces the image with one of `table` and its rows' `spans`, made from the data.json of
   // `data`. Creates the cache folder (0700) when needed; a failure leaves the old image or
   // none. A data.json of 4 GB or more, whose spans 32 bits cannot hold, gets no image.
@@ -84,7 +85,7 @@ class PointIndex {
   // lie inside the data and after the one before).
   static std::string encode(const PointTable& table, std::span<const PointSpan> spans,
                             const DataDigest& data);
-  static IndexedPoints decode(std::string_view image, const DataDigest& data);
+  static IndexedPoints decode(std::string_view image, const DataDigest& data, bool spans = true);
   // Sets the checksum of an image for the bytes after it, for tests and fuzzers that change an
   // image by hand. Leaves an image shorter than its header as it is.
   static void reseal(std::string& image);

@@ -102,7 +102,7 @@ PointTable WorkspaceStore::loadPointTable() const {
   // the index cannot be used is it read whole, and the index made is of the bytes read then.
   if (index_) {
     if (const std::optional<DataDigest> digest = DataDigest::ofFile(dataFile())) {
-      if (std::optional<IndexedPoints> points = index_->read(*digest))
+      if (std::optional<IndexedPoints> points = index_->read(*digest, false))
         return std::move(points->table);
     }
   }
