@@ -21,6 +21,8 @@ class MergedFile {
   MergedFile(const MergedFile&) = delete;
   MergedFile& operator=(const MergedFile&) = delete;
 
+  // Room for the spans of `points` points.
+  void reserve(std::size_t points) { spans_.reserve(points); }
   // The stored points in their order: `json`, a point's object in the stored text, which must
   // outlive this, is kept; a point left out is dropped.
   void keep(std::string_view json);

@@ -1,6 +1,7 @@
 #include "kit/workspace/workspace_store.h"
 
 #include <cstdlib>
+#include <limits>
 #include <unordered_set>
 
 #include <simdjson.h>
@@ -178,13 +179,20 @@ class Replaced {
         if (!day) {
           if (const auto text = table.find(identity.day)) day = -1 - std::int32_t(*text);
         }
-        if (subject && day) keys_.insert(key(*subject, *day, std::uint32_t(identity.metric)));
+        if (subject && day) {
+          keys_.insert(key(*subject, *day, std::uint32_t(identity.metric)));
+          // Days held as texts are numbered below zero, and sort apart: with one of them,
+          // every row is looked up.
+          earliest_ =
+              std::min(earliest_, *day < 0 ? std::numeric_limits<std::int32_t>::min() : *day);
+        }
       }
     }
     bool drops(const PointTable::Row& row) const {
       // A day key's number sorts as its text does.
       const bool old = row.day >= 0 && cutoff_ ? row.day < *cutoff_ : table_.day(row) < cutoffText_;
-      return old || keys_.contains(key(row.subject, row.day, row.metric));
+      // Only rows of the batch's days can be replaced; the older ones need no lookup.
+      return old || (row.day >= earliest_ && keys_.contains(key(row.subject, row.day, row.metric)));
     }
 
    private:
@@ -196,6 +204,7 @@ class Replaced {
     std::optional<std::int32_t> cutoff_;
     std::string_view cutoffText_;
     std::unordered_set<std::uint64_t> keys_;
+    std::int32_t earliest_ = std::numeric_limits<std::int32_t>::max();
   };
 
  private:
@@ -259,6 +268,7 @@ void WorkspaceStore::merge(const std::vector<DataPoint>& points, int keepDays) {
   if (indexed && spansFit(stored->bytes(), indexed->spans)) {
     const Replaced::InTable drops(replaced, indexed->table);
     const std::vector<PointTable::Row>& rows = indexed->table.rows();
+    file.reserve(rows.size() + points.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (drops.drops(rows[i])) {
         file.drop();
