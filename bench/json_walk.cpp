@@ -31,8 +31,16 @@ double QUILLMAR_WALK_NAME(std::string_view bytes, std::size_t capacity) {
   check(parser.iterate(bytes.data(), bytes.size(), capacity).get(document));
   double sum = 0;
   std::size_t length = 0;
-  for (auto element : document.get_array()) {
-    for (auto field : element.get_object()) {
+  // Every failure is an error code, not a simdjson exception, whose out-of-line code the two
+  // builds would share.
+  od::array array;
+  check(document.get_array().get(array));
+  for (auto item : array) {
+    od::object object;
+    check(item.get_object().get(object));
+    for (auto entry : object) {
+      od::field field;
+      check(std::move(entry).get(field));
       std::string_view key;
       check(field.unescaped_key().get(key));
       od::value value = field.value();
