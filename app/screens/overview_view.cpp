@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
+#include "app/model/app_model.h"
+#include "app/model/change_findings.h"
 #include "app/screens/findings_list.h"
 #include "app/screens/site_label.h"
 #include "app/screens/table_row_button.h"
-#include "app/model/change_findings.h"
-#include "app/model/app_model.h"
 #include "kit/workspace/file_stamp.h"
 #include "kit/workspace/percent_change.h"
 #include "ui/charts/sparkline.h"
@@ -92,10 +92,11 @@ OverviewView::OverviewView(AppModel& model, QWidget* parent)
   connect(changes_, &FindingsList::opened, this, &OverviewView::opened);
   connect(&findings_, &ChangeFindings::changed, this, &OverviewView::showChanges);
   connect(&model_, &AppModel::rangeChanged, this, &OverviewView::showChanges);
+  connect(&model_, &AppModel::pointsChanged, this, &OverviewView::showChanges);
 
   chart_->setFixedHeight(chartHeight);
-  layout->addWidget(new Card(QStringLiteral("Daily visitors by site"), QStringLiteral("Stacked"),
-                             chart_, this));
+  layout->addWidget(
+      new Card(QStringLiteral("Daily visitors by site"), QStringLiteral("Stacked"), chart_, this));
   QWidget* table = makeTable();
   table_ = new Card(QStringLiteral("Every site"), QString(), table, this);
   CsvExport::install(*table, {}, [this] { return sitesCsvTable(); });
@@ -154,9 +155,9 @@ CsvTable OverviewView::tilesCsvTable() const {
   CsvTable table{.header = {"metric", "value", "previous period", "change %"}};
   for (const PeriodTile& tile : figures_.tiles) {
     const std::optional<std::int64_t> change = percentChange(tile.value, tile.previous);
-    table.rows.push_back({tile.label.toStdString(), tile.value, tile.previous,
-                          change ? CsvCell(double(*change))
-                                 : CsvCell(changeLabel(tile.value, tile.previous).text)});
+    table.rows.push_back(
+        {tile.label.toStdString(), tile.value, tile.previous,
+         change ? CsvCell(double(*change)) : CsvCell(changeLabel(tile.value, tile.previous).text)});
   }
   return table;
 }
@@ -167,9 +168,9 @@ CsvTable OverviewView::sitesCsvTable() const {
   for (std::size_t index : figures_.ranking) {
     const OverviewSiteRow& site = figures_.sites[index];
     const std::optional<std::int64_t> change = percentChange(site.total, site.previous);
-    std::vector<CsvCell> row{site.site.name, site.total, site.previous,
-                             change ? CsvCell(double(*change))
-                                    : CsvCell(changeLabel(site.total, site.previous).text)};
+    std::vector<CsvCell> row{
+        site.site.name, site.total, site.previous,
+        change ? CsvCell(double(*change)) : CsvCell(changeLabel(site.total, site.previous).text)};
     for (std::size_t day = 0; day < figures_.dayKeys.size(); ++day) {
       row.emplace_back(day < site.visitors.size() ? CsvCell(site.visitors[day])
                                                   : CsvCell(std::string()));
@@ -238,9 +239,9 @@ void OverviewView::rebuildRows() {
     cells->addWidget(change);
     cells->addStretch(1);
     // A screen reader reads the row as its cells: name, visitors, change.
-    row->setAccessibleName(QStringLiteral("%1, %2, %3")
-                               .arg(names.back()->accessibleName(), totals.back()->text(),
-                                    change->accessibleName()));
+    row->setAccessibleName(
+        QStringLiteral("%1, %2, %3")
+            .arg(names.back()->accessibleName(), totals.back()->text(), change->accessibleName()));
     // Queued: opening the site replaces this screen, row and all.
     connect(
         row, &QAbstractButton::clicked, this,
@@ -282,9 +283,15 @@ void OverviewView::rebuildRows() {
 
 void OverviewView::showChanges() {
   const auto& all = findings_.all();
+  // Without any numbers there is nothing to call usual or not.
+  const QString empty =
+      model_.points().empty()
+          ? QStringLiteral("No numbers yet \u2014 they arrive with the next refresh.")
+          : QStringLiteral("Nothing unusual in the last %1 days.").arg(model_.range());
   changes_->setFindings(
-      std::vector<Finding>(all.begin(), all.begin() + std::ptrdiff_t(std::min(all.size(), changeCount))),
-      QStringLiteral("Nothing unusual in the last %1 days.").arg(model_.range()));
+      std::vector<Finding>(all.begin(),
+                           all.begin() + std::ptrdiff_t(std::min(all.size(), changeCount))),
+      empty);
 }
 
 void OverviewView::updateStatus() {

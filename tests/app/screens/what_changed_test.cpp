@@ -1,6 +1,7 @@
 // "What changed" on screen: changes planted in a generated workspace appear on the Overview
 // (strongest first, at most five, read by their sentences) and on their own site's screen;
-// a row opens its subject; a quiet workspace says so for the selected range.
+// a row opens its subject; a quiet workspace says so for the selected range, and one without
+// numbers says they are to come.
 
 #include <QAccessible>
 #include <QSignalSpy>
@@ -20,7 +21,8 @@ class WhatChangedTest : public testing::ScreenTest {
   WhatChangedTest() {
     change([](Workspace& workspace) {
       for (int i = 1; i <= 7; ++i)
-        workspace.sites.push_back({.id = "s" + std::to_string(i), .name = "Site " + std::to_string(i)});
+        workspace.sites.push_back(
+            {.id = "s" + std::to_string(i), .name = "Site " + std::to_string(i)});
     });
   }
 
@@ -28,7 +30,9 @@ class WhatChangedTest : public testing::ScreenTest {
   void plant(const std::string& site, double usual, double yesterday) {
     std::vector<DataPoint> points;
     for (int back = 40; back >= 1; --back) {
-      points.push_back({.day = daysAgo(back), .subject = site, .metric = Metric::users,
+      points.push_back({.day = daysAgo(back),
+                        .subject = site,
+                        .metric = Metric::users,
                         .value = back == 1 ? yesterday : usual});
     }
     storePoints(points);
@@ -70,6 +74,16 @@ TEST_F(WhatChangedTest, AQuietWorkspaceSaysSoForTheRange) {
   EXPECT_EQ(view.changes().emptyText().toStdString(), "Nothing unusual in the last 30 days.");
   model.setRange(7);
   EXPECT_EQ(view.changes().emptyText().toStdString(), "Nothing unusual in the last 7 days.");
+}
+
+TEST_F(WhatChangedTest, AWorkspaceWithoutNumbersSaysTheyAreToCome) {
+  OverviewView view(model);
+  waitForFindings();
+  EXPECT_EQ(view.changes().emptyText().toStdString(),
+            "No numbers yet \u2014 they arrive with the next refresh.");
+  plant("s1", 1000, 1050);
+  waitForFindings();
+  EXPECT_EQ(view.changes().emptyText().toStdString(), "Nothing unusual in the last 30 days.");
 }
 
 TEST_F(WhatChangedTest, ARowOpensItsSite) {
