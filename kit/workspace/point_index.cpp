@@ -265,6 +265,8 @@ IndexedPoints PointIndex::decode(std::string_view image, const DataDigest& data,
   if (header.dataLength != data.length || header.dataHash[0] != data.low ||
       header.dataHash[1] != data.high)
     fail("was made from another data.json");
+  // No image is made of a data.json whose spans 32 bits cannot hold.
+  if (header.dataLength > UINT32_MAX) fail("names a data.json too long for an index");
   // The sizes must add up to the image's before anything is read by them; each is checked
   // against what is left, so no product can overflow.
   constexpr std::size_t rowBytes = sizeof(PointTable::Row) + sizeof(PointSpan);

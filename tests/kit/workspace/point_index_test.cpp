@@ -321,6 +321,15 @@ TEST(PointIndexImage, RefusesEveryTableAReadWouldNotMake) {
     PointIndex::reseal(image);
     EXPECT_THROW(PointIndex::decode(image, data), DecodeError);
   }
+  // No image is written for a data.json of 4 GB or more (its spans would not fit), so none is
+  // read for one either (found by the fuzzer).
+  const PointTable none;
+  std::string image = PointIndex::encode(none, {}, data);
+  const std::uint64_t huge = std::uint64_t(1) << 32;
+  std::memcpy(image.data() + 32, &huge, sizeof huge);
+  PointIndex::reseal(image);
+  EXPECT_THROW(PointIndex::decode(image, {.length = huge, .low = 1, .high = 2}), DecodeError);
+  EXPECT_THROW(PointIndex::encode(none, {}, {.length = huge}), std::length_error);
 }
 
 TEST(PointIndexImage, RefusesATextHeldTwiceOrADayKeyHeldAsText) {
