@@ -39,10 +39,14 @@ class DailyTotals::Builder {
     // Rows mostly come in day order already.
     if (!std::is_sorted(entries.begin(), entries.end(), before))
       std::stable_sort(entries.begin(), entries.end(), before);
+    // A day is held one way only, so equal days are equal numbers.
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      count += i == 0 || entries[i].first != entries[i - 1].first;
     DailyTotals::Days days;
+    days.reserve(count);
     std::int32_t last = 0;
     for (const auto& [day, value] : entries) {
-      // A day is held one way only, so equal days are equal numbers.
       if (days.empty() || day != last) days.emplace_back(table_.day(day), 0.0);
       days.back().second += value;
       last = day;
