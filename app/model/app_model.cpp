@@ -179,6 +179,10 @@ void AppModel::start() {
   reload([this] { scheduleTick(); });
 }
 
+void AppModel::prefetch() {
+  work_.run([store = store_, reader = reader_] { return read(*reader); }, [](Read) {});
+}
+
 void AppModel::scheduleTick() {
   if (!refreshDue()) {
     scheduleTimer_.start(timing_.schedule);

@@ -105,6 +105,9 @@ class AppModel : public QObject {
   // The first reload and the two loops, the schedule's first test once that read is applied;
   // later calls do nothing.
   void start();
+  // Reads the folder in the background without applying it, so that the first reload finds
+  // it read: called while the window builds its screens, the read and the building overlap.
+  void prefetch();
   bool started() const { return started_; }
 
   // Whether the automatic refresh should run now: data.json reads well, the stored numbers do

@@ -12,19 +12,19 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "ui/export/csv_export.h"
-#include "ui/theme/desktop_color_scheme.h"
-#include "ui/theme/icon.h"
-#include "ui/theme/tide.h"
+#include "app/screens/settings_view.h"
+#include "app/updates/check_for_updates_action.h"
 #include "app/window/change_notifications.h"
 #include "app/window/content_view.h"
 #include "app/window/dashboard_actions.h"
 #include "app/window/desktop_notifier.h"
-#include "app/screens/settings_view.h"
+#include "app/window/keyboard_shortcuts_window.h"
 #include "app/window/sidebar.h"
 #include "app/window/site_actions.h"
-#include "app/window/keyboard_shortcuts_window.h"
-#include "app/updates/check_for_updates_action.h"
+#include "ui/export/csv_export.h"
+#include "ui/theme/desktop_color_scheme.h"
+#include "ui/theme/icon.h"
+#include "ui/theme/tide.h"
 
 namespace quillmar {
 
@@ -41,6 +41,9 @@ MainWindow::MainWindow(Options options, QObject* parent)
       settings_(std::move(options.settingsFile)),
       appearance_(settings_.appearance()),
       startOnShow_(options.startOnShow) {
+  // The folder is read while the screens are built; the first reload after the window shows
+  // then finds it read.
+  if (startOnShow_) model_->prefetch();
   // The remembered choice, before any window is laid out: the controls' sizes follow the theme.
   applyAppearance();
   mainWindow_->setWindowTitle(QStringLiteral("Quillmar"));
@@ -49,13 +52,13 @@ MainWindow::MainWindow(Options options, QObject* parent)
   connect(contentView_, &ContentView::comparePreviousChanged, this,
           [this](bool on) { settings_.setComparePrevious(on); });
 
-  notifier_ = new DesktopNotifier(
-      options.notificationBus.isEmpty()
-          ? QDBusConnection::sessionBus()
-          : QDBusConnection::connectToBus(options.notificationBus,
-                                          QStringLiteral("notifications ") +
-                                              options.notificationBus),
-      this);
+  notifier_ =
+      new DesktopNotifier(options.notificationBus.isEmpty()
+                              ? QDBusConnection::sessionBus()
+                              : QDBusConnection::connectToBus(
+                                    options.notificationBus,
+                                    QStringLiteral("notifications ") + options.notificationBus),
+                          this);
   connect(notifier_, &DesktopNotifier::activated, this, &MainWindow::open);
   new ChangeNotifications(
       *model_, settings_,
@@ -295,8 +298,8 @@ bool MainWindow::busy() const {
 }
 
 void MainWindow::open(const QString& target) {
-  const std::string id = target.startsWith(QStringLiteral("site:")) ? target.mid(5).toStdString()
-                                                                    : std::string();
+  const std::string id =
+      target.startsWith(QStringLiteral("site:")) ? target.mid(5).toStdString() : std::string();
   contentView_->select(id.empty() ? SidebarItem::apps() : SidebarItem::site(id));
   mainWindow_->show();
   mainWindow_->raise();
