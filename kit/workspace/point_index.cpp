@@ -318,19 +318,36 @@ IndexedPoints PointIndex::decode(std::string_view image, const DataDigest& data,
   return points;
 }
 
-std::optional<IndexedPoints> PointIndex::read(const DataDigest& data, bool spans) const {
+namespace {
+
+// The image at `file` decoded as `PointIndex::decode` does, or nothing when there is none or it
+// cannot be read.
+std::optional<IndexedPoints> readImage(const std::filesystem::path& file, const DataDigest& data,
+                                       bool spans) {
   try {
-    const ReadableFile file(file_);
+    const ReadableFile image(file);
     // A file of another length cannot be the image of this data.json; an empty one is none.
-    if (!file || file.size() < sizeof(Header)) return std::nullopt;
-    const Mapping image(file);
-    if (image.bytes().empty()) return std::nullopt;
-    return decode(image.bytes(), data, spans);
+    if (!image || image.size() < sizeof(Header)) return std::nullopt;
+    const Mapping bytes(image);
+    if (bytes.bytes().empty()) return std::nullopt;
+    return PointIndex::decode(bytes.bytes(), data, spans);
   } catch (const DecodeError&) {
     return std::nullopt;
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
+}
+
+}  // namespace
+
+std::optional<IndexedPoints> PointIndex::read(const DataDigest& data) const {
+  return readImage(file_, data, true);
+}
+
+std::optional<PointTable> PointIndex::readTable(const DataDigest& data) const {
+  std::optional<IndexedPoints> points = readImage(file_, data, false);
+  if (!points) return std::nullopt;
+  return std::move(points->table);
 }
 
 void PointIndex::write(const PointTable& table, std::span<const PointSpan> spans,

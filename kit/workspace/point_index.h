@@ -71,9 +71,10 @@ class PointIndex {
   const std::filesystem::path& file() const { return file_; }
 
   // The points the image holds when it was made from the data.json of `data`; nothing when
-  // there is no such image or it cannot be read. Without `spans`, the spans are checked but
-  // left out.
-  std::optional<IndexedPoints> read(const DataDigest& data, bool spans = true) const;
+  // there is no such image or it cannot be read.
+  std::optional<IndexedPoints> read(const DataDigest& data) const;
+  // The same without the spans, which are checked in place but not copied.
+  std::optional<PointTable> readTable(const DataDigest& data) const;
   // Replaces the image with one of `table` and its rows' `spans`, made from the data.json of
   // `data`. Creates the cache folder (0700) when needed; a failure leaves the old image or
   // none. A data.json of 4 GB or more, whose spans 32 bits cannot hold, gets no image.

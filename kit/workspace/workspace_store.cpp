@@ -103,8 +103,7 @@ PointTable WorkspaceStore::loadPointTable() const {
   // the index cannot be used is it read whole, and the index made is of the bytes read then.
   if (index_) {
     if (const std::optional<DataDigest> digest = DataDigest::ofFile(dataFile())) {
-      if (std::optional<IndexedPoints> points = index_->read(*digest, false))
-        return std::move(points->table);
+      if (std::optional<PointTable> table = index_->readTable(*digest)) return std::move(*table);
     }
   }
   const std::optional<JsonText> text = JsonText::readFile(dataFile());
