@@ -35,6 +35,12 @@ std::optional<std::string> AppStoreKey::keyIDProblem(std::string_view keyID) {
   return "A key ID is 10 letters and digits, like 2X9R4HXF34.";
 }
 
+void AppStoreKey::checkIDs() const {
+  for (auto problem : {keyIDProblem(keyID), issuerIDProblem(issuerID)}) {
+    if (problem) throw AnalyticsError::notAllowed(*problem);
+  }
+}
+
 void AppStoreKey::checkPrivateKey() const {
   // A second key in the text would leave it to the parser which one is kept.
   const std::size_t first = privateKey.find("-----BEGIN");
@@ -52,6 +58,7 @@ void AppStoreKey::checkPrivateKey() const {
 }
 
 void AppStoreKey::save(Keychain& keychain) const {
+  checkIDs();
   checkPrivateKey();
   using Item = Keychain::Item;
   keychain.save(keyID, Item::appStoreKeyID);

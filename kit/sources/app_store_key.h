@@ -26,14 +26,20 @@ struct AppStoreKey {
   // when it has that form.
   static std::optional<std::string> keyIDProblem(std::string_view keyID);
 
+  // Throws AnalyticsError::notAllowed with the problem's sentence when the key ID or the issuer
+  // ID does not have App Store Connect's form; a key stored with either wrong could only fail
+  // at the next refresh, with Apple's far vaguer 401.
+  void checkIDs() const;
+
   // Throws AnalyticsError::notAllowed, naming what is wrong, when `privateKey` is not a P-256
   // private key in PEM form (the kind App Store Connect hands out) or holds more than one PEM
   // block. Never repeats the key.
   void checkPrivateKey() const;
 
-  // Checks the private key, then stores the four items: key ID, issuer ID, vendor number, then
-  // the private key. A key that fails the check throws its AnalyticsError and stores nothing;
-  // the keyring's refusal throws KeychainError, and the items stored before it stay as they are.
+  // Checks the IDs and the private key, then stores the four items: key ID, issuer ID, vendor
+  // number, then the private key. A key that fails the check throws its AnalyticsError and stores
+  // nothing; the keyring's refusal throws KeychainError, and the items stored before it stay as
+  // they are.
   void save(Keychain& keychain) const;
 
   bool operator==(const AppStoreKey&) const = default;

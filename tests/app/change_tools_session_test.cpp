@@ -134,7 +134,9 @@ TEST_F(ChangeToolsSession, AnAgentSetsUpAWorkspaceFromNothing) {
       R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"clientInfo":{"name":"E2E agent"}}})"
       "\n";
   int id = 0;
-  const json key = {{"key_id", "KEY1"}, {"issuer_id", "ISSUER"}, {"vendor_number", "85012345"}};
+  const json key = {{"key_id", "2X9R4HXF34"},
+                    {"issuer_id", "57246542-96fe-1a63-e053-0824d011072a"},
+                    {"vendor_number", "85012345"}};
   for (const auto& [name, arguments] : std::vector<std::pair<std::string, json>>{
            {"discover_ga4_properties", json::object()},
            {"add_site",

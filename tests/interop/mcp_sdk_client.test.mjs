@@ -208,8 +208,8 @@ const validCalls = [
   ['remove_widget', { dashboard_id: 'launch', widget_id: 'gone-soon' }],
   ['add_note', { text: 'Launched the pricing page', day: '2026-12-01', last_day: '2026-12-03', site_ids: ['blog'] }],
   ['list_notes', { site_ids: ['blog'], days: 30 }],
-  ['set_app_store_key', { key_id: 'KEY1', issuer_id: 'ISSUER', vendor_number: '85012345' }],
-  ['set_app_store_key', { key_id: 'KEY2', issuer_id: 'ISSUER', vendor_number: '85012345', replace_existing: true }],
+  ['set_app_store_key', { key_id: '2X9R4HXF34', issuer_id: '57246542-96fe-1a63-e053-0824d011072a', vendor_number: '85012345' }],
+  ['set_app_store_key', { key_id: '7QK2M9ZD1C', issuer_id: '57246542-96fe-1a63-e053-0824d011072a', vendor_number: '85012345', replace_existing: true }],
   ['refresh_all', {}]
 ];
 

@@ -247,7 +247,9 @@ TEST_F(ChangeToolsTest, RefreshAllReturnsAndLogsTheReport) {
 
 TEST_F(ChangeToolsTest, SetAppStoreKeyTakesTheKeyFromTheEnvironmentOnly) {
   store.update([](Workspace& w) { w.settings.agentsCanSetKeys = true; });
-  const json arguments = {{"key_id", "KEY1"}, {"issuer_id", "ISSUER"}, {"vendor_number", "8"}};
+  const json arguments = {{"key_id", "2X9R4HXF34"},
+                          {"issuer_id", "57246542-96fe-1a63-e053-0824d011072a"},
+                          {"vendor_number", "8"}};
 
   server = makeServer({{"QUILLMAR_ASC_PRIVATE_KEY", ""}});
   const std::string noKey =
@@ -256,9 +258,15 @@ TEST_F(ChangeToolsTest, SetAppStoreKeyTakesTheKeyFromTheEnvironmentOnly) {
   EXPECT_EQ(failure("set_app_store_key"), noKey);  // before any argument is read
 
   server = makeServer(environment);
-  EXPECT_EQ(failure("set_app_store_key", {{"key_id", "KEY1"}, {"vendor_number", "8"}}),
+  EXPECT_EQ(failure("set_app_store_key", {{"key_id", "2X9R4HXF34"}, {"vendor_number", "8"}}),
             "issuer_id is required.");
   EXPECT_EQ(keychain.read(Item::appStoreKeyID), std::nullopt);  // nothing stored
+  // An ID the window's key form would refuse is refused here too.
+  json misspelt = arguments;
+  misspelt["key_id"] = "KEY1";
+  EXPECT_EQ(failure("set_app_store_key", misspelt),
+            "A key ID is 10 letters and digits, like 2X9R4HXF34.");
+  EXPECT_EQ(keychain.read(Item::appStoreKeyID), std::nullopt);
 
   // A text that is not a P-256 private key is refused as the key form refuses it.
   server = makeServer({{"QUILLMAR_ASC_PRIVATE_KEY", "-----BEGIN PRIVATE KEY-----\nsecret\n"}});
@@ -275,7 +283,7 @@ TEST_F(ChangeToolsTest, SetAppStoreKeyTakesTheKeyFromTheEnvironmentOnly) {
   server = makeServer(environment);
   EXPECT_EQ(call("set_app_store_key", arguments), json({{"saved", true}}));
   EXPECT_EQ(keychain.read(Item::appStorePrivateKey), *privateKey);
-  EXPECT_EQ(keychain.read(Item::appStoreIssuerID), "ISSUER");
+  EXPECT_EQ(keychain.read(Item::appStoreIssuerID), "57246542-96fe-1a63-e053-0824d011072a");
   EXPECT_EQ(workspace().agentLog[0].summary, "Saved an App Store Connect key");
 
   const std::string already = "A key is already saved. Pass replace_existing: true to change it.";
@@ -284,9 +292,9 @@ TEST_F(ChangeToolsTest, SetAppStoreKeyTakesTheKeyFromTheEnvironmentOnly) {
   replace["replace_existing"] = "true";
   EXPECT_EQ(failure("set_app_store_key", replace), already);
   replace["replace_existing"] = true;
-  replace["key_id"] = "KEY2";
+  replace["key_id"] = "7QK2M9ZD1C";
   EXPECT_EQ(call("set_app_store_key", replace), json({{"saved", true}}));
-  EXPECT_EQ(keychain.read(Item::appStoreKeyID), "KEY2");
+  EXPECT_EQ(keychain.read(Item::appStoreKeyID), "7QK2M9ZD1C");
 
   keychain.failSaves = true;
   EXPECT_EQ(failure("set_app_store_key", replace).rfind("Keychain error", 0), 0u);

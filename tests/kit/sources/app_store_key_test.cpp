@@ -61,6 +61,38 @@ TEST(AppStoreKey, AKeyThatIsNotAP256PrivateKeyStoresNothing) {
   for (const Item item : Keychain::allItems()) EXPECT_EQ(keychain.read(item), std::nullopt);
 }
 
+TEST(AppStoreKey, IDsWithoutAppStoreConnectsFormStoreNothing) {
+  const std::string keyID = "A key ID is 10 letters and digits, like 2X9R4HXF34.";
+  const std::string issuerID =
+      "An issuer ID looks like 57246542-96fe-1a63-e053-0824d011072a (Users and Access \u2192 "
+      "Integrations shows it above the keys).";
+  const struct {
+    const char* keyID;
+    const char* issuerID;
+    const std::string& problem;
+  } cases[] = {
+      {"KEY1", "57246542-96fe-1a63-e053-0824d011072a", keyID},
+      {"2X9R4HXF34 ", "57246542-96fe-1a63-e053-0824d011072a", keyID},
+      {"2X9R4HXF34", "ISSUER", issuerID},
+      {"2X9R4HXF34", "57246542-96fe-1a63-e053-0824d011072", issuerID},
+      {"2X9R4-XF34", "57246542_96fe-1a63-e053-0824d011072a", keyID},
+  };
+  for (const auto& c : cases) {
+    MemoryKeychain keychain;
+    const AppStoreKey key{.keyID = c.keyID,
+                          .issuerID = c.issuerID,
+                          .vendorNumber = "85012345",
+                          .privateKey = testing::makeKeyPair().privatePEM};
+    try {
+      key.save(keychain);
+      ADD_FAILURE() << c.keyID << " " << c.issuerID;
+    } catch (const AnalyticsError& error) {
+      EXPECT_EQ(error.what(), c.problem) << c.keyID << " " << c.issuerID;
+    }
+    for (const Item item : Keychain::allItems()) EXPECT_EQ(keychain.read(item), std::nullopt);
+  }
+}
+
 TEST(AppStoreKey, OnlyAP256PrivateKeyPassesTheCheck) {
   const testing::TestKeyPair p256 = testing::makeKeyPair();
   EXPECT_NO_THROW((AppStoreKey{.privateKey = p256.privatePEM}.checkPrivateKey()));
@@ -87,7 +119,10 @@ TEST(AppStoreKey, ATextHoldingMoreThanOneKeyIsRefused) {
        {first + second, first + "\n" + second, first + testing::makeKeyPair().publicPEM}) {
     MemoryKeychain keychain;
     try {
-      AppStoreKey{.keyID = "2X9R4HXF34", .issuerID = "i", .vendorNumber = "v", .privateKey = text}
+      AppStoreKey{.keyID = "2X9R4HXF34",
+                  .issuerID = "57246542-96fe-1a63-e053-0824d011072a",
+                  .vendorNumber = "v",
+                  .privateKey = text}
           .save(keychain);
       ADD_FAILURE() << "two keys saved";
     } catch (const AnalyticsError& error) {
