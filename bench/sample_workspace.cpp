@@ -273,8 +273,11 @@ void addOrigins(const std::string& day, const std::string& subject, double users
 // Each query has its usual share of the site's impressions and the position it usually holds.
 constexpr std::array<std::string_view, 8> brandSuffixes{
     "", " login", " pricing", " reviews", " app", " support", " alternatives", " vs competitors"};
-constexpr std::array<std::string_view, 40> topicQueries{
+constexpr std::array<std::string_view, 41> topicQueries{
     "how to cut page load time",
+    // People paste whole questions too.
+    "why does google search console show impressions for my small business website but hardly any "
+    "clicks",
     "best analytics dashboard for small sites",
     "google analytics 4 key events",
     "what is a key event in ga4",

@@ -15,6 +15,7 @@
 #include "app/screens/note_actions.h"
 #include "app/screens/notes_card.h"
 #include "app/screens/origin_cards.h"
+#include "app/screens/queries_card.h"
 #include "app/screens/screen_range.h"
 #include "app/screens/subject_changes.h"
 #include "kit/changes/site_changes.h"
@@ -121,6 +122,8 @@ SiteView::SiteView(AppModel& model, std::string siteID, Metric metric, bool comp
   numbersLayout->addLayout(cards);
   origins_ = new OriginCards(model_, siteID_);
   numbersLayout->addWidget(origins_);
+  queries_ = new QueriesCard(model_, siteID_);
+  numbersLayout->addWidget(queries_);
   new ChartNotes(model_, *trend_, {siteID_});
   notes_ = new NotesCard(model_, {siteID_});
   numbersLayout->addWidget(notes_);

@@ -3,7 +3,8 @@
 // A site's screen: the site's name and Google Analytics 4 property with the "Metric" switch
 // (Visitors, Sessions, Page views) at the trailing edge; four tiles of the selected range
 // (which do not follow the switch); the chosen metric per day; the site's top pages; and where
-// its visits came from (channels, sources, countries, see OriginCards). A site archived or
+// its visits came from (channels, sources, countries, see OriginCards) and what people searched
+// for before (QueriesCard). A site archived or
 // removed while on screen says so ("This site was archived.", named "vanished"), with Restore
 // Site for an archived one and Show the Overview, and shows again if it comes back. Under the
 // chart, "Show the compared period" adds the days the toolbar compares with to it as a dashed
@@ -38,6 +39,7 @@ class Card;
 class Heading;
 class KPITile;
 class OriginCards;
+class QueriesCard;
 class NotesCard;
 class ThemedLabel;
 class TrendChart;
@@ -67,6 +69,7 @@ class SiteView : public QWidget {
   const BarList& topPages() const { return *pages_; }
   // The channels, sources and countries of the range, under the chart.
   const OriginCards& origins() const { return *origins_; }
+  const QueriesCard& queries() const { return *queries_; }
   const NotesCard& notes() const { return *notes_; }
   // Whether the chart shows the period before; the switch under the chart flips it.
   bool comparing() const;
@@ -114,6 +117,7 @@ class SiteView : public QWidget {
   ToggleSwitch* compare_;
   BarList* pages_;
   OriginCards* origins_;
+  QueriesCard* queries_;
   NotesCard* notes_;
 };
 

@@ -2,15 +2,19 @@
 // the window without a display:
 //
 //   render_window WORKSPACE OUT.png [--screen SCREEN] [--size WIDTH HEIGHT] [--dark] [--compare]
+//                 [--scroll-end]
 //
 // SCREEN is overview (the default), apps, agents, sources, dashboard:ID, site:ID, or settings
 // for the settings window. --compare turns on the site charts' comparison with the period before.
+// --scroll-end shows the end of a screen taller than the window.
 // The window shows the folder as it is: no refresh runs and nothing is written.
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleFactory>
 
 #include <charconv>
@@ -37,6 +41,7 @@ struct Options {
   QSize size{1100, 700};
   bool dark = false;
   bool compare = false;
+  bool scrollEnd = false;
 };
 
 std::optional<std::optional<SidebarItem>> screenNamed(std::string_view name) {
@@ -64,6 +69,8 @@ std::optional<Options> readOptions(int argc, char** argv) {
       options.dark = true;
     } else if (option == "--compare") {
       options.compare = true;
+    } else if (option == "--scroll-end") {
+      options.scrollEnd = true;
     } else if (option == "--screen" && i + 1 < argc) {
       const auto screen = screenNamed(argv[++i]);
       if (!screen) return std::nullopt;
@@ -87,7 +94,7 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr,
                  "usage: render_window WORKSPACE OUT.png [--screen SCREEN] [--size WIDTH HEIGHT] "
-                 "[--dark] [--compare]\n"
+                 "[--dark] [--compare] [--scroll-end]\n"
                  "SCREEN: overview, apps, agents, sources, settings, dashboard:ID or site:ID\n");
     return 2;
   }
@@ -134,6 +141,12 @@ int main(int argc, char** argv) {
       QDeadlineTimer deadline(5000);
       while (!sources->credentialsKnown() && !deadline.hasExpired()) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+      }
+      QApplication::processEvents();
+    }
+    if (options->scrollEnd) {
+      for (QScrollArea* area : window->findChildren<QScrollArea*>()) {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
       }
       QApplication::processEvents();
     }
