@@ -61,9 +61,9 @@ QueriesCard::QueriesCard(AppModel& model, std::string siteID, QWidget* parent)
   cells->setContentsMargins(0, 0, 0, 0);
   cells->setSpacing(columnSpacing);
   const QFont caption = Tide::textStyle(Tide::TextStyle::caption);
-  for (const QString& title : {QStringLiteral("Query"), QStringLiteral("Clicks"),
-                               QStringLiteral("Impressions"), QStringLiteral("Position"),
-                               QStringLiteral("Change")}) {
+  for (const QString& title :
+       {QStringLiteral("Query"), QStringLiteral("Clicks"), QStringLiteral("Impressions"),
+        QStringLiteral("Position"), QStringLiteral("Change")}) {
     headers_.push_back(new ThemedLabel(title, caption, Tide::muted, header_));
     cells->addWidget(headers_.back(), headers_.size() == 1 ? 1 : 0);
     if (headers_.size() > 1) headers_.back()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -81,8 +81,8 @@ QueriesCard::QueriesCard(AppModel& model, std::string siteID, QWidget* parent)
 
 void QueriesCard::redraw() {
   const auto& sites = model_.workspace().sites;
-  const auto site = std::find_if(sites.begin(), sites.end(),
-                                 [&](const Site& one) { return one.id == siteID_; });
+  const auto site =
+      std::find_if(sites.begin(), sites.end(), [&](const Site& one) { return one.id == siteID_; });
   if (site == sites.end()) return;  // the site screen says it is gone
   std::optional<std::string> note;
   if (const auto& report = model_.lastReport()) {
@@ -124,18 +124,18 @@ void QueriesCard::rebuildRows() {
     label->setElideMode(Qt::ElideRight);
     line->addWidget(label, 1);
     std::vector<QWidget*> numbers;
-    for (const QString& text : {Tide::plainNumber(query.clicks, locale),
-                                Tide::plainNumber(query.impressions, locale),
-                                positionText(query.position)}) {
+    for (const QString& text :
+         {Tide::plainNumber(query.clicks, locale), Tide::plainNumber(query.impressions, locale),
+          positionText(query.position)}) {
       auto* cell = new ThemedLabel(text, number, Tide::ink, row);
       cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       numbers.push_back(cell);
     }
     // "–" where the change is not shown.
-    auto* change = new DeltaLabel(query.clicks,
-                                  figures_.changeShown ? query.previousClicks
-                                                       : std::numeric_limits<double>::quiet_NaN(),
-                                  row);
+    auto* change = new DeltaLabel(
+        query.clicks,
+        figures_.changeShown ? query.previousClicks : std::numeric_limits<double>::quiet_NaN(),
+        row);
     change->setVisible(compared);
     numbers.push_back(change);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
@@ -143,10 +143,10 @@ void QueriesCard::rebuildRows() {
       widths[i] = std::max(widths[i], numbers[i]->sizeHint().width());
     }
     // A screen reader reads the row as its cells.
-    QString spoken = QStringLiteral("%1, %2 clicks, %3 impressions, position %4")
-                         .arg(name, Tide::plainNumber(query.clicks, locale),
-                              Tide::plainNumber(query.impressions, locale),
-                              positionText(query.position));
+    QString spoken =
+        QStringLiteral("%1, %2 clicks, %3 impressions, position %4")
+            .arg(name, Tide::plainNumber(query.clicks, locale),
+                 Tide::plainNumber(query.impressions, locale), positionText(query.position));
     if (compared) spoken += QStringLiteral(", change ") + change->accessibleName();
     row->setAccessibleName(spoken);
     rowLayout_->addWidget(row);
@@ -161,13 +161,12 @@ void QueriesCard::rebuildRows() {
 }
 
 CsvTable QueriesCard::csvTable() const {
-  CsvTable table{.header = {"query", "clicks " + csvPeriodName(figures_.period), "impressions",
-                            "position"},
-                 .periods = {{figures_.period.firstKey(), figures_.period.lastKey()}}};
+  CsvTable table{
+      .header = {"query", "clicks " + csvPeriodName(figures_.period), "impressions", "position"},
+      .periods = {{figures_.period.firstKey(), figures_.period.lastKey()}}};
   const std::optional<Period>& compared = figures_.compared;
   if (compared) {
-    table.header.insert(table.header.end(),
-                        {"clicks " + csvPeriodName(*compared), "change %"});
+    table.header.insert(table.header.end(), {"clicks " + csvPeriodName(*compared), "change %"});
     table.periods.push_back({compared->firstKey(), compared->lastKey()});
   }
   for (const QueryRow& query : figures_.rows) {

@@ -38,16 +38,17 @@ SearchQueries SearchQueries::of(const DailyTotals& totals, const Site& site,
                                 const ScreenRange& range, const std::optional<std::string>& note) {
   const ScreenRange shown =
       deliveredRange(range, deliveredPeriod(totals, Metric::searchClicks, range.period));
-  SearchQueries card{.title = QStringLiteral("Search queries"),
-                     .subtitle = periodLabel(metricLabel(Metric::searchClicks), range.period.length()),
-                     .period = shown.period,
-                     .compared = shown.compared};
-  if (shown.compared) card.subtitle += QStringLiteral(" ") + comparedText(shown.compared, range.today);
+  SearchQueries card{
+      .title = QStringLiteral("Search queries"),
+      .subtitle = periodLabel(metricLabel(Metric::searchClicks), range.period.length()),
+      .period = shown.period,
+      .compared = shown.compared};
+  if (shown.compared)
+    card.subtitle += QStringLiteral(" ") + comparedText(shown.compared, range.today);
   const std::string latest =
       totals.latestDay(Metric::searchClicks, range.period.lastKey(), Breakdown::query);
   if (const std::optional<DayKey> day = DayKey::parse(latest)) {
-    card.dataTo =
-        QStringLiteral("Search Console data to %1").arg(dayText(day->day(), range.today));
+    card.dataTo = QStringLiteral("Search Console data to %1").arg(dayText(day->day(), range.today));
   }
   const std::optional<std::string> first =
       totals.firstDay(Metric::searchClicks, {site.id}, Breakdown::query);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "kit/workspace/breakdown.h"
+#include "kit/workspace/country_names.h"
 
 namespace quillmar {
 namespace {
@@ -77,6 +78,10 @@ std::string FindingFormats::englishWeekday(std::chrono::sys_days day) {
   static constexpr std::array<std::string_view, 7> names{
       "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
   return std::string(names[std::chrono::weekday(day).c_encoding()]);
+}
+
+std::string FindingFormats::englishCountry(std::string_view code) {
+  return std::string(englishCountryName(code).value_or(code));
 }
 
 std::string findingSentence(const Finding& finding, const FindingFormats& formats) {

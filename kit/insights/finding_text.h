@@ -19,14 +19,13 @@ struct FindingFormats {
   std::function<std::string(double)> number = plainNumber;
   // The full name of a day of the week: "Tuesday".
   std::function<std::string(std::chrono::sys_days)> weekday = englishWeekday;
-  // The name of a country from its ISO 3166-1 code ("DE"); the code itself unless the caller
-  // knows the names.
-  std::function<std::string(std::string_view)> country = [](std::string_view code) {
-    return std::string(code);
-  };
+  // The name of a country from its ISO 3166-1 code ("DE"): its English name ("Germany"), or the
+  // code itself when it names no country.
+  std::function<std::string(std::string_view)> country = englishCountry;
 
   static std::string plainNumber(double value);
   static std::string englishWeekday(std::chrono::sys_days day);
+  static std::string englishCountry(std::string_view code);
 };
 
 // The sentence of `finding` (its `sentence` field is not read).

@@ -16,7 +16,8 @@ class QueriesCardTest : public testing::ScreenTest {
  protected:
   QueriesCardTest() {
     change([](Workspace& workspace) {
-      workspace.sites = {{.id = "blog", .name = "Blog", .url = Url::parse("https://blog.example/")}};
+      workspace.sites = {
+          {.id = "blog", .name = "Blog", .url = Url::parse("https://blog.example/")}};
     });
   }
 
@@ -55,9 +56,9 @@ TEST_F(QueriesCardTest, RowsAreReadAndExportedAsShown) {
   EXPECT_EQ(card.rows()[0]->accessibleName(),
             "blog pricing, 1,200 clicks, 4,000 impressions, position 2.5, change +20%");
   // A long query is cut short on screen, not for a screen reader.
-  EXPECT_EQ(card.rows()[1]->accessibleName(),
-            QString::fromStdString(longQuery) +
-                ", 3 clicks, 80 impressions, position 41.0, change new");
+  EXPECT_EQ(
+      card.rows()[1]->accessibleName(),
+      QString::fromStdString(longQuery) + ", 3 clicks, 80 impressions, position 41.0, change new");
   EXPECT_LE(card.rows()[1]->width(), card.table().width());
   QAccessibleInterface* table =
       QAccessible::queryAccessibleInterface(const_cast<QWidget*>(&card.table()));

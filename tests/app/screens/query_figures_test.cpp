@@ -16,9 +16,9 @@ class QueryFiguresTest : public testing::FigureTest {
   // One query's three points of a day.
   void add(std::vector<DataPoint>& points, const std::string& query, int daysAgo, double clicks,
            double impressions, double position) {
-    for (const auto& [metric, value] :
-         {std::pair{Metric::searchClicks, clicks}, std::pair{Metric::searchImpressions, impressions},
-          std::pair{Metric::searchPosition, position}}) {
+    for (const auto& [metric, value] : {std::pair{Metric::searchClicks, clicks},
+                                        std::pair{Metric::searchImpressions, impressions},
+                                        std::pair{Metric::searchPosition, position}}) {
       points.push_back({.day = this->daysAgo(daysAgo),
                         .subject = site.id,
                         .metric = metric,
@@ -55,8 +55,8 @@ TEST_F(QueryFiguresTest, QueriesCoverTheDeliveredDaysFoldedToTen) {
   EXPECT_EQ(card.rows[0], (QueryRow{"q1", 109, 4000, (1 * 1000 + 2 * 3000) / 4000.0, 50}));
   EXPECT_EQ(card.rows[8].query, "q9");
   // q10, q11 and the stored rest.
-  EXPECT_EQ(card.rows[9],
-            (QueryRow{"(other)", 90 + 89 + 5, 2500, (10 * 1000 + 11 * 1000 + 30 * 500) / 2500.0, 0}));
+  EXPECT_EQ(card.rows[9], (QueryRow{"(other)", 90 + 89 + 5, 2500,
+                                    (10 * 1000 + 11 * 1000 + 30 * 500) / 2500.0, 0}));
 
   // Compared with days before the first collected one, the change is not shown.
   const ScreenRange longer(period(60));

@@ -157,16 +157,32 @@ TEST(ChangeDriverTest, TheSentenceNamesTheDriverAndItsPart) {
                                    FindingFormats::plainNumber(part) + ").");
   EXPECT_GT(part, 240);
 
-  // A country is named by its name when the caller knows it; direct visits in words.
+  // A country by its English name unless the caller names it otherwise, a code that names no
+  // country as it is; direct visits in words.
   Finding finding = found[0];
-  finding.driver = "country:DE";
+  const struct {
+    std::string driver;
+    std::string named;
+  } cases[] = {
+      {"country:US", "United States"},
+      {"country:KR", "South Korea"},
+      {"country:XK", "Kosovo"},
+      {"country:ZZ", "ZZ"},
+      {"country:de", "de"},
+      {"source:(direct)", "direct visits"},
+  };
+  for (const auto& c : cases) {
+    finding.driver = c.driver;
+    EXPECT_NE(findingSentence(finding, {}).find("mostly from " + c.named + " (+"),
+              std::string::npos)
+        << c.driver;
+  }
   FindingFormats formats;
   formats.country = [](std::string_view code) {
-    return code == "DE" ? std::string("Germany") : std::string(code);
+    return code == "DE" ? std::string("Deutschland") : std::string(code);
   };
-  EXPECT_NE(findingSentence(finding, formats).find("mostly from Germany (+"), std::string::npos);
-  finding.driver = "source:(direct)";
-  EXPECT_NE(findingSentence(finding, formats).find("mostly from direct visits (+"),
+  finding.driver = "country:DE";
+  EXPECT_NE(findingSentence(finding, formats).find("mostly from Deutschland (+"),
             std::string::npos);
 }
 
