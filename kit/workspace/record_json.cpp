@@ -125,11 +125,28 @@ void write(JsonWriter& writer, const Workspace& workspace) {
   writer.endObject();
 }
 
+void write(JsonWriter& writer, const TopSlice& slice) {
+  writer.beginObject();
+  writer.field("code", slice.code);
+  writer.field("name", slice.name);
+  writer.field("value", slice.value);
+  writer.endObject();
+}
+
+void write(JsonWriter& writer, const SiteTopOrigins& origins) {
+  writer.beginObject();
+  writer.field("countries", origins.countries);
+  writer.field("siteID", origins.siteID);
+  writer.field("sources", origins.sources);
+  writer.endObject();
+}
+
 void write(JsonWriter& writer, const Snapshot& snapshot) {
   writer.beginObject();
   writer.field("apps", snapshot.apps);
   writer.field("dashboards", snapshot.dashboards);
   if (!snapshot.notes.empty()) writer.field("notes", snapshot.notes);
+  if (!snapshot.origins.empty()) writer.field("origins", snapshot.origins);
   writer.field("points", snapshot.points);
   writer.field("refreshedAt", formatTimestamp(snapshot.refreshedAt));
   writer.field("sites", snapshot.sites);
@@ -357,6 +374,32 @@ Workspace readWorkspace(od::value& value) {
       .dismissedEvents = dismissed ? *std::move(dismissed) : std::vector<std::string>{}};
 }
 
+TopSlice readTopSlice(od::value& value) {
+  std::optional<std::string> name;
+  std::optional<double> number;
+  TopSlice slice;
+  readObject(value, [&](std::string_view key, od::value& field) {
+    take(key, "name", field, name, readString) || take(key, "value", field, number, readDouble) ||
+        take(key, "code", field, slice.code, optional(readString));
+  });
+  slice.name = required(std::move(name), "name");
+  slice.value = required(std::move(number), "value");
+  return slice;
+}
+
+SiteTopOrigins readTopOrigins(od::value& value) {
+  std::optional<std::string> siteID;
+  std::optional<std::vector<TopSlice>> sources, countries;
+  readObject(value, [&](std::string_view key, od::value& field) {
+    take(key, "siteID", field, siteID, readString) ||
+        take(key, "sources", field, sources, list(readTopSlice)) ||
+        take(key, "countries", field, countries, list(readTopSlice));
+  });
+  return {.siteID = required(std::move(siteID), "siteID"),
+          .sources = required(std::move(sources), "sources"),
+          .countries = required(std::move(countries), "countries")};
+}
+
 Snapshot readSnapshot(od::value& value) {
   std::optional<Timestamp> refreshedAt;
   std::optional<std::vector<Site>> sites;
@@ -365,9 +408,11 @@ Snapshot readSnapshot(od::value& value) {
   std::optional<std::vector<Dashboard>> dashboards;
   std::optional<std::vector<DataPoint>> points;
   std::optional<std::vector<Note>> notes;
+  std::optional<std::vector<SiteTopOrigins>> origins;
   readObject(value, [&](std::string_view key, od::value& field) {
     take(key, "refreshedAt", field, refreshedAt, readTimestamp) ||
         take(key, "notes", field, notes, optional(list(readNote))) ||
+        take(key, "origins", field, origins, optional(list(readTopOrigins))) ||
         take(key, "sites", field, sites, list(readSite)) ||
         take(key, "apps", field, apps, list(readApp)) ||
         take(key, "socials", field, socials, list(readSocial)) ||
@@ -380,7 +425,8 @@ Snapshot readSnapshot(od::value& value) {
                   .socials = required(std::move(socials), "socials"),
                   .dashboards = required(std::move(dashboards), "dashboards"),
                   .points = required(std::move(points), "points"),
-                  .notes = notes ? *std::move(notes) : std::vector<Note>{}};
+                  .notes = notes ? *std::move(notes) : std::vector<Note>{},
+                  .origins = origins ? *std::move(origins) : std::vector<SiteTopOrigins>{}};
 }
 
 }  // namespace

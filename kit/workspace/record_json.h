@@ -57,6 +57,8 @@ void write(JsonWriter& writer, const Widget& widget);
 void write(JsonWriter& writer, const Dashboard& dashboard);
 void write(JsonWriter& writer, const AgentAction& action);
 void write(JsonWriter& writer, const Note& note);
+void write(JsonWriter& writer, const TopSlice& slice);
+void write(JsonWriter& writer, const SiteTopOrigins& origins);
 void write(JsonWriter& writer, const Workspace& workspace);
 void write(JsonWriter& writer, const Snapshot& snapshot);
 void write(JsonWriter& writer, const PointFields& point);

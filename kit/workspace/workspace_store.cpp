@@ -365,9 +365,16 @@ Snapshot WorkspaceStore::snapshot(int days) const {
   for (const Note& note : workspace.notes) {
     if (note.endDay() >= cutoff) snapshot.notes.push_back(note);
   }
+  std::vector<std::string> order;
+  for (const Site& site : snapshot.sites) order.push_back(site.id);
+  TopOriginsTally origins(std::set<std::string>(order.begin(), order.end()),
+                          Period::lastDays(topOriginDays, clock_));
   visitPoints([&](const PointFields& point) {
-    if (point.day >= cutoff) snapshot.points.push_back(point.toPoint());
+    origins.add(point.day, point.subject, point.metric, point.breakdown, point.value);
+    if (point.day >= cutoff && snapshotCarries(point.breakdown))
+      snapshot.points.push_back(point.toPoint());
   });
+  snapshot.origins = origins.result(order);
   return snapshot;
 }
 

@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,65 @@ TEST_F(WorkspaceStoreTest, SnapshotHasTheNotesOfItsDays) {
   EXPECT_EQ(snapshot.notes[0].text, "A run reaching in");
   EXPECT_EQ(snapshot.notes[1], store.load().notes[2]);
   EXPECT_EQ(decodeSnapshot(JsonText::copy(encodeJSON(snapshot))), snapshot);
+}
+
+TEST_F(WorkspaceStoreTest, SnapshotCarriesTopOriginsInsteadOfTheirDailySlices) {
+  store.update([](Workspace& w) {
+    w.sites = {{.id = "live", .name = "Live"},
+               {.id = "gone", .name = "Gone", .archived = true},
+               {.id = "quiet", .name = "Quiet"}};
+    w.apps = {{.id = "1", .name = "App"}};
+  });
+  // What the phone reads stays; the slices of where visits came from, of queries and of
+  // currencies do not travel.
+  const std::vector<DataPoint> read{
+      point("2025-03-13", "live", Metric::users, 3),
+      point("2025-03-13", "live", Metric::pageViews, 2, "page:/about"),
+      point("2025-03-13", "live", Metric::keyEvent, 1, {}, "sign_up"),
+      point("2025-03-13", "1", Metric::appDownloads, 4, "platform:iOS"),
+      point("2025-03-13", "1", Metric::rating, 4.5, "average"),
+      point("2025-03-13", "1", Metric::rating, 20, "count")};
+  std::vector<DataPoint> points = read;
+  // The 30 days to 13 March start on 12 February.
+  for (const auto& [day, label, value] : std::vector<std::tuple<std::string, std::string, double>>{
+           {"2025-03-13", "source:google", 50},
+           {"2025-02-12", "source:google", 10},
+           {"2025-02-11", "source:google", 100},
+           {"2025-03-13", "source:(direct)", 40},
+           {"2025-03-13", "source:a.example", 30},
+           {"2025-03-13", "source:c.example", 20},
+           {"2025-03-13", "source:b.example", 20},
+           {"2025-03-13", "source:d.example", 5},
+           {"2025-03-13", "source:(other)", 999},
+           {"2025-03-13", "channel:Direct", 40}}) {
+    points.push_back(point(day, "live", Metric::sessions, value, label));
+  }
+  for (const auto& [label, value] : std::vector<std::pair<std::string, double>>{
+           {"country:US", 7}, {"country:KR", 5}, {"country:ZZ", 1}, {"country:(not set)", 100}}) {
+    points.push_back(point("2025-03-13", "live", Metric::users, value, label));
+  }
+  points.push_back(point("2025-03-13", "live", Metric::users, 500, "source:google"));
+  points.push_back(point("2025-03-13", "live", Metric::searchClicks, 9, "query:live"));
+  points.push_back(point("2025-03-13", "gone", Metric::users, 9, "country:DE"));
+  points.push_back(point("2025-03-13", "1", Metric::proceeds, 9, "currency:EUR"));
+  store.merge(points, 400);
+
+  const Snapshot snapshot = store.snapshot(90);
+  EXPECT_EQ(snapshot.points, read);
+  const std::vector<SiteTopOrigins> expected{
+      {.siteID = "live",
+       .sources = {{"google", 60},
+                   {"(direct)", 40},
+                   {"a.example", 30},
+                   {"b.example", 20},
+                   {"c.example", 20}},
+       .countries = {{"United States", 7, "US"}, {"South Korea", 5, "KR"}, {"ZZ", 1, "ZZ"}}}};
+  EXPECT_EQ(snapshot.origins, expected);
+  const std::string text = encodeJSON(snapshot);
+  EXPECT_NE(text.find(R"("origins":[{"countries":[{"code":"US","name":"United States","value":7})"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(decodeSnapshot(JsonText::copy(text)), snapshot);
 }
 
 TEST(WorkspaceStoreFolder, DefaultFolderFollowsTheEnvironment) {
