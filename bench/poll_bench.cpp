@@ -1,6 +1,6 @@
 // What the window application's 3-second poll costs the main thread on a large workspace
 // (10 sites and 2 apps over 400 days: a data.json of about 10 MB; --sites=N as the first
-// argument takes N sites):
+// argument takes N sites, --origins and --queries add traffic origins and search queries):
 //
 // - PollUnchanged: one poll of a folder whose files were not replaced since the last read
 //   (two stat calls). Target: under 1 ms.
@@ -152,10 +152,20 @@ StartCost costOfStart(std::shared_ptr<WorkspaceStore> store, double setup) {
 int main(int argc, char** argv) {
   QElapsedTimer sinceStart;
   sinceStart.start();
-  // --sites=N: a workspace of N sites instead of 10 (16 make a data.json of about 16 MB).
-  int sites = 10;
-  if (argc > 1 && std::string_view(argv[1]).starts_with("--sites=")) {
-    sites = std::max(1, std::atoi(argv[1] + 8));
+  // --sites=N: a workspace of N sites instead of 10 (16 make a data.json of about 16 MB);
+  // --origins and --queries add the sites' traffic origins and Search Console queries.
+  bench::SampleOptions sample{.sites = 10, .apps = 2, .days = 400};
+  while (argc > 1) {
+    const std::string_view option = argv[1];
+    if (option.starts_with("--sites=")) {
+      sample.sites = std::max(1, std::atoi(argv[1] + 8));
+    } else if (option == "--origins") {
+      sample.trafficOrigins = true;
+    } else if (option == "--queries") {
+      sample.searchQueries = true;
+    } else {
+      break;
+    }
     std::rotate(argv + 1, argv + 2, argv + argc);
     --argc;
   }
@@ -169,7 +179,7 @@ int main(int argc, char** argv) {
   try {
     const testing::TempFolder folder, side;
     auto store = std::make_shared<WorkspaceStore>(folder.path(), bench::benchmarkClock());
-    bench::writeSampleWorkspace(*store, {.sites = sites, .apps = 2, .days = 400});
+    bench::writeSampleWorkspace(*store, sample);
     DataVersions versions(store->dataFile(), folder / "data.json.spare");
     AppModel model(store, Services::system(), [](int) { return RefreshReport{}; });
     reloadNow(model);

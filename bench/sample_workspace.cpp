@@ -25,22 +25,29 @@ namespace {
 using std::chrono::days;
 using std::chrono::sys_days;
 
+// Who a site is for. A local business is visited from its own country, through search,
+// maps and social sites; a site for everyone from around the world, through links as well.
+enum class Audience { local, global };
+
 struct SiteName {
   std::string_view name;
   std::string_view host;
+  Audience audience;
+  // Whether the owner added the site to Search Console: many who set up analytics never do.
+  bool searchConsole;
 };
 
 constexpr std::array<SiteName, 10> siteNames{{
-    {"Northwind Docs", "docs.northwind.example"},
-    {"Larkspur Coffee", "larkspur-coffee.example"},
-    {"Fieldnote Journal", "fieldnote.example"},
-    {"Pinecrest Dental", "pinecrestdental.example"},
-    {"Tidewater Tours", "tidewatertours.example"},
-    {"Brightpath Learning", "brightpath.example"},
-    {"Copperleaf Studio", "copperleaf.example"},
-    {"Harbor Analytics Blog", "blog.harbor.example"},
-    {"Quietmoor Books", "quietmoor.example"},
-    {"Summit Gear Co", "summitgear.example"},
+    {"Northwind Docs", "docs.northwind.example", Audience::global, true},
+    {"Larkspur Coffee", "larkspur-coffee.example", Audience::local, false},
+    {"Fieldnote Journal", "fieldnote.example", Audience::global, true},
+    {"Pinecrest Dental", "pinecrestdental.example", Audience::local, true},
+    {"Tidewater Tours", "tidewatertours.example", Audience::local, true},
+    {"Brightpath Learning", "brightpath.example", Audience::global, false},
+    {"Copperleaf Studio", "copperleaf.example", Audience::local, false},
+    {"Harbor Analytics Blog", "blog.harbor.example", Audience::global, true},
+    {"Quietmoor Books", "quietmoor.example", Audience::local, true},
+    {"Summit Gear Co", "summitgear.example", Audience::global, true},
 }};
 
 constexpr std::array<std::string_view, 4> appNames{"Fieldnote", "Tidewater Tides",
@@ -99,10 +106,14 @@ struct Platform {
 };
 
 // Where a site's visits come from, each slice with its usual share: channel groups, referring
-// sources and countries. A day keeps its ten largest sources and countries, as a refresh does.
+// sources and countries. A day keeps its ten largest sources and countries, as a refresh does;
+// a source or country that brought nobody that day has no row, as the report lists none.
 struct Share {
   std::string_view slice;
   double share;
+  // A link on another site brings its visits in bursts: most days next to none, then many on
+  // the day it is posted or shared.
+  bool bursty = false;
 };
 
 constexpr std::array<Share, 7> channelShares{{
@@ -115,30 +126,45 @@ constexpr std::array<Share, 7> channelShares{{
     {"Unassigned", 0.04},
 }};
 
-constexpr std::array<Share, 20> sourceShares{{
+constexpr std::array<Share, 20> globalSources{{
     {"google", 0.38},
     {"(direct)", 0.24},
     {"bing", 0.04},
     {"duckduckgo", 0.03},
-    {"news.ycombinator.com", 0.03},
-    {"reddit.com", 0.025},
-    {"newsletter", 0.02},
-    {"t.co", 0.02},
+    {"news.ycombinator.com", 0.03, true},
+    {"reddit.com", 0.025, true},
+    {"newsletter", 0.02, true},
+    {"t.co", 0.02, true},
     {"chatgpt.com", 0.01},
-    {"linkedin.com", 0.015},
+    {"linkedin.com", 0.015, true},
     {"github.com", 0.015},
-    {"facebook.com", 0.012},
+    {"facebook.com", 0.012, true},
     {"yahoo", 0.01},
     {"ecosia.org", 0.008},
     {"stackoverflow.com", 0.008},
-    {"medium.com", 0.006},
-    {"producthunt.com", 0.005},
+    {"medium.com", 0.006, true},
+    {"producthunt.com", 0.005, true},
     {"baidu", 0.004},
     {"yandex", 0.004},
     {"perplexity.ai", 0.003},
 }};
 
-constexpr std::array<Share, 18> countryShares{{
+constexpr std::array<Share, 12> localSources{{
+    {"google", 0.52},
+    {"(direct)", 0.3},
+    {"bing", 0.05},
+    {"facebook.com", 0.04, true},
+    {"instagram.com", 0.025, true},
+    {"yelp.com", 0.015},
+    {"duckduckgo", 0.01},
+    {"yahoo", 0.008},
+    {"tripadvisor.com", 0.006},
+    {"nextdoor.com", 0.004, true},
+    {"chatgpt.com", 0.003},
+    {"newsletter", 0.003, true},
+}};
+
+constexpr std::array<Share, 18> globalCountries{{
     {"US", 0.34},
     {"GB", 0.08},
     {"DE", 0.07},
@@ -157,6 +183,22 @@ constexpr std::array<Share, 18> countryShares{{
     {"MX", 0.012},
     {"KR", 0.01},
     {"(not set)", 0.005},
+}};
+
+// A local business's visitors are nearly all from home: the rest are travellers, people abroad
+// looking ahead, and crawlers.
+constexpr std::array<Share, 11> localCountries{{
+    {"US", 0.97},
+    {"CA", 0.008},
+    {"GB", 0.005},
+    {"MX", 0.004},
+    {"(not set)", 0.003},
+    {"IN", 0.003},
+    {"DE", 0.002},
+    {"PH", 0.002},
+    {"FR", 0.001},
+    {"AU", 0.001},
+    {"JP", 0.001},
 }};
 
 constexpr std::array<Platform, 3> platforms{{
@@ -244,13 +286,16 @@ StoreApp makeApp(int index, int siteCount, Random& random) {
 
 // One day's channels, sources and countries of a site, the sources and countries folded as a
 // refresh folds them.
-void addOrigins(const std::string& day, const std::string& subject, double users, double sessions,
-                Random& random, std::vector<DataPoint>& points) {
+void addOrigins(const std::string& day, const std::string& subject, Audience audience, double users,
+                double sessions, Random& random, std::vector<DataPoint>& points) {
   std::vector<DataPoint> origins;
   auto slices = [&](std::span<const Share> shares, std::string_view dimension, Metric metric,
                     double total) {
     for (const Share& share : shares) {
-      const double value = random.count(total * share.share * random.noise(0.3));
+      double mean = total * share.share * random.noise(0.3);
+      // About one day in ten a link brings ten days' worth; the other days a trickle.
+      if (share.bursty) mean *= random.uniform(0, 1) < 0.095 ? 10 : 0.05;
+      const double value = random.count(mean);
       if (value > 0)
         origins.push_back({.day = day,
                            .subject = subject,
@@ -259,10 +304,13 @@ void addOrigins(const std::string& day, const std::string& subject, double users
                            .value = value});
     }
   };
+  const bool local = audience == Audience::local;
   slices(channelShares, Breakdown::channel, Metric::sessions, sessions);
   slices(channelShares, Breakdown::channel, Metric::users, users);
-  slices(sourceShares, Breakdown::source, Metric::sessions, sessions);
-  slices(countryShares, Breakdown::country, Metric::users, users);
+  slices(local ? std::span<const Share>(localSources) : std::span<const Share>(globalSources),
+         Breakdown::source, Metric::sessions, sessions);
+  slices(local ? std::span<const Share>(localCountries) : std::span<const Share>(globalCountries),
+         Breakdown::country, Metric::users, users);
   origins = keepTopSlices(std::move(origins), Breakdown::source, GoogleAnalytics::topSlices);
   origins = keepTopSlices(std::move(origins), Breakdown::country, GoogleAnalytics::topSlices);
   points.insert(points.end(), std::make_move_iterator(origins.begin()),
@@ -319,6 +367,10 @@ constexpr std::array<std::string_view, 41> topicQueries{
     "robots txt example",
 };
 
+// A query seen fewer times than a few dozen over this many days is anonymized.
+constexpr double anonymizedDays = 90;
+constexpr double anonymizedBelow = 36;
+
 // One day's search queries of a site, folded as a Search Console refresh folds them. A query
 // Google showed nobody that day has no row, as Search Console lists none.
 void addQueries(const std::string& day, const Site& site, double organicSessions, Random& random,
@@ -350,6 +402,10 @@ void addQueries(const std::string& day, const Site& site, double organicSessions
 
   std::vector<QueryNumbers> rows;
   for (const Query& query : queries) {
+    // Search Console leaves out the queries that few people searched for over two to three
+    // months, not even adding them to a rest: "anonymized queries" (see
+    // https://developers.google.com/search/blog/2022/10/performance-data-deep-dive).
+    if (impressions * query.share * anonymizedDays < anonymizedBelow) continue;
     const double shown = random.count(impressions * query.share * random.noise(0.3));
     if (shown == 0) continue;
     const double position = std::max(1.0, query.position * random.noise(0.1));
@@ -365,8 +421,8 @@ void addQueries(const std::string& day, const Site& site, double organicSessions
   points.insert(points.end(), kept.begin(), kept.end());
 }
 
-void addSitePoints(const Site& site, const SampleOptions& options, Random& random,
-                   std::vector<DataPoint>& points) {
+void addSitePoints(const Site& site, const SiteName& kind, const SampleOptions& options,
+                   Random& random, std::vector<DataPoint>& points) {
   const double baseUsers = random.logUniform(150, 6000);
   const double yearlyGrowth = random.uniform(-0.1, 0.6);
   const double pagesPerSession = random.uniform(1.8, 3.2);
@@ -415,9 +471,10 @@ void addSitePoints(const Site& site, const SampleOptions& options, Random& rando
       out.add(Metric::pageViews, pageTotals[order[rank]],
               "page:" + std::string(pagePaths[order[rank]]));
     }
-    if (options.trafficOrigins) addOrigins(out.day(), site.id, users, sessions, random, points);
+    if (options.trafficOrigins)
+      addOrigins(out.day(), site.id, kind.audience, users, sessions, random, points);
     // Search Console's numbers end two days before the others.
-    if (options.searchQueries && ago > 2) {
+    if (options.searchQueries && kind.searchConsole && ago > 2) {
       addQueries(out.day(), site, sessions * channelShares[0].share, random, points);
     }
   }
@@ -497,8 +554,9 @@ SampleWorkspace makeSampleWorkspace(const SampleOptions& options) {
   sample.points.reserve(
       std::size_t(std::max(options.days, 0)) *
       (std::size_t(options.sites) * perSiteDay + std::size_t(options.apps) * perAppDay));
-  for (const Site& site : sample.workspace.sites) {
-    addSitePoints(site, options, random, sample.points);
+  for (std::size_t i = 0; i < sample.workspace.sites.size(); ++i) {
+    addSitePoints(sample.workspace.sites[i], siteNames[i % siteNames.size()], options, random,
+                  sample.points);
   }
   for (const StoreApp& app : sample.workspace.apps) {
     addAppPoints(app, options, random, sample.points);

@@ -33,8 +33,8 @@ std::vector<SiteTopOrigins> TopOriginsTally::result(const std::vector<std::strin
          entry != sums_.end() && entry->first.first == id; ++entry) {
       const std::string& label = entry->first.second;
       if (label.starts_with(Breakdown::source)) {
-        site.sources.push_back(
-            {.name = std::string(Breakdown::slice(Breakdown::source, label)), .value = entry->second});
+        site.sources.push_back({.name = std::string(Breakdown::slice(Breakdown::source, label)),
+                                .value = entry->second});
       } else {
         const std::string code(Breakdown::slice(Breakdown::country, label));
         site.countries.push_back({.name = std::string(englishCountryName(code).value_or(code)),
