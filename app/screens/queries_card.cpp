@@ -98,8 +98,10 @@ void QueriesCard::redraw() {
                             (figures_.dataTo.isEmpty() ? QString() : ", " + figures_.dataTo));
   rebuildRows();
   table_->setVisible(figures_.empty.isEmpty());
-  empty_->setText(figures_.empty);
-  empty_->setVisible(!figures_.empty.isEmpty());
+  // Without rows, why; with them, what the last refresh could not add to them.
+  const QString said = figures_.rows.empty() ? figures_.empty : figures_.note;
+  empty_->setText(said);
+  empty_->setVisible(!said.isEmpty());
 }
 
 void QueriesCard::rebuildRows() {

@@ -39,7 +39,8 @@ class QueriesCard : public QWidget {
   const std::vector<QWidget*>& rows() const { return rows_; }
   // The header of the latest day Search Console has delivered.
   const ThemedLabel& dataTo() const { return *dataTo_; }
-  // Why the card has no rows; hidden when it has.
+  // Why the card has no rows, or under its rows what the last refresh could not collect;
+  // hidden when there is neither.
   const ThemedLabel& emptyNote() const { return *empty_; }
 
   CsvTable csvTable() const;

@@ -96,6 +96,14 @@ SearchQueries SearchQueries::of(const DailyTotals& totals, const Site& site,
     rows.resize(queryRows - 1);
     rows.push_back(std::move(other));
   }
+  // "Other queries" before were all the queries not shown by name now, also those not seen
+  // in these days.
+  if (!rows.empty() && rows.back().query == Breakdown::otherSlice) {
+    double rest = 0;
+    for (const auto& [query, value] : before) rest += value;
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) rest -= rows[i].previousClicks;
+    rows.back().previousClicks = std::max(rest, 0.0);
+  }
   for (QueryRow& row : rows) {
     if (row.position) continue;
     PositionAverage position;
@@ -103,9 +111,10 @@ SearchQueries SearchQueries::of(const DailyTotals& totals, const Site& site,
     row.position = position.value();
   }
   card.rows = std::move(rows);
+  if (note) card.note = QString::fromStdString(*note) + QStringLiteral(".");
   if (!card.rows.empty()) return card;
   if (note) {
-    card.empty = QString::fromStdString(*note) + QStringLiteral(".");
+    card.empty = card.note;
   } else if (!site.url) {
     card.empty = QStringLiteral("Add the site's web address to see what people searched for.");
   } else if (!first) {

@@ -52,6 +52,9 @@ struct SearchQueries {
   bool changeShown = false;
   std::vector<QueryRow> rows;
   QString empty;  // why there are no rows; empty when there are
+  // What the last refresh could not collect, as a sentence ("Allow Search Console access: sign
+  // in with Google again."), with rows or without; empty when it collected everything.
+  QString note;
 
   bool operator==(const SearchQueries&) const = default;
 

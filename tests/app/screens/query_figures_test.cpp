@@ -36,6 +36,7 @@ TEST_F(QueryFiguresTest, QueriesCoverTheDeliveredDaysFoldedToTen) {
   add(points, "q1", 4, 10, 3000, 2);
   add(points, "q1", 40, 50, 100, 3);  // in the compared days
   add(points, "q2", 70, 1, 10, 9);    // collected since before them
+  add(points, "gone", 40, 7, 70, 5);  // a query of the compared days alone
   storePoints(points);
 
   const SearchQueries card = SearchQueries::of(totals(), site, ScreenRange(period(30)), {});
@@ -54,9 +55,15 @@ TEST_F(QueryFiguresTest, QueriesCoverTheDeliveredDaysFoldedToTen) {
   // Two days of q1, its position weighted by each day's impressions.
   EXPECT_EQ(card.rows[0], (QueryRow{"q1", 109, 4000, (1 * 1000 + 2 * 3000) / 4000.0, 50}));
   EXPECT_EQ(card.rows[8].query, "q9");
-  // q10, q11 and the stored rest.
+  // q10, q11 and the stored rest; before, every query not named now.
   EXPECT_EQ(card.rows[9], (QueryRow{"(other)", 90 + 89 + 5, 2500,
-                                    (10 * 1000 + 11 * 1000 + 30 * 500) / 2500.0, 0}));
+                                    (10 * 1000 + 11 * 1000 + 30 * 500) / 2500.0, 7}));
+
+  // Rows stay with what the last refresh could not collect beside them.
+  const SearchQueries noted = SearchQueries::of(totals(), site, ScreenRange(period(30)),
+                                                "No Search Console property for this address");
+  EXPECT_EQ(noted.rows, card.rows);
+  EXPECT_EQ(noted.note, "No Search Console property for this address.");
 
   // Compared with days before the first collected one, the change is not shown.
   const ScreenRange longer(period(60));
