@@ -4,10 +4,12 @@
 #include <limits>
 
 #include "app/screens/widget_figures.h"
+#include "kit/agent/period_answer.h"
 #include "kit/workspace/breakdown.h"
 #include "kit/workspace/day_key.h"
 #include "kit/workspace/delivered_period.h"
 #include "kit/workspace/history_days.h"
+#include "kit/workspace/percent_change.h"
 
 namespace quillmar {
 namespace {
@@ -93,7 +95,7 @@ AppStoreFigures AppStoreFigures::of(const Workspace& workspace, const DailyTotal
     row.previous = sum(widgetDaily(totals, Metric::appDownloads, {app.id}, deliveredBefore));
     const std::optional<std::string> first =
         totals.firstDay(Metric::appDownloads, {app.id}, Breakdown::platform);
-    row.changeShown = delivered.compared && (!first || *first <= delivered.compared->firstKey());
+    row.changeShown = changeComparable(delivered.compared, numbersFrom(first));
     row.redownloads = sum(widgetDaily(totals, Metric::appRedownloads, {app.id}, deliveredDays));
     findLatestRating(totals, clock, row);
     figures.apps.push_back(std::move(row));

@@ -4,8 +4,10 @@
 #include <numeric>
 
 #include "app/screens/origin_figures.h"
+#include "kit/agent/period_answer.h"
 #include "kit/workspace/breakdown.h"
 #include "kit/workspace/delivered_period.h"
+#include "kit/workspace/percent_change.h"
 
 namespace quillmar {
 
@@ -13,11 +15,7 @@ namespace {
 
 bool changeShown(const DailyTotals& totals, const std::string& site,
                  const std::optional<Period>& compared) {
-  if (!compared) return false;
-  const std::optional<std::string> first = totals.firstDay(Metric::users, {site});
-  // A site without any numbers shows no change anyway; nor does one whose numbers begin after
-  // the first compared day.
-  return !first || *first <= compared->firstKey();
+  return changeComparable(compared, numbersFrom(totals.firstDay(Metric::users, {site})));
 }
 
 }  // namespace

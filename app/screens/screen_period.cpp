@@ -6,6 +6,7 @@
 #include "app/screens/period_text.h"
 #include "kit/agent/period_answer.h"
 #include "kit/workspace/delivered_period.h"
+#include "kit/workspace/percent_change.h"
 
 namespace quillmar {
 
@@ -54,12 +55,8 @@ PeriodTile rangeTile(const QString& name, double value, double previous, const S
     return tile;
   }
   tile.against = comparedText(range.compared, range.today);
-  if (!note.isEmpty()) {
-    tile.against += QStringLiteral(" \u00b7 ") + note;
-    // Days of the compared period without numbers would count as none: a change against them
-    // says more than the numbers do.
-    tile.changeShown = false;
-  }
+  if (!note.isEmpty()) tile.against += QStringLiteral(" \u00b7 ") + note;
+  tile.changeShown = changeComparable(range.compared, from);
   return tile;
 }
 

@@ -277,13 +277,16 @@ json comparePeriods(MCPServer& server, const Workspace&, const json& arguments, 
   for (const std::string& subject : rowSubjects) {
     const double now = sum(subject, current);
     const double before = sum(subject, previous);
-    const std::optional<std::int64_t> percent = percentChange(now, before);
+    const std::optional<std::string> first = firstDay({subject}, bySlices(subject));
+    // No percentage against compared days without numbers: the notes say which those are.
+    const std::optional<std::int64_t> percent =
+        shownPercentChange(now, before, previous, numbersFrom(first));
     const json change = percent ? json(*percent) : json(nullptr);
     rows.push_back({{"subject", subject},
                     {"current", number(now)},
                     {"previous", number(before)},
                     {"change_percent", change}});
-    if (auto first = firstDay({subject}, bySlices(subject))) byFirstDay[*first].push_back(subject);
+    if (first) byFirstDay[*first].push_back(subject);
   }
 
   json result = queryResult(metric, current.length(), std::move(rows));

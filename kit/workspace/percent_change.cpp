@@ -19,4 +19,16 @@ std::optional<std::int64_t> percentChange(double current, double previous) {
   return std::llround(change);  // halves away from zero
 }
 
+bool changeComparable(const std::optional<Period>& compared,
+                      const std::optional<DayKey>& numbersFrom) {
+  return compared && (!numbersFrom || compared->daysBefore(numbersFrom->day()) == 0);
+}
+
+std::optional<std::int64_t> shownPercentChange(double current, double previous,
+                                               const std::optional<Period>& compared,
+                                               const std::optional<DayKey>& numbersFrom) {
+  if (!changeComparable(compared, numbersFrom)) return std::nullopt;
+  return percentChange(current, previous);
+}
+
 }  // namespace quillmar

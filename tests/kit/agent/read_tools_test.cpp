@@ -150,9 +150,12 @@ TEST_F(ToolCallTest, QueryMetricReadsSearchQueries) {
 
 TEST_F(ToolCallTest, ComparePeriodsRoundsHalvesAwayFromZero) {
   std::vector<DataPoint> points;
+  // Each site's numbers begin with the compared week (a source stores zeros too), so every
+  // change is one against days with numbers.
   auto add = [&](const std::string& subject, double current, double previous) {
     points.push_back(point("2025-03-14", subject, Metric::users, current));
     points.push_back(point("2025-03-07", subject, Metric::users, previous));
+    points.push_back(point("2025-03-01", subject, Metric::users, 0));
   };
   add("a-steady", 70, 70);
   add("b-down", 150, 200);
@@ -279,7 +282,8 @@ TEST_F(ToolCallTest, ComparePeriodsSaysWhoseNumbersBeginInsideThePeriods) {
   }
   store.merge(points, 400);
 
-  // Two weeks against the two weeks before, on the same weekdays.
+  // Two weeks against the two weeks before, on the same weekdays. A change is given only where
+  // the compared days all have numbers; the notes say where they do not.
   const json result = call("compare_periods", {{"metric", "users"},
                                                {"start", "2025-03-01"},
                                                {"end", "2025-03-14"},
@@ -292,7 +296,7 @@ TEST_F(ToolCallTest, ComparePeriodsSaysWhoseNumbersBeginInsideThePeriods) {
     {"first":"2025-02-15","last":"2025-02-28","days":14,"days_without_numbers":0})"));
   EXPECT_EQ(result["rows"], json::parse(R"([
     {"subject":"blog","current":14,"previous":14,"change_percent":0},
-    {"subject":"new","current":14,"previous":9,"change_percent":56},
+    {"subject":"new","current":14,"previous":9,"change_percent":null},
     {"subject":"newer","current":10,"previous":0,"change_percent":null}])"));
   EXPECT_EQ(result["notes"],
             json({"No numbers of new before 2025-02-20: 5 of the 14 days of the compared period "
@@ -309,7 +313,7 @@ TEST_F(ToolCallTest, ComparePeriodsSaysWhoseNumbersBeginInsideThePeriods) {
   EXPECT_EQ(lastWeek["compared_period"], json::parse(R"(
     {"first":"2025-03-01","last":"2025-03-07","days":7,"days_without_numbers":4})"));
   EXPECT_EQ(lastWeek["rows"], json::parse(R"([
-    {"subject":"newer","current":7,"previous":3,"change_percent":133}])"));
+    {"subject":"newer","current":7,"previous":3,"change_percent":null}])"));
 }
 
 TEST_F(ToolCallTest, ComparePeriodsCountsTheAppsItIsGivenOverTheirPlatforms) {
@@ -322,8 +326,8 @@ TEST_F(ToolCallTest, ComparePeriodsCountsTheAppsItIsGivenOverTheirPlatforms) {
   const json result =
       call("compare_periods", {{"metric", "appDownloads"}, {"days", 7}, {"app_ids", {"123"}}});
   EXPECT_EQ(result["rows"], json::parse(R"([
-    {"subject":"123","current":7,"previous":4,"change_percent":75}])"));
-  // The app's numbers begin on 2 March.
+    {"subject":"123","current":7,"previous":4,"change_percent":null}])"));
+  // The app's numbers begin on 2 March, so no change is given against the week before.
   EXPECT_EQ(result["period"]["days_without_numbers"], 0);
   EXPECT_EQ(result["compared_period"]["days_without_numbers"], 1);
   EXPECT_EQ(result["notes"], json({"No numbers of 123 before 2025-03-02: 1 of the 7 days of the "
