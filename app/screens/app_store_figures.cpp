@@ -86,6 +86,12 @@ AppStoreFigures AppStoreFigures::of(const Workspace& workspace, const DailyTotal
     figures.platforms.push_back(std::move(series));
   }
 
+  if (range.compared) {
+    figures.comparedDayKeys = range.compared->dayKeys();
+    figures.comparedDownloads =
+        totals.labelled(Metric::appDownloads, {}, Breakdown::platform, figures.comparedDayKeys);
+  }
+
   for (const StoreApp& app : workspace.apps) {
     AppStoreRow row{.id = app.id, .name = app.name};
     row.downloads =

@@ -61,6 +61,10 @@ struct AppStoreFigures {
   // compared period has none.
   std::vector<PeriodTile> tiles;
   std::vector<PlatformSeries> platforms;
+  // The compared period's days, oldest first, and the downloads of every platform on each, for
+  // the chart; empty without a comparison.
+  std::vector<std::string> comparedDayKeys;
+  std::vector<double> comparedDownloads;
   std::vector<AppStoreRow> apps;  // in workspace order
 
   // The figures of `workspace`'s apps over the range's days against its compared ones; `clock`

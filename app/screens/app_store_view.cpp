@@ -1,4 +1,5 @@
 #include "app/screens/app_store_view.h"
+#include "app/screens/compared_switch.h"
 #include "app/screens/screen_range.h"
 
 #include <QHBoxLayout>
@@ -28,6 +29,7 @@
 #include "ui/widgets/kpi_tile.h"
 #include "ui/widgets/name_elision.h"
 #include "ui/widgets/themed_label.h"
+#include "ui/widgets/toggle_switch.h"
 
 namespace quillmar {
 namespace {
@@ -86,8 +88,11 @@ std::vector<std::string> appIDs(const Workspace& workspace) {
 
 }  // namespace
 
-AppStoreView::AppStoreView(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), chart_(new StackedChart({}, {}, true)) {
+AppStoreView::AppStoreView(AppModel& model, bool comparing, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      chart_(new StackedChart({}, {}, true)),
+      compare_(comparedSwitch(comparing)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(14);
@@ -119,8 +124,12 @@ AppStoreView::AppStoreView(AppModel& model, QWidget* parent)
   layout->addLayout(tiles);
   layout->addWidget(new SubjectChanges(model_, SubjectKind::app, {}));
   chart_->setFixedHeight(chartHeight);
+  connect(compare_, &QCheckBox::toggled, this, [this](bool on) {
+    drawCompared();
+    emit comparingChanged(on);
+  });
   layout->addWidget(new Card(QStringLiteral("Downloads per day by platform"),
-                             QStringLiteral("All apps"), chart_));
+                             QStringLiteral("All apps"), chartWithSwitch(chart_, compare_)));
   chartNotes_ = new ChartNotes(model_, *chart_, appIDs(model_.workspace()));
   notes_ = new NotesCard(model_, appIDs(model_.workspace()));
   layout->addWidget(notes_);
@@ -196,6 +205,28 @@ void AppStoreView::sortBy(AppStoreColumn column, bool reversed) {
   rebuildRows();
 }
 
+bool AppStoreView::comparing() const {
+  return compare_->isChecked();
+}
+
+void AppStoreView::setComparing(bool on) {
+  compare_->setChecked(on);
+}
+
+QCheckBox* AppStoreView::compareSwitch() const {
+  return compare_;
+}
+
+void AppStoreView::drawCompared() {
+  // Off-limits while the range is compared with nothing.
+  compare_->setEnabled(!figures_.comparedDayKeys.empty());
+  if (!comparing() || figures_.comparedDayKeys.empty()) {
+    chart_->setCompared({}, {});
+    return;
+  }
+  chart_->setCompared(figures_.comparedDownloads, figures_.comparedDayKeys);
+}
+
 void AppStoreView::redraw() {
   chartNotes_->setSubjects(appIDs(model_.workspace()));
   notes_->setSubjects(appIDs(model_.workspace()));
@@ -217,6 +248,7 @@ void AppStoreView::redraw() {
                       .values = platform.values});
   }
   chart_->setData(figures_.dayKeys, std::move(series));
+  drawCompared();
   const bool unknown = downloadsUnknown();
   keyNotice_->setVisible(keySaved_ == false);
   // Downloads stored before the key went are shown; new ones need it back.

@@ -3,7 +3,9 @@
 // The App Store screen: tiles for the downloads, redownloads and average rating of every app
 // over the selected range against the period before; "What changed" for the apps; first
 // downloads per day stacked by device platform (as App Store Connect names it) with a legend in
-// platform order; then one row per tracked app with its downloads and their change, its
+// platform order, and with "Show the compared period" the compared days' downloads outlined
+// over the bars (kept by the window, as the site screen's, `comparingChanged`); then one row per
+// tracked app with its downloads and their change, its
 // redownloads, its newest average rating with the number of ratings, and a sparkline of its
 // downloads (a long name cut short, whole in its tool tip). The header's buttons sort the rows by
 // their column (pressed again, the other way round); the screen starts with the most downloads
@@ -25,6 +27,7 @@
 #include "app/screens/app_store_figures.h"
 
 class QAbstractButton;
+class QCheckBox;
 class QVBoxLayout;
 
 namespace quillmar {
@@ -35,13 +38,14 @@ class ChartNotes;
 class KPITile;
 class NotesCard;
 class StackedChart;
+class ToggleSwitch;
 class ThemedLabel;
 
 class AppStoreView : public QWidget {
   Q_OBJECT
 
  public:
-  explicit AppStoreView(AppModel& model, QWidget* parent = nullptr);
+  explicit AppStoreView(AppModel& model, bool comparing = false, QWidget* parent = nullptr);
 
   const AppStoreFigures& figures() const { return figures_; }
   const std::vector<KPITile*>& tiles() const { return tiles_; }
@@ -61,6 +65,11 @@ class AppStoreView : public QWidget {
   // The line that asks for the key, with its button; hidden while a key is saved.
   QWidget* keyNotice() const { return keyNotice_; }
 
+  // Whether the chart shows the compared period; the switch under it.
+  bool comparing() const;
+  void setComparing(bool on);
+  QCheckBox* compareSwitch() const;
+
   static constexpr int chartHeight = 240;
   static constexpr int columnSpacing = 16;
   static constexpr int nameWidth = 200;
@@ -68,9 +77,11 @@ class AppStoreView : public QWidget {
  signals:
   // The key notice's button: the person wants the setup form titled `form`.
   void keyFormRequested(const QString& form);
+  void comparingChanged(bool on);
 
  private:
   void redraw();
+  void drawCompared();
   void rebuildRows();
   // No key saved and no download ever stored: there is nothing to count.
   bool downloadsUnknown() const;
@@ -83,6 +94,7 @@ class AppStoreView : public QWidget {
   bool reversed_ = false;
   std::vector<KPITile*> tiles_;
   StackedChart* chart_;
+  ToggleSwitch* compare_;
   ChartNotes* chartNotes_;
   NotesCard* notes_;
   Card* table_;

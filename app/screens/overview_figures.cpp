@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <set>
 
 #include "app/screens/origin_figures.h"
 #include "kit/agent/period_answer.h"
@@ -51,6 +52,15 @@ OverviewFigures OverviewFigures::of(const Workspace& workspace, const DailyTotal
 
   figures.dayKeys = period.dayKeys();
   const ScreenRange visits = deliveredRange(range, deliveredPeriod(totals, Metric::users, period));
+  if (range.compared) {
+    std::set<std::string> ids;
+    for (const Site& site : active) ids.insert(site.id);
+    figures.comparedDayKeys = range.compared->dayKeys();
+    // No active site: nothing to add up (an empty set would mean every subject).
+    figures.comparedVisitors = ids.empty()
+                                   ? std::vector<double>(figures.comparedDayKeys.size(), 0)
+                                   : totals.daily(Metric::users, ids, figures.comparedDayKeys);
+  }
   for (const Site& site : active) {
     figures.sites.push_back(
         {.site = site,

@@ -35,12 +35,16 @@ struct OverviewSiteRow {
 };
 
 struct OverviewFigures {
-  int days = 0;                        // the period's length
-  Period period;                       // the days shown
-  std::optional<Period> compared;      // and the ones they are compared with
-  QString subtitle;                    // "3 sites and 2 App Store apps"
-  std::vector<PeriodTile> tiles;       // Visitors, Sessions, Page views, App Store downloads
-  std::vector<std::string> dayKeys;    // the period, oldest first
+  int days = 0;                      // the period's length
+  Period period;                     // the days shown
+  std::optional<Period> compared;    // and the ones they are compared with
+  QString subtitle;                  // "3 sites and 2 App Store apps"
+  std::vector<PeriodTile> tiles;     // Visitors, Sessions, Page views, App Store downloads
+  std::vector<std::string> dayKeys;  // the period, oldest first
+  // The compared period's days, oldest first, and the visitors of all active sites on each, for
+  // the chart; empty without a comparison.
+  std::vector<std::string> comparedDayKeys;
+  std::vector<double> comparedVisitors;
   std::vector<OverviewSiteRow> sites;  // active sites, in workspace order (the chart's order)
   std::vector<std::size_t> ranking;    // indices into `sites`, in table order
   QString tableSubtitle;               // "Last 30 days vs the 30 before"

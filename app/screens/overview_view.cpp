@@ -1,4 +1,5 @@
 #include "app/screens/overview_view.h"
+#include "app/screens/compared_switch.h"
 #include "app/screens/screen_range.h"
 
 #include <QHBoxLayout>
@@ -33,6 +34,7 @@
 #include "ui/widgets/name_elision.h"
 #include "ui/widgets/tab_order.h"
 #include "ui/widgets/themed_label.h"
+#include "ui/widgets/toggle_switch.h"
 
 namespace quillmar {
 namespace {
@@ -72,13 +74,14 @@ std::vector<std::string> activeSiteIDs(const AppModel& model) {
 
 }  // namespace
 
-OverviewView::OverviewView(AppModel& model, QWidget* parent)
+OverviewView::OverviewView(AppModel& model, bool comparing, QWidget* parent)
     : QWidget(parent),
       model_(model),
       heading_(new Heading(QStringLiteral("Overview"), {}, this)),
       stored_(new ThemedLabel({}, Tide::textStyle(Tide::TextStyle::caption), Tide::muted, this)),
       failed_(new ThemedLabel({}, Tide::textStyle(Tide::TextStyle::caption), Tide::negative, this)),
       chart_(new StackedChart({}, {}, false)),
+      compare_(comparedSwitch(comparing)),
       findings_(ChangeFindings::of(model)),
       changes_(new FindingsList) {
   auto* layout = new QVBoxLayout(this);
@@ -121,8 +124,12 @@ OverviewView::OverviewView(AppModel& model, QWidget* parent)
 
   chart_->setFixedHeight(chartHeight);
   chartNotes_ = new ChartNotes(model_, *chart_, activeSiteIDs(model_));
-  layout->addWidget(
-      new Card(QStringLiteral("Daily visitors by site"), QStringLiteral("Stacked"), chart_, this));
+  connect(compare_, &QCheckBox::toggled, this, [this](bool on) {
+    drawCompared();
+    emit comparingChanged(on);
+  });
+  layout->addWidget(new Card(QStringLiteral("Daily visitors by site"), QStringLiteral("Stacked"),
+                             chartWithSwitch(chart_, compare_), this));
   QWidget* table = makeTable();
   table_ = new Card(QStringLiteral("Every site"), QString(), table, this);
   CsvExport::install(*table, {}, [this] { return sitesCsvTable(); });
@@ -265,10 +272,33 @@ void OverviewView::redraw() {
   }
   chart_->setEmptyText(noNumbersText(model_));
   chart_->setData(figures_.dayKeys, std::move(series));
+  drawCompared();
   chartNotes_->setSubjects(activeSiteIDs(model_));
   table_->setSubtitle(figures_.tableSubtitle);
   rebuildRows();
   orderTabsAsLaidOut(*this);
+}
+
+bool OverviewView::comparing() const {
+  return compare_->isChecked();
+}
+
+void OverviewView::setComparing(bool on) {
+  compare_->setChecked(on);
+}
+
+QCheckBox* OverviewView::compareSwitch() const {
+  return compare_;
+}
+
+void OverviewView::drawCompared() {
+  // Off-limits while the range is compared with nothing.
+  compare_->setEnabled(!figures_.comparedDayKeys.empty());
+  if (!comparing() || figures_.comparedDayKeys.empty() || model_.points().empty()) {
+    chart_->setCompared({}, {});
+    return;
+  }
+  chart_->setCompared(figures_.comparedVisitors, figures_.comparedDayKeys);
 }
 
 void OverviewView::rebuildRows() {

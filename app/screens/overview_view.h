@@ -4,7 +4,9 @@
 // active sites and the apps; a line under it tells when numbers were last stored and which
 // sources failed in the last refresh (the Sources screen has the details); four tiles sum
 // visitors, sessions, page views and App Store downloads over every subject against the
-// period before; "Daily visitors by site" stacks each active site's days; "Every site" lists
+// period before; "Daily visitors by site" stacks each active site's days, and "Show the compared
+// period" adds the compared days' visitors as a dashed line (the window keeps that choice, as the
+// site screen's, `comparingChanged`); "Every site" lists
 // the sites with the most visitors first, each with its sparkline, total, change and top source,
 // under column headers; a row (one Tab stop for the table, Up and Down between rows) opens its site
 // with a click or Enter (`opened`). "What
@@ -26,6 +28,7 @@
 #include "ui/export/csv_table.h"
 
 class QAbstractButton;
+class QCheckBox;
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -40,18 +43,23 @@ class Heading;
 class KPITile;
 class ChartNotes;
 class StackedChart;
+class ToggleSwitch;
 class ThemedLabel;
 
 class OverviewView : public QWidget {
   Q_OBJECT
 
  public:
-  explicit OverviewView(AppModel& model, QWidget* parent = nullptr);
+  explicit OverviewView(AppModel& model, bool comparing = false, QWidget* parent = nullptr);
 
   const OverviewFigures& figures() const { return figures_; }
   const Heading& heading() const { return *heading_; }
   const std::vector<KPITile*>& tiles() const { return tiles_; }
   const StackedChart& chart() const { return *chart_; }
+  // Whether the chart shows the compared period; the switch under it.
+  bool comparing() const;
+  void setComparing(bool on);
+  QCheckBox* compareSwitch() const;
   // The rows of the "Every site" table, in display order, under the column headers; each is a
   // button named by its cells that opens its site.
   const std::vector<QAbstractButton*>& rows() const { return rows_; }
@@ -74,6 +82,7 @@ class OverviewView : public QWidget {
 
  signals:
   void opened(quillmar::SubjectKind kind, const QString& subject);
+  void comparingChanged(bool on);
 
  private:
   QWidget* makeTable();
@@ -83,6 +92,7 @@ class OverviewView : public QWidget {
   CsvTable sitesCsvTable() const;
   void showChanges();
   void redraw();
+  void drawCompared();
   void rebuildRows();
   void updateStatus();
 
@@ -96,6 +106,7 @@ class OverviewView : public QWidget {
   QHBoxLayout* statusRow_;
   std::vector<KPITile*> tiles_;
   StackedChart* chart_;
+  ToggleSwitch* compare_;
   ChartNotes* chartNotes_;
   Card* table_;
   QVBoxLayout* rowLayout_ = nullptr;

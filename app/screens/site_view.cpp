@@ -1,4 +1,5 @@
 #include "app/screens/site_view.h"
+#include "app/screens/compared_switch.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -58,7 +59,7 @@ SiteView::SiteView(AppModel& model, std::string siteID, Metric metric, bool comp
       siteMenu_(new QMenu(this)),
       heading_(new Heading({}, {})),
       trend_(new TrendChart({}, {}, Tide::accent, metricLabel(metric))),
-      compare_(new ToggleSwitch(QStringLiteral("Show the compared period"))),
+      compare_(comparedSwitch(comparing)),
       pages_(new BarList({})) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -101,18 +102,11 @@ SiteView::SiteView(AppModel& model, std::string siteID, Metric metric, bool comp
   auto* cards = new QHBoxLayout;
   cards->setSpacing(12);
   trend_->setFixedHeight(chartHeight);
-  auto* trendArea = new QWidget;
-  auto* trendLayout = new QVBoxLayout(trendArea);
-  trendLayout->setContentsMargins(0, 0, 0, 0);
-  trendLayout->setSpacing(8);
-  trendLayout->addWidget(trend_);
-  trendLayout->addWidget(compare_, 0, Qt::AlignLeft);
-  compare_->setChecked(comparing);
   connect(compare_, &QCheckBox::toggled, this, [this](bool on) {
     drawTrend();
     emit comparingChanged(on);
   });
-  trendCard_ = new Card(trendTitle(metric_), std::nullopt, trendArea);
+  trendCard_ = new Card(trendTitle(metric_), std::nullopt, chartWithSwitch(trend_, compare_));
   cards->addWidget(trendCard_, 1, Qt::AlignTop);
   auto* pagesCard =
       new Card(QStringLiteral("Top pages"),

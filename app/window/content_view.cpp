@@ -290,6 +290,8 @@ void ContentView::setComparePrevious(bool on) {
   if (on == comparePrevious_) return;
   comparePrevious_ = on;
   if (auto* site = qobject_cast<SiteView*>(screen_)) site->setComparing(on);
+  if (auto* overview = qobject_cast<OverviewView*>(screen_)) overview->setComparing(on);
+  if (auto* apps = qobject_cast<AppStoreView*>(screen_)) apps->setComparing(on);
   emit comparePreviousChanged(on);
 }
 
@@ -304,7 +306,8 @@ void ContentView::setFollowingDashboards(std::set<std::string> ids) {
 QWidget* ContentView::makeScreen(const SidebarItem& item) {
   switch (item.kind) {
     case SidebarItem::Kind::overview: {
-      auto* overview = new OverviewView(model_);
+      auto* overview = new OverviewView(model_, comparePrevious_);
+      connect(overview, &OverviewView::comparingChanged, this, &ContentView::setComparePrevious);
       // Queued: selecting replaces the overview, which must not go while it is emitting.
       connect(
           overview, &OverviewView::opened, this,
@@ -319,7 +322,8 @@ QWidget* ContentView::makeScreen(const SidebarItem& item) {
     case SidebarItem::Kind::agents: return new AgentsView(model_, agentExecutable_);
     case SidebarItem::Kind::sources: return new SourcesView(model_);
     case SidebarItem::Kind::apps: {
-      auto* apps = new AppStoreView(model_);
+      auto* apps = new AppStoreView(model_, comparePrevious_);
+      connect(apps, &AppStoreView::comparingChanged, this, &ContentView::setComparePrevious);
       // Queued, as for the overview: selecting replaces the screen.
       connect(
           apps, &AppStoreView::keyFormRequested, this,

@@ -30,7 +30,9 @@ CsvTable chartCsvTable(const TrendChart& chart) {
 CsvTable chartCsvTable(const StackedChart& chart) {
   std::vector<CsvSeries> series;
   for (const Series& one : chart.series()) series.push_back({one.name.toStdString(), one.values});
-  return withNotes(chart, stackedCsvTable(chart.days(), series));
+  // As drawn: with the compared period's day totals when the chart shows them.
+  return withNotes(chart,
+                   stackedCsvTable(chart.days(), series, chart.comparedDays(), chart.compared()));
 }
 
 CsvTable chartCsvTable(const Sparkline& chart) {

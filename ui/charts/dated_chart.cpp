@@ -11,6 +11,7 @@
 #include <QTextLayout>
 
 #include "ui/charts/chart_axes.h"
+#include "ui/charts/day_date.h"
 #include "ui/charts/time_axis.h"
 #include "ui/theme/icon.h"
 #include "ui/theme/tide.h"
@@ -362,6 +363,21 @@ std::optional<std::size_t> DatedChart::selectedIndex() const {
 
 QString DatedChart::selectedDayText(std::size_t index) const {
   return formats().shortDay(Timestamp{std::chrono::seconds{std::llround(axis().start(index))}});
+}
+
+QString DatedChart::comparedReadout(std::size_t index, const std::vector<std::string>& comparedDays,
+                                    std::optional<double> value) const {
+  const QString number = value ? formats().plain(*value) : QStringLiteral("\u2013");
+  if (index >= comparedDays.size()) return QStringLiteral("Before: %1").arg(number);
+  // A key that is no date sits where the selected day does, as on the axis.
+  const std::string& key = comparedDays[index];
+  const Timestamp at = dayDate(key, axis().calendar(),
+                               Timestamp{std::chrono::seconds{std::llround(axis().start(index))}});
+  QString day = formats().shortDay(at);
+  // A compared day of another year than the selected one says which.
+  if (index < days().size() && key.size() >= 4 && days()[index].compare(0, 4, key, 0, 4) != 0)
+    day += QLatin1Char(' ') + QString::fromStdString(key.substr(0, 4));
+  return day + QStringLiteral(": ") + number;
 }
 
 QRect DatedChart::ruleAndBubbleArea(double x, const QRectF& box) const {

@@ -132,6 +132,12 @@ class DatedChart : public QWidget {
   std::optional<std::size_t> selectedIndex() const;
   // The selected day as the read-out prints it.
   QString selectedDayText(std::size_t index) const;
+  // What the read-out says of the compared period on the selected day `index`: "May 27: 1,100"
+  // for `comparedDays[index]` (with its year when that is not the selected day's), "before:
+  // 1,100" without compared days; `value` is the compared period's, none when it has no value
+  // on that day.
+  QString comparedReadout(std::size_t index, const std::vector<std::string>& comparedDays,
+                          std::optional<double> value) const;
 
   // Where a rule at `x` across the plot and the bubble `box` are drawn, for repainting them.
   QRect ruleAndBubbleArea(double x, const QRectF& box) const;

@@ -38,6 +38,7 @@ struct StackedChart::Readout {
   std::vector<QString> names;      // elided to fit
   std::vector<QString> values;     // parallel to `order`
   QString total;
+  QString compared;       // "May 27: 35", when the compared period is drawn
   bool notInYet = false;  // no series has the day: its numbers have not arrived
   double lineHeight = 0;
   double valueWidth = 0;
@@ -90,6 +91,13 @@ void StackedChart::setData(std::vector<std::string> days, std::vector<Series> se
   dataChanged();
 }
 
+void StackedChart::setCompared(std::vector<double> totals, std::vector<std::string> comparedDays) {
+  if (totals == compared_ && comparedDays == comparedDays_) return;
+  compared_ = std::move(totals);
+  comparedDays_ = std::move(comparedDays);
+  dataChanged();
+}
+
 void StackedChart::forgetLayout() {
   layout_.reset();
 }
@@ -113,6 +121,7 @@ void StackedChart::describe() {
     }
     if (!last.isEmpty()) description += QStringLiteral(", last day: ") + last.join(", ");
   }
+  if (!empty() && !compared_.empty()) description += QStringLiteral(", with the compared period");
   setAccessibleDescription(description);
 }
 
@@ -155,7 +164,12 @@ const StackedChart::Layout& StackedChart::layout() const {
   const double top = std::ceil(valueMetrics.height() / 2) + 1;
   // The note markers sit between the plot and the date labels.
   const double bottom = std::max(top + 1, layout->datesTop - dateLabelsSpacing - noteStripHeight());
-  const auto [minimum, maximum] = stackedRange(days(), series_);
+  auto [minimum, maximum] = stackedRange(days(), series_);
+  for (std::size_t i = 0; i < std::min(days().size(), compared_.size()); ++i) {
+    if (!std::isfinite(compared_[i])) continue;
+    minimum = std::min(minimum, compared_[i]);
+    maximum = std::max(maximum, compared_[i]);
+  }
   layout->values =
       ValueAxis::covering(minimum, maximum, bottom - top, valueMetrics, formats().compact);
   const double right = std::max(1.0, width() - std::ceil(layout->values.labelWidth + axisLabelGap));
@@ -205,12 +219,20 @@ std::optional<StackedChart::Readout> StackedChart::readout() const {
     nameWidth = names.horizontalAdvance(readout.total) - swatchSize - swatchGap;
   else
     readout.valueWidth = std::max(readout.valueWidth, values.horizontalAdvance(readout.total));
+  if (!compared_.empty()) {
+    readout.compared = comparedReadout(*index, comparedDays_,
+                                       *index < compared_.size() && std::isfinite(compared_[*index])
+                                           ? std::optional(compared_[*index])
+                                           : std::nullopt);
+  }
   readout.lineHeight = std::ceil(std::max(names.height(), values.height()));
-  const double width = std::ceil(std::max(names.horizontalAdvance(readout.day),
-                                          swatchSize + swatchGap + nameWidth + readoutColumnGap +
-                                              readout.valueWidth)) +
-                       2 * annotationInset;
-  const double height = readout.lineHeight * double(readout.order.size() + 2) + 2 * annotationInset;
+  const double width =
+      std::ceil(
+          std::max({names.horizontalAdvance(readout.day), names.horizontalAdvance(readout.compared),
+                    swatchSize + swatchGap + nameWidth + readoutColumnGap + readout.valueWidth})) +
+      2 * annotationInset;
+  const std::size_t lines = readout.order.size() + 2 + (readout.compared.isEmpty() ? 0 : 1);
+  const double height = readout.lineHeight * double(lines) + 2 * annotationInset;
   // Beside the rule, on its right unless the plot ends first; never outside the widget.
   double left = readout.x + readoutGap;
   if (left + width > plot.right()) left = readout.x - readoutGap - width;
@@ -226,8 +248,14 @@ QString StackedChart::readoutText() const {
   for (std::size_t i = 0; i < readout->order.size(); ++i) {
     parts << series_[readout->order[i]].name + ' ' + readout->values[i];
   }
-  if (readout->notInYet) return readout->day + QStringLiteral(": ") + readout->total;
-  parts << QStringLiteral("total ") + readout->total;
+  if (readout->notInYet) {
+    parts.clear();
+    parts << readout->total;
+  } else {
+    parts << QStringLiteral("total ") + readout->total;
+  }
+  if (!readout->compared.isEmpty())
+    parts << (comparedDays_.empty() ? readout->compared.toLower() : readout->compared);
   return readout->day + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
 }
 
@@ -317,6 +345,40 @@ void StackedChart::drawAreas(QPainter& painter, const Layout& layout) const {
   }
 }
 
+void StackedChart::drawCompared(QPainter& painter, const Layout& layout) const {
+  const QRectF& plot = layout.plot;
+  const ValueScale& scale = layout.values.scale;
+  const std::size_t rows = std::min(days().size(), compared_.size());
+  if (rows == 0) return;
+  // Over the marks, which would hide it where the period is higher.
+  painter.setPen(QPen(Tide::muted.resolve(palette(), comparedOpacity), comparedWidth, Qt::DashLine,
+                      Qt::FlatCap, Qt::RoundJoin));
+  painter.setBrush(Qt::NoBrush);
+  const double zero = scale.position(0, plot.bottom(), plot.top());
+  if (bars_) {
+    for (std::size_t i = 0; i < rows; ++i) {
+      if (!std::isfinite(compared_[i]) || compared_[i] == 0) continue;
+      const double start = axis().x(axis().start(i), plot.left(), plot.right());
+      const double end = axis().x(axis().end(i), plot.left(), plot.right());
+      const double inset = std::clamp((end - start) * 0.12, 0.0, 3.0);
+      const double top = scale.position(compared_[i], plot.bottom(), plot.top());
+      // The outline's three sides away from the axis.
+      const QPointF corners[] = {
+          {start + inset, zero}, {start + inset, top}, {end - inset, top}, {end - inset, zero}};
+      painter.drawPolyline(corners, 4);
+    }
+    return;
+  }
+  QPolygonF line;
+  line.reserve(int(rows));
+  for (std::size_t i = 0; i < rows; ++i) {
+    const double value = std::isfinite(compared_[i]) ? compared_[i] : 0;
+    line << QPointF(axis().x(axis().start(i), plot.left(), plot.right()),
+                    scale.position(value, plot.bottom(), plot.top()));
+  }
+  if (line.size() > 1) painter.drawPolyline(line);
+}
+
 bool StackedChart::empty() const {
   return days().empty() || std::all_of(series_.begin(), series_.end(),
                                        [](const Series& one) { return one.values.empty(); });
@@ -337,6 +399,7 @@ void StackedChart::paintEvent(QPaintEvent*) {
   } else {
     drawAreas(painter, layout);
   }
+  drawCompared(painter, layout);
 
   painter.setFont(layout.legendFont);
   const QColor text = Tide::muted.resolve(colors);
@@ -370,6 +433,12 @@ void StackedChart::drawReadout(QPainter& painter, const Readout& readout) const 
   painter.setPen(Tide::ink.resolve(colors));
   painter.setFont(layout.legendFont);
   painter.drawText(line(0), Qt::AlignLeft | Qt::AlignVCenter, readout.day);
+  // The compared day, muted, on the last line.
+  const std::size_t comparedLine = readout.notInYet ? 2 : readout.order.size() + 2;
+  if (!readout.compared.isEmpty()) {
+    painter.setPen(Tide::muted.resolve(colors));
+    painter.drawText(line(comparedLine), Qt::AlignLeft | Qt::AlignVCenter, readout.compared);
+  }
   if (readout.notInYet) {
     painter.setPen(Tide::muted.resolve(colors));
     painter.drawText(line(1), Qt::AlignLeft | Qt::AlignVCenter, readout.total);

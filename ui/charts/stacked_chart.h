@@ -7,6 +7,10 @@
 // trailing edge that always includes zero. The hover and keyboard read-out of dated_chart.h
 // shows the selected day, each series' value on it (top of the stack first) and their total.
 //
+// It can also draw the period compared with, as the day totals of its stack: a muted dashed line
+// over areas, a dashed outline of each day's bar over bars, aligned day by day (its first value
+// under the first day), with its day and total in the read-out.
+//
 // The chart draws only the arrays it is given and never reads the workspace. Its one piece of
 // state is the selected day. Colours are resolved from the widget's palette at each paint, so a
 // switch between the light and dark appearance recolours it at once. Main thread only; nothing
@@ -46,6 +50,11 @@ class StackedChart : public DatedChart {
 
   // Replaces what is drawn, keeping the widget.
   void setData(std::vector<std::string> days, std::vector<Series> series);
+  // The day totals of the period compared with, one per day of `days` in the same order, and
+  // their day keys for the read-out; empty draws none.
+  void setCompared(std::vector<double> totals, std::vector<std::string> comparedDays);
+  const std::vector<double>& compared() const { return compared_; }
+  const std::vector<std::string>& comparedDays() const { return comparedDays_; }
 
   // The series as drawn: those given, or the largest of them and "Other".
   const std::vector<Series>& series() const { return series_; }
@@ -55,15 +64,17 @@ class StackedChart : public DatedChart {
   bool empty() const override;
   // The area the marks are drawn in, above the date labels and the legend.
   QRectF plotRect() const override;
-  // "Jun 3: Docs 30, Blog 10, total 40".
+  // "Jun 3: Docs 30, Blog 10, total 40", and ", May 27: 35" with the compared period.
   QString readoutText() const override;
   // The read-out bubble of the selected day, or an empty rectangle when none is drawn.
   QRectF annotationRect() const override;
   // Where each legend entry (swatch and name) is drawn, in the order of `series`.
   std::vector<QRectF> legendRects() const;
 
-  static constexpr double swatchSize = 8;      // the legend's colour dot
-  static constexpr double legendSpacing = 14;  // between two legend entries
+  static constexpr double swatchSize = 8;         // the legend's colour dot
+  static constexpr double legendSpacing = 14;     // between two legend entries
+  static constexpr double comparedOpacity = 0.7;  // of the compared period's muted dashes
+  static constexpr double comparedWidth = 1.5;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -83,9 +94,12 @@ class StackedChart : public DatedChart {
   const Layout& layout() const;
   void drawBars(QPainter& painter, const Layout& layout) const;
   void drawAreas(QPainter& painter, const Layout& layout) const;
+  void drawCompared(QPainter& painter, const Layout& layout) const;
   void drawReadout(QPainter& painter, const Readout& readout) const;
 
   std::vector<Series> series_;
+  std::vector<double> compared_;
+  std::vector<std::string> comparedDays_;
   const bool bars_;
   mutable std::unique_ptr<Layout> layout_;
 };

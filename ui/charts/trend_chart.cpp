@@ -10,7 +10,6 @@
 #include "ui/charts/chart_accessibility.h"
 #include "ui/charts/chart_axes.h"
 #include "ui/charts/chart_csv.h"
-#include "ui/charts/day_date.h"
 #include "ui/charts/time_axis.h"
 #include "ui/theme/tide.h"
 #include "ui/theme/tide_fonts.h"
@@ -185,22 +184,9 @@ std::optional<TrendChart::Readout> TrendChart::readout() const {
   // A day past the end of a shorter list of values has no numbers yet.
   readout.value = *index < values_.size() ? formats().plain(values_[*index]) : notInYetText;
   if (!previous_.empty()) {
-    const QString value =
-        *index < previous_.size() ? formats().plain(previous_[*index]) : QStringLiteral("–");
-    if (*index < previousDays_.size()) {
-      // A key that is no date sits where the selected day does, as on the axis.
-      const Timestamp at =
-          dayDate(previousDays_[*index], axis().calendar(),
-                  Timestamp{std::chrono::seconds{std::llround(axis().start(*index))}});
-      QString day = formats().shortDay(at);
-      // A compared day of another year than the selected one says which.
-      const std::string& key = previousDays_[*index];
-      if (*index < days().size() && key.size() >= 4 && days()[*index].compare(0, 4, key, 0, 4) != 0)
-        day += QLatin1Char(' ') + QString::fromStdString(key.substr(0, 4));
-      readout.previous = day + QStringLiteral(": ") + value;
-    } else {
-      readout.previous = QStringLiteral("Before: %1").arg(value);
-    }
+    readout.previous = comparedReadout(
+        *index, previousDays_,
+        *index < previous_.size() ? std::optional(previous_[*index]) : std::nullopt);
   }
   const double textWidth =
       std::max({QFontMetricsF(layout.caption).horizontalAdvance(readout.day),

@@ -43,10 +43,16 @@ CsvTable withNoteColumn(CsvTable table, const std::vector<CsvNote>& notes) {
   return table;
 }
 
-CsvTable stackedCsvTable(const std::vector<std::string>& days,
-                         const std::vector<CsvSeries>& series) {
+CsvTable stackedCsvTable(const std::vector<std::string>& days, const std::vector<CsvSeries>& series,
+                         const std::vector<std::string>& comparedDays,
+                         const std::vector<double>& compared) {
   CsvTable table{.header = {"day"}};
   for (const CsvSeries& one : series) table.header.push_back(one.name);
+  const bool comparing = !days.empty() && !comparedDays.empty();
+  if (comparing) {
+    table.header.insert(table.header.end(), {"compared day", "total, compared"});
+    table.periods = {{days.front(), days.back()}, {comparedDays.front(), comparedDays.back()}};
+  }
   for (std::size_t i = 0; i < days.size(); ++i) {
     std::vector<CsvCell> row{days[i]};
     for (const CsvSeries& one : series) {
@@ -55,6 +61,10 @@ CsvTable stackedCsvTable(const std::vector<std::string>& days,
       } else {
         row.emplace_back(std::string());
       }
+    }
+    if (comparing) {
+      row.emplace_back(i < comparedDays.size() ? comparedDays[i] : std::string());
+      row.push_back(i < compared.size() ? CsvCell(compared[i]) : CsvCell(std::string()));
     }
     table.rows.push_back(std::move(row));
   }

@@ -27,9 +27,12 @@ struct CsvSeries {
 CsvTable trendCsvTable(const std::vector<std::string>& days, const std::vector<double>& values,
                        const std::string& label, const std::vector<std::string>& comparedDays = {},
                        const std::vector<double>& compared = {});
-// A stacked chart: "day" and one column per series, bottom of the stack first.
-CsvTable stackedCsvTable(const std::vector<std::string>& days,
-                         const std::vector<CsvSeries>& series);
+// A stacked chart: "day" and one column per series, bottom of the stack first. With a compared
+// period's days and day totals, also "compared day" and "total, compared", row by row as the
+// chart aligns them, and both periods named.
+CsvTable stackedCsvTable(const std::vector<std::string>& days, const std::vector<CsvSeries>& series,
+                         const std::vector<std::string>& comparedDays = {},
+                         const std::vector<double>& compared = {});
 // A note on a run of days, as the "note" column of a dated chart's table shows it.
 struct CsvNote {
   std::string day;

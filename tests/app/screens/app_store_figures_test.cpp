@@ -103,6 +103,10 @@ TEST_F(AppRowsTest, TilesAndRowsOverTheRange) {
   EXPECT_EQ(figures.tiles[2],
             (PeriodTile{"Average rating \u00b7 7 days", 5, 0, "vs 1\u20137 Jun"}));
 
+  // The chart's compared days: every platform's downloads of the week before, day by day.
+  EXPECT_EQ(figures.comparedDayKeys.front(), "2025-06-01");
+  EXPECT_EQ(figures.comparedDownloads, (std::vector<double>{0, 0, 0, 0, 0, 4, 0}));
+
   ASSERT_EQ(names(figures.apps), (std::vector<std::string>{"Pocket", "Atlas", "Zephyr"}));
   const AppStoreRow& pocket = figures.apps[0];
   EXPECT_EQ(pocket.downloads, (std::vector<double>{0, 0, 0, 0, 3, 0, 5}));

@@ -73,6 +73,22 @@ TEST_F(OverviewFiguresTest, ArchivedSitesCountInTheTilesButAreNotListed) {
   EXPECT_FALSE(figures.sites[0].changeShown);
 }
 
+TEST_F(OverviewFiguresTest, TheChartsComparedDaysAddUpTheActiveSites) {
+  workspace.sites = {{.id = "blog", .name = "Blog"},
+                     {.id = "old", .name = "Old", .archived = true},
+                     {.id = "docs", .name = "Docs"}};
+  storePoints({visitors("blog", 8, 10), visitors("docs", 8, 5), visitors("old", 8, 100),
+               visitors("blog", 14, 3)});
+  const OverviewFigures figures = this->figures(7);
+  EXPECT_EQ(figures.comparedDayKeys,
+            (std::vector<std::string>{"2025-06-01", "2025-06-02", "2025-06-03", "2025-06-04",
+                                      "2025-06-05", "2025-06-06", "2025-06-07"}));
+  EXPECT_EQ(figures.comparedVisitors, (std::vector<double>{3, 0, 0, 0, 0, 0, 15}));
+  // Compared with nothing: nothing to draw.
+  const ScreenRange alone{period(7), std::nullopt, "7 days", DayKey::today(clock)};
+  EXPECT_TRUE(OverviewFigures::of(workspace, totals(), alone).comparedVisitors.empty());
+}
+
 TEST_F(OverviewFiguresTest, TheTableRanksSitesByThisPeriodsVisitors) {
   workspace.sites = {{.id = "a", .name = "A"}, {.id = "b", .name = "B"}, {.id = "c", .name = "C"}};
   struct Case {

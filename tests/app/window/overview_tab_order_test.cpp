@@ -33,7 +33,7 @@ TEST_F(OverviewTabOrderTest, TabGoesDownTheScreenWithNoInvisibleStop) {
     }
     view.sidebar().setFocus(Qt::TabFocusReason);
     QStringList stops;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QWidget* focused = QApplication::focusWidget();
       ASSERT_NE(focused, nullptr);
@@ -43,9 +43,11 @@ TEST_F(OverviewTabOrderTest, TabGoesDownTheScreenWithNoInvisibleStop) {
                     ? QString::fromLatin1(focused->metaObject()->className())
                     : QStringLiteral("toolbar"));
     }
-    // The range switch, the comparison menu and Refresh, then the screen.
+    // The range switch, the comparison menu and Refresh, then the screen: the chart and the
+    // switch that shows its compared period.
     EXPECT_EQ(stops, QStringList({"toolbar", "toolbar", "toolbar", "QToolButton", "QToolButton",
-                                  "quillmar::StackedChart", "quillmar::TableRowButton"}))
+                                  "quillmar::StackedChart", "quillmar::ToggleSwitch",
+                                  "quillmar::TableRowButton"}))
         << rebuilt << " " << stops.join(',').toStdString();
   }
 }

@@ -38,6 +38,15 @@ TEST(ChartCsvTest, StackedChart) {
                       {.id = "mac", .name = "Mac", .color = Tide::palette[1], .values = {1, 0}}},
                      true);
   EXPECT_EQ(exported(chart), "day,iPhone,Mac\r\n2026-12-01,4,1\r\n2026-12-02,5,0\r\n");
+  // The compared period as drawn: its day beside each day, and its day total.
+  chart.setCompared({7, 2.5}, {"2025-12-02", "2025-12-03"});
+  EXPECT_EQ(exported(chart),
+            "day,iPhone,Mac,compared day,\"total, compared\"\r\n2026-12-01,4,1,2025-12-02,7\r\n"
+            "2026-12-02,5,0,2025-12-03,2.5\r\n");
+  const QList<CsvExport*> exports = chart.findChildren<CsvExport*>(Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(exports.size(), 1);
+  EXPECT_EQ(exportFileName(QStringLiteral("Downloads"), {exports.front()->table()}),
+            "Downloads-2026-12-01-to-2026-12-02-vs-2025-12-02-to-2025-12-03.csv");
 }
 
 TEST(ChartCsvTest, AChartWithNotesExportsThemInANoteColumn) {

@@ -258,5 +258,37 @@ TEST_F(StackedChartTest, ReadOutShowsEachSeriesAndTheTotalAndIsAnnounced) {
   }
 }
 
+TEST_F(StackedChartTest, DrawsTheComparedPeriodDashedAndReadsItsDay) {
+  for (const bool bars : {true, false}) {
+    StackedChart chart(juneDays(4), threeSeries({10, 10, 10, 10}, {30, 30, 30, 30}, {}), bars);
+    const QSize size(500, 240);
+    chart.resize(size);
+    // The compared period reaches far higher: the scale grows to hold it, and its dashes are
+    // drawn near the top, where no bar or area reaches.
+    chart.setCompared({20, 900, 40, 30}, {"2024-06-02", "2024-06-03", "2024-06-04", "2024-06-05"});
+    const QImage image = picture(chart, size);
+    const QRectF plot = chart.plotRect();
+    const QColor muted = Tide::muted.resolve(Appearance::light);
+    int dashed = 0;
+    for (int y = int(plot.top()); y < int(plot.top()) + 40; ++y) {
+      for (int x = int(plot.left()); x < int(plot.right()); ++x)
+        dashed += distance(image.pixelColor(x, y), muted) < 60;
+    }
+    EXPECT_GT(dashed, 0) << bars;
+    EXPECT_NE(chart.accessibleDescription().indexOf("with the compared period"), -1);
+
+    // The read-out names the compared day, with its year when that is another.
+    chart.setSelected("2025-06-02");
+    EXPECT_EQ(chart.accessibleDescription(),
+              "Jun 2: iPad \u2013, iPhone 30, Web 10, total 40, Jun 3 2024: 900");
+    EXPECT_TRUE(quillmar::testing::drawnText(chart).contains("Jun 3 2024: 900"));
+    const QRectF withCompared = chart.annotationRect();
+    EXPECT_TRUE(QRectF(chart.rect()).contains(withCompared)) << bars;
+    chart.setCompared({}, {});
+    EXPECT_LT(chart.annotationRect().height(), withCompared.height());
+    EXPECT_FALSE(quillmar::testing::drawnText(chart).contains("2024"));
+  }
+}
+
 }  // namespace
 }  // namespace quillmar
