@@ -50,7 +50,7 @@ MainWindow::MainWindow(Options options, QObject* parent)
   applyAppearance();
   mainWindow_->setWindowTitle(QStringLiteral("Quillmar"));
   // The range and comparison of the last run, before the screens read them.
-  model_->setRangeChoice(settings_.rangeChoice());
+  model_->setRangeChoice(settings_.rangeChoice(DayKey::today(model_->store().clock())));
   connect(model_, &AppModel::rangeChanged, this,
           [this] { settings_.setRangeChoice(model_->rangeChoice()); });
   contentView_ = new ContentView(*model_, options.agentExecutable);

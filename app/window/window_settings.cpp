@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <stdexcept>
+
 namespace quillmar {
 namespace {
 
@@ -63,16 +65,21 @@ void WindowSettings::setAppearance(AppearanceChoice choice) {
   write(file_, appearanceKey, appearanceChoiceKey(choice));
 }
 
-RangeChoice WindowSettings::rangeChoice() const {
+RangeChoice WindowSettings::rangeChoice(DayKey today) const {
   RangeChoice choice;
   bool isNumber = false;
   const int days = read(file_, rangeDaysKey).toInt(&isNumber);
   if (isNumber && days >= 1 && days <= Period::longest) choice.days = days;
   const auto first = DayKey::parse(read(file_, rangeFirstKey).toString().toStdString());
   const auto last = DayKey::parse(read(file_, rangeLastKey).toString().toStdString());
-  if (first && last && *first <= *last) {
-    const Period custom{first->day(), last->day()};
-    if (custom.length() <= Period::longest) choice.custom = custom;
+  if (first && last) {
+    // No source has numbers of today, not even partial ones: a period ends yesterday at the
+    // latest.
+    try {
+      choice.custom = Period::between(*first, *last, today);
+    } catch (const std::invalid_argument&) {
+      // Left out, as the picker would refuse it.
+    }
   }
   const std::string comparison = read(file_, comparisonKey).toString().toStdString();
   if (auto known = enumFromName<Comparison>(comparison)) choice.comparison = *known;

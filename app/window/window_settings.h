@@ -44,8 +44,9 @@ class WindowSettings {
 
   // The last 30 days against the period before when none is known. A custom period that does
   // not read as one (two day keys, the first not after the last, at most Period::longest days)
-  // is left out, and so is a number of days outside 1 to Period::longest.
-  RangeChoice rangeChoice() const;
+  // or that is not made of complete days as of `today` (it ends today or later: a clock set
+  // back, an edited file) is left out, and so is a number of days outside 1 to Period::longest.
+  RangeChoice rangeChoice(DayKey today) const;
   void setRangeChoice(const RangeChoice& choice);
 
   // The ids of the dashboards that follow the toolbar's range; none when none is known.

@@ -14,6 +14,9 @@
 namespace quillmar {
 namespace {
 
+// The day the settings are read on.
+const DayKey today = *DayKey::parse("2025-06-15");
+
 TEST(WindowSettingsTest, TheFileIsUnderTheXdgConfigFolder) {
   testing::TempFolder config;
   const QByteArray before = qgetenv("XDG_CONFIG_HOME");
@@ -53,7 +56,7 @@ TEST(WindowSettingsTest, DamagedValuesGiveTheDefaults) {
 TEST(WindowSettingsTest, KeepsTheRangeAndItsComparison) {
   testing::TempFolder folder;
   const QString file = QString::fromStdString((folder / "Quillmar.conf").string());
-  EXPECT_EQ(WindowSettings(file).rangeChoice(), RangeChoice{});
+  EXPECT_EQ(WindowSettings(file).rangeChoice(today), RangeChoice{});
   using namespace std::chrono;
   const RangeChoice choices[] = {
       {.days = 90, .custom = std::nullopt, .comparison = Comparison::none},
@@ -64,7 +67,7 @@ TEST(WindowSettingsTest, KeepsTheRangeAndItsComparison) {
   };
   for (const RangeChoice& choice : choices) {
     WindowSettings(file).setRangeChoice(choice);
-    EXPECT_EQ(WindowSettings(file).rangeChoice(), choice) << choice.days;
+    EXPECT_EQ(WindowSettings(file).rangeChoice(today), choice) << choice.days;
   }
 }
 
@@ -73,7 +76,7 @@ TEST(WindowSettingsTest, ADamagedRangeKeepsWhatReadsWell) {
   const auto read = [&](const std::string& view) {
     testing::writeText(folder / "Quillmar.conf", "[view]\n" + view);
     return WindowSettings(QString::fromStdString((folder / "Quillmar.conf").string()))
-        .rangeChoice();
+        .rangeChoice(today);
   };
   using namespace std::chrono;
   // A first day after the last, a day that is no date, a period too long, days out of bounds
@@ -86,6 +89,13 @@ TEST(WindowSettingsTest, ADamagedRangeKeepsWhatReadsWell) {
   EXPECT_EQ(read("rangeDays=0\ncomparison=sideways\n"), RangeChoice{});
   EXPECT_EQ(read("rangeDays=99999\nrangeFirst=2025-03-01\nrangeLast=2025-03-01\n"),
             (RangeChoice{.custom = Period{sys_days{2025y / 3 / 1}, sys_days{2025y / 3 / 1}}}));
+  // Complete days only: a period that ends today or later is never offered.
+  EXPECT_EQ(read("rangeFirst=2025-06-01\nrangeLast=2025-06-14\n"),
+            (RangeChoice{.custom = Period{sys_days{2025y / 6 / 1}, sys_days{2025y / 6 / 14}}}));
+  EXPECT_EQ(read("rangeDays=7\nrangeFirst=2025-06-01\nrangeLast=2025-06-15\n"),
+            (RangeChoice{.days = 7}));
+  EXPECT_EQ(read("rangeDays=90\nrangeFirst=2025-07-01\nrangeLast=2025-07-31\n"),
+            (RangeChoice{.days = 90}));
 }
 
 TEST(WindowSettingsTest, WithoutAFileNothingIsKept) {
