@@ -1,8 +1,10 @@
 #include "kit/agent/note_tools.h"
 
 #include "kit/agent/mcp_server.h"
+#include "kit/agent/period_arguments.h"
 #include "kit/agent/tool_arguments.h"
 #include "kit/changes/note_changes.h"
+#include "kit/network/analytics_error.h"
 #include "kit/workspace/period.h"
 
 namespace quillmar {
@@ -30,11 +32,20 @@ json addNote(MCPServer& server, const Workspace&, const json& arguments, int) {
 }
 
 json listNotes(MCPServer& server, const Workspace& workspace, const json& arguments, int days) {
-  const std::string first = Period::lastDays(days, server.store().clock()).firstKey();
+  const std::optional<DayKey> start = dayArgument(arguments, "start");
+  const std::optional<DayKey> end = dayArgument(arguments, "end");
+  // The last `days` days, or those ending with "end"; without "end", notes of today and of days
+  // ahead (a planned launch) are listed too. "end" may lie ahead as well.
+  std::string first = Period::lastDays(days, server.store().clock()).firstKey();
+  std::string last = "9999-12-31";
+  if (end) {
+    last = end->text();
+    first = DayKey(end->day() - std::chrono::days{days - 1}).text();
+  }
+  if (start) first = start->text();
+  if (first > last) throw AnalyticsError::missing("start must not be after end.");
   json notes = json::array();
-  // Notes of today and of days ahead (a planned launch) are listed too.
-  for (const Note& note :
-       notesWithin(workspace.notes, subjectArgument(arguments), first, "9999-12-31")) {
+  for (const Note& note : notesWithin(workspace.notes, subjectArgument(arguments), first, last)) {
     notes.push_back(noteJSON(note));
   }
   return {{"notes", std::move(notes)}};

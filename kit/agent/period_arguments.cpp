@@ -33,15 +33,6 @@ std::optional<std::string_view> textArgument(const json& arguments, const char* 
   return text;
 }
 
-std::optional<DayKey> dayArgument(const json& arguments, const char* key) {
-  const std::string refusal =
-      std::string(key) + " must be a day written as YYYY-MM-DD, such as 2025-03-01.";
-  const std::optional<std::string_view> text = textArgument(arguments, key, refusal);
-  if (!text) return std::nullopt;
-  if (auto day = DayKey::parse(*text)) return day;
-  throw AnalyticsError::missing(refusal);
-}
-
 Comparison askedComparison(const json& arguments, Comparison otherwise) {
   const std::string refusal = "compare must be previous, previous_weekdays or year.";
   const std::optional<std::string_view> text = textArgument(arguments, "compare", refusal);
@@ -53,6 +44,15 @@ Comparison askedComparison(const json& arguments, Comparison otherwise) {
 }
 
 }  // namespace
+
+std::optional<DayKey> dayArgument(const json& arguments, const char* key) {
+  const std::string refusal =
+      std::string(key) + " must be a day written as YYYY-MM-DD, such as 2025-03-01.";
+  const std::optional<std::string_view> text = textArgument(arguments, key, refusal);
+  if (!text) return std::nullopt;
+  if (auto day = DayKey::parse(*text)) return day;
+  throw AnalyticsError::missing(refusal);
+}
 
 AskedPeriods askedPeriods(const json& arguments, int days, DayKey today, Comparison otherwise) {
   const std::optional<DayKey> start = dayArgument(arguments, "start");

@@ -33,6 +33,10 @@ struct AskedPeriods {
 AskedPeriods askedPeriods(const nlohmann::json& arguments, int days, DayKey today,
                           Comparison otherwise);
 
+// The day under `key` (written as YYYY-MM-DD); none when it is missing or blank. Throws
+// AnalyticsError::missing for anything else.
+std::optional<DayKey> dayArgument(const nlohmann::json& arguments, const char* key);
+
 // The name agents give `comparison` in "compare"; empty for Comparison::none, which they do not
 // name.
 std::string_view comparisonArgument(Comparison comparison);

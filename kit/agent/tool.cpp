@@ -226,9 +226,10 @@ std::vector<Tool> makeCatalogue() {
       {.name = "list_notes",
        .title = "List Notes",
        .summary =
-           "Notes on the timeline of the last N days and later, newest first, for the sites or "
+           "Notes on the timeline of the last N days and later, or of the days from start to "
+           "end (YYYY-MM-DD; start alone: that day and later), newest first, for the sites or "
            "apps in site_ids (omit for all). Notes Quillmar wrote itself are marked automatic.",
-       .fields = {{"site_ids", subjectList}, {"days", dayCount}},
+       .fields = {{"site_ids", subjectList}, {"days", dayCount}, {"start", day}, {"end", day}},
        .idempotent = true,
        .output = notesOutput(),
        .pages = "notes",

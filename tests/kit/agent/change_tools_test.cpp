@@ -334,6 +334,24 @@ TEST_F(ChangeToolsTest, NotesAreAddedListedAndRemoved) {
   EXPECT_EQ(call("list_notes", {{"site_ids", {"blog"}}, {"days", 7}})["notes"].size(), 1u);
   EXPECT_EQ(call("list_notes", {{"days", 90}})["notes"].size(), 3u);
   EXPECT_EQ(call("list_notes", {{"days", 90}})["notes"][0]["text"], "Launched the pricing page");
+  // Days picked as the other read tools pick them: the notes that cover any of them.
+  const std::string weekAgo = Period::lastDays(7, store.clock()).firstKey();
+  const auto texts = [&](const json& arguments) {
+    std::vector<std::string> found;
+    const json listed = call("list_notes", arguments);
+    for (const json& note : listed["notes"]) found.push_back(note["text"]);
+    return found;
+  };
+  EXPECT_EQ(texts({{"start", longAgo}, {"end", longAgo}}),
+            (std::vector<std::string>{"Old post", "Blog week"}));
+  EXPECT_EQ(texts({{"start", yesterday}}),
+            (std::vector<std::string>{"Launched the pricing page", "Blog week"}));
+  EXPECT_EQ(texts({{"end", weekAgo}, {"days", 7}, {"site_ids", {"blog"}}}),
+            (std::vector<std::string>{"Blog week"}));
+  EXPECT_EQ(failure("list_notes", {{"start", yesterday}, {"end", weekAgo}}),
+            "start must not be after end.");
+  EXPECT_EQ(failure("list_notes", {{"start", "2025-3-1"}}),
+            "start must be a day written as YYYY-MM-DD, such as 2025-03-01.");
 
   EXPECT_EQ(failure("add_note", {{"text", "T"}}), "day is required.");
   EXPECT_EQ(failure("add_note", {{"text", "T"}, {"day", yesterday}, {"site_ids", {"gone"}}}),

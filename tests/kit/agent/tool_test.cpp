@@ -85,6 +85,13 @@ TEST(Catalogue, EntriesCarrySchemaAndHints) {
   }
   EXPECT_EQ(toolEntry(find("compare_periods"))["inputSchema"]["properties"]["app_ids"],
             widget["properties"]["site_ids"]);
+  // The notes are read over the same days, beside their day count; there is nothing to compare.
+  const json notes = toolEntry(find("list_notes"))["inputSchema"]["properties"];
+  const json reads = toolEntry(find("query_metric"))["inputSchema"]["properties"];
+  EXPECT_EQ(notes["start"], reads["start"]);
+  EXPECT_EQ(notes["end"], reads["start"]);
+  EXPECT_EQ(notes["days"], reads["days"]);
+  EXPECT_FALSE(notes.contains("compare"));
 }
 
 TEST(Catalogue, ModernEntriesAddTitlesAndEveryHint) {
