@@ -28,6 +28,7 @@
 #include "ui/widgets/card.h"
 #include "ui/widgets/heading.h"
 #include "ui/widgets/kpi_tile.h"
+#include "ui/widgets/menu_button.h"
 #include "ui/widgets/name_elision.h"
 #include "ui/widgets/segmented_control.h"
 #include "ui/widgets/themed_label.h"
@@ -72,11 +73,10 @@ SiteView::SiteView(AppModel& model, std::string siteID, Metric metric, bool comp
 
   auto* top = new QHBoxLayout;
   top->addWidget(heading_, 1, Qt::AlignBottom);
-  auto* siteButton = new QToolButton;
+  auto* siteButton = new MenuButton;
   siteButton->setText(QStringLiteral("Site"));
   siteButton->setAccessibleName(QStringLiteral("Site commands"));
   siteButton->setMenu(siteMenu_);
-  siteButton->setPopupMode(QToolButton::InstantPopup);
   siteButton->setFocusPolicy(Qt::StrongFocus);
   top->addWidget(siteButton, 0, Qt::AlignBottom);
   top->addWidget(makeSwitch(), 0, Qt::AlignBottom);

@@ -30,6 +30,7 @@
 #include "ui/theme/control_style.h"
 #include "ui/theme/icon.h"
 #include "ui/theme/tide.h"
+#include "ui/widgets/menu_button.h"
 #include "ui/widgets/segmented_control.h"
 
 namespace quillmar {
@@ -185,10 +186,8 @@ QToolButton* ContentView::makeComparisonButton(QWidget* bar) {
       {Comparison::year, QStringLiteral("Last year"), QStringLiteral("vs last year")},
       {Comparison::none, QStringLiteral("None"), QStringLiteral("No comparison")},
   };
-  auto* button = new QToolButton(bar);
+  auto* button = new MenuButton(bar);
   button->setAccessibleName(QStringLiteral("Compare with"));
-  button->setPopupMode(QToolButton::InstantPopup);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::StrongFocus);
   button->setFixedHeight(Tide::controlHeight);
