@@ -31,7 +31,7 @@ namespace quillmar {
 namespace {
 
 QString daysText(int days) {
-  return QStringLiteral("Last %1 days").arg(days);
+  return lastDaysText(days);
 }
 
 // Whether the cards of `before` can show `after` as they are: the same widgets of the same

@@ -55,9 +55,17 @@ QString periodText(const Period& period, DayKey today) {
   return start + QStringLiteral(" \u2013 ") + end;
 }
 
+QString dayCountText(int days) {
+  return days == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(days);
+}
+
+QString lastDaysText(int days) {
+  return days == 1 ? QStringLiteral("Yesterday") : QStringLiteral("Last %1 days").arg(days);
+}
+
 QString rangeName(const RangeChoice& choice, DayKey today) {
   if (choice.custom) return periodText(*choice.custom, today);
-  return QStringLiteral("%1 days").arg(choice.days);
+  return dayCountText(choice.days);
 }
 
 QString comparedText(const std::optional<Period>& compared, DayKey today) {

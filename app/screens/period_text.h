@@ -19,6 +19,10 @@ namespace quillmar {
 // "14 Mar", or "14 Mar 2025" a year or more before today.
 QString dayText(std::chrono::sys_days day, DayKey today);
 QString periodText(const Period& period, DayKey today);
+// A count of days: "1 day", "30 days".
+QString dayCountText(int days);
+// The last days, ending with yesterday, as a title: "Last 30 days"; the one day is "Yesterday".
+QString lastDaysText(int days);
 // What the range is called after a tile's name: "30 days" for the last days, the dates of a
 // custom period.
 QString rangeName(const RangeChoice& choice, DayKey today);

@@ -16,7 +16,7 @@ ScreenRange ScreenRange::of(const RangeChoice& choice, DayKey today) {
 }
 
 ScreenRange::ScreenRange(const Period& period)
-    : ScreenRange(period, period.before(), QStringLiteral("%1 days").arg(period.length()),
+    : ScreenRange(period, period.before(), dayCountText(period.length()),
                   DayKey(period.last + std::chrono::days{1})) {}
 
 ScreenRange::ScreenRange(Period period, std::optional<Period> compared, QString name, DayKey today,
@@ -25,16 +25,17 @@ ScreenRange::ScreenRange(Period period, std::optional<Period> compared, QString 
 
 QString rangeTitle(const ScreenRange& range) {
   const int days = range.period.length();
-  const QString shown = range.custom ? periodText(range.period, range.today)
-                                     : QStringLiteral("Last %1 days").arg(days);
+  const QString shown = range.custom ? periodText(range.period, range.today) : lastDaysText(days);
   if (!range.compared) return shown;
-  if (!range.custom && *range.compared == range.period.before())
-    return QStringLiteral("%1 vs the %2 before").arg(shown).arg(days);
+  if (!range.custom && *range.compared == range.period.before()) {
+    return days == 1 ? shown + QStringLiteral(" vs the day before")
+                     : QStringLiteral("%1 vs the %2 before").arg(shown).arg(days);
+  }
   return shown + QStringLiteral(" vs ") + periodText(*range.compared, range.today);
 }
 
 QString periodLabel(const QString& name, int days) {
-  return QStringLiteral("%1 \u00b7 %2 days").arg(name).arg(days);
+  return name + QStringLiteral(" \u00b7 ") + dayCountText(days);
 }
 
 PeriodTile rangeTile(const QString& name, double value, double previous, const ScreenRange& range,

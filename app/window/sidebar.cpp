@@ -209,8 +209,15 @@ void Sidebar::updateCounts() {
   const ScreenRange shown = screenRange(model_);
   const Period period =
       deliveredRange(shown, deliveredPeriod(model_.totals(), Metric::users, shown.period)).period;
-  const QString when = shown.custom ? QStringLiteral("in ") + periodText(period, shown.today)
-                                    : QStringLiteral("in the last %1 days").arg(period.length());
+  QString when;
+  if (period.length() == 1) {
+    // One day, which a late source may have moved back: named.
+    when = QStringLiteral("on ") + dayText(period.first, shown.today);
+  } else if (shown.custom) {
+    when = QStringLiteral("in ") + periodText(period, shown.today);
+  } else {
+    when = QStringLiteral("in the last %1 days").arg(period.length());
+  }
   for (std::size_t row = 0; row < items_.size(); ++row) {
     const std::optional<SidebarItem>& entry = items_[row];
     if (!entry || entry->kind != SidebarItem::Kind::site) continue;

@@ -112,7 +112,7 @@ TEST_F(DashboardViewTest, WidgetsKeepTheirOwnDaysUnlessTheDashboardFollowsTheRan
   // The toolbar's range changes nothing while the dashboard keeps its widgets' days.
   model.setRange(7);
   EXPECT_EQ(number(), "1,500");
-  EXPECT_EQ(view.cards()[0]->subtitle(), "Last 1 days");
+  EXPECT_EQ(view.cards()[0]->subtitle(), "Yesterday");  // its one day
 
   QSignalSpy remembered(&view, &DashboardView::followingChanged);
   view.followSwitch()->click();

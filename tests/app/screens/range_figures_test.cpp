@@ -47,6 +47,13 @@ TEST(RangeFiguresTest, TableTitlesNameTheComparedDaysUnlessTheyAreThePlainDaysBe
   const Period may = days("2025-05-01", "2025-05-31");
   EXPECT_EQ(rangeTitle({may, may.before(), "1\u201331 May", today, true}),
             "1\u201331 May vs 31 Mar \u2013 30 Apr");
+  // One day is yesterday, against the day before; no count of one reads "1 days".
+  const Period yesterday = days("2025-06-14", "2025-06-14");
+  EXPECT_EQ(rangeTitle(ScreenRange(yesterday)), "Yesterday vs the day before");
+  EXPECT_EQ(ScreenRange(yesterday).name, "1 day");
+  EXPECT_EQ(periodLabel("Visitors", 1), "Visitors \u00b7 1 day");
+  // A widget of no days still says so, as it always has.
+  EXPECT_EQ(lastDaysText(0), "Last 0 days");
 }
 
 TEST(RangeFiguresTest, ATileSaysWhereNumbersBeginAndHidesAChangeAgainstNone) {

@@ -85,6 +85,11 @@ TEST_F(WhatChangedTest, AQuietWorkspaceSaysWhatWasCheckedWhateverTheRange) {
       model.setRange(range);
       EXPECT_EQ(view.changes().emptyText().toStdString(), c.says) << c.days << " days, " << range;
     }
+    // A custom period too: the changes are looked for on the latest day and week, not in it.
+    using namespace std::chrono;
+    model.setCustomPeriod(Period{sys_days{2025y / 5 / 1}, sys_days{2025y / 5 / 31}});
+    EXPECT_EQ(view.changes().emptyText().toStdString(), c.says) << c.days << " days, May";
+    model.setRange(30);
   }
 }
 

@@ -111,12 +111,15 @@ TEST_F(ContentViewTest, SiteRowsCountTheVisitorsOfTheRangeAndSayIt) {
   EXPECT_EQ(view.sidebar().item(blog)->data(Sidebar::countRole).toString(), "8,750");
   EXPECT_EQ(view.sidebar().item(blog)->data(Qt::AccessibleTextRole).toString(),
             "Blog, 8,750 visitors in the last 7 days");
-  // A custom period is named by its days.
+  // A custom period is named by its days, one day as the day it is.
   using namespace std::chrono;
   model.setCustomPeriod({sys_days{2025y / 6 / 1}, sys_days{2025y / 6 / 1}});
   EXPECT_EQ(view.sidebar().item(blog)->data(Sidebar::countRole).toString(), "1,250");
   EXPECT_EQ(view.sidebar().item(blog)->data(Qt::AccessibleTextRole).toString(),
-            "Blog, 1,250 visitors in 1 Jun");
+            "Blog, 1,250 visitors on 1 Jun");
+  model.setCustomPeriod({sys_days{2025y / 6 / 1}, sys_days{2025y / 6 / 2}});
+  EXPECT_EQ(view.sidebar().item(blog)->data(Qt::AccessibleTextRole).toString(),
+            "Blog, 2,500 visitors in 1\u20132 Jun");
 }
 
 TEST_F(ContentViewTest, TheAppStoreKeyNoticeLeadsToTheKeyForm) {
