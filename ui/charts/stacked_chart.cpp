@@ -356,6 +356,8 @@ void StackedChart::drawCompared(QPainter& painter, const Layout& layout) const {
   painter.setBrush(Qt::NoBrush);
   const double zero = scale.position(0, plot.bottom(), plot.top());
   if (bars_) {
+    // Straight edges on whole pixels, as the bars: no antialiasing, many times faster.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     for (std::size_t i = 0; i < rows; ++i) {
       if (!std::isfinite(compared_[i]) || compared_[i] == 0) continue;
       const double start = axis().x(axis().start(i), plot.left(), plot.right());
@@ -367,6 +369,7 @@ void StackedChart::drawCompared(QPainter& painter, const Layout& layout) const {
           {start + inset, zero}, {start + inset, top}, {end - inset, top}, {end - inset, zero}};
       painter.drawPolyline(corners, 4);
     }
+    painter.setRenderHint(QPainter::Antialiasing);
     return;
   }
   QPolygonF line;
