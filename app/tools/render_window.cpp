@@ -5,8 +5,8 @@
 //                 [--scroll-end]
 //
 // SCREEN is overview (the default), apps, agents, sources, dashboard:ID, site:ID, or settings
-// for the settings window. --compare turns on the site charts' comparison with the period before.
-// --scroll-end shows the end of a screen taller than the window.
+// for the settings window. --compare shows the compared period on the charts that can (site,
+// Overview, App Store). --scroll-end shows the end of a screen taller than the window.
 // The window shows the folder as it is: no refresh runs and nothing is written.
 
 #include <QApplication>
