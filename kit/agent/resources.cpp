@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "kit/agent/mcp_server.h"
+#include "kit/agent/period_answer.h"
 #include "kit/agent/protocol_error.h"
 #include "kit/agent/what_changed.h"
 #include "kit/insights/finding_text.h"
@@ -60,6 +61,14 @@ json entry(const std::string& uri, const std::string& name, const std::string& t
           {"mimeType", "text/markdown"}};
 }
 
+// A metric's sums in the two periods, and the change shown for them: none ("new") when the
+// compared days are not all within the subject's stored numbers, as with compare_periods.
+struct ComparedSums {
+  double current = 0;
+  double previous = 0;
+  std::optional<std::int64_t> percent;
+};
+
 // The two periods every summary compares, and the sums it shows.
 class Sums {
  public:
@@ -71,15 +80,24 @@ class Sums {
   const Period& current() const { return current_; }
 
   // A site's metric (the totals without a breakdown) in both periods.
-  std::pair<double, double> site(Metric metric, const std::string& id) const {
-    return {totals_.sum(metric, id, current_), totals_.sum(metric, id, previous_)};
+  ComparedSums site(Metric metric, const std::string& id) const {
+    return compared(totals_.sum(metric, id, current_), totals_.sum(metric, id, previous_),
+                    totals_.firstDay(metric, {id}));
   }
   // An app's metric, which the sales reports store per platform.
-  std::pair<double, double> app(Metric metric, const std::string& id) const {
-    return {platforms(metric, id, current_), platforms(metric, id, previous_)};
+  ComparedSums app(Metric metric, const std::string& id) const {
+    return compared(platforms(metric, id, current_), platforms(metric, id, previous_),
+                    totals_.firstDay(metric, {id}, Breakdown::platform));
   }
 
  private:
+  ComparedSums compared(double current, double previous,
+                        const std::optional<std::string>& firstDay) const {
+    return {.current = current,
+            .previous = previous,
+            .percent = shownPercentChange(current, previous, previous_, numbersFrom(firstDay))};
+  }
+
   double platforms(Metric metric, const std::string& id, const Period& period) const {
     double total = 0;
     for (double value : totals_.labelled(metric, {id}, Breakdown::platform, period.dayKeys()))
@@ -105,14 +123,13 @@ std::string amount(double value) {
   return FindingFormats::plainNumber(value);
 }
 
-std::string change(const std::pair<double, double>& sums) {
-  const std::optional<std::int64_t> percent = percentChange(sums.first, sums.second);
-  if (!percent) return "new";
-  return (*percent > 0 ? "+" : "") + std::to_string(*percent) + "%";
+std::string change(const ComparedSums& sums) {
+  if (!sums.percent) return "new";
+  return (*sums.percent > 0 ? "+" : "") + std::to_string(*sums.percent) + "%";
 }
 
-std::string cell(const std::pair<double, double>& sums) {
-  return amount(sums.first) + " (" + change(sums) + ")";
+std::string cell(const ComparedSums& sums) {
+  return amount(sums.current) + " (" + change(sums) + ")";
 }
 
 std::string heading(const std::string& title, const Sums& sums) {

@@ -120,6 +120,22 @@ TEST_F(ResourcesTest, SummariesShowTheLast30DaysAndTheirChange) {
             std::string::npos);
 }
 
+TEST_F(ResourcesTest, AChangeAgainstDaysBeforeTheStoredNumbersIsNotShown) {
+  // Odd's numbers begin 40 days back: its compared 30 days hold only their last 10. A change
+  // of +200% would compare a month with a third of one.
+  std::vector<DataPoint> points;
+  for (int back = 1; back <= 40; ++back) {
+    points.push_back({.day = DayKey(today - days{back}).text(),
+                      .subject = "a b/c",
+                      .metric = Metric::users,
+                      .value = 10});
+  }
+  store.merge(points, 400);
+  EXPECT_NE(read("quillmar://site/a%20b%2Fc/summary").find("| Odd (`a b/c`) | 300 (new) |"),
+            std::string::npos)
+      << read("quillmar://site/a%20b%2Fc/summary");
+}
+
 TEST_F(ResourcesTest, AnUnknownAddressIsInvalidParamsInBothEras) {
   for (const std::string uri :
        {"quillmar://site/nope/summary", "quillmar://site/a b/c/summary",
