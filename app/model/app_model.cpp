@@ -108,6 +108,11 @@ AppModel::Read AppModel::read(Reader& reader) {
   } catch (const std::exception& error) {
     result.dataProblem = error.what();
   }
+  try {
+    result.rates = reader.cache.sharedRates();
+  } catch (const std::exception&) {
+    // Rates that cannot be read leave the last ones in place; money without a rate says so.
+  }
   result.stamps = reader.cache.stamps();
   return result;
 }
@@ -136,6 +141,11 @@ void AppModel::apply(Read read) {
     if (changed) emit workspaceChanged();
   }
   if (read.points && read.points != points_) replacePoints(std::move(read.points));
+  if (read.rates && read.rates != rates_) {
+    const bool changed = *read.rates != *rates_;
+    rates_ = std::move(read.rates);
+    if (changed) emit ratesChanged();
+  }
 }
 
 void AppModel::replacePoints(std::shared_ptr<const StoredPoints> points) {

@@ -42,6 +42,7 @@
 #include "kit/refresh/refresh_report.h"
 #include "kit/refresh/source.h"
 #include "kit/workspace/daily_totals.h"
+#include "kit/workspace/euro_rates.h"
 #include "kit/workspace/folder_stamps.h"
 #include "kit/workspace/period.h"
 #include "kit/workspace/point_table.h"
@@ -93,6 +94,9 @@ class AppModel : public QObject {
   // The day sums of `points`, made with them off the main thread: what screens read their
   // series and totals from without walking the points.
   const DailyTotals& totals() const { return points_->totals(); }
+  // The euro reference rates the refresh keeps (rates.json): what money in several currencies
+  // is shown in one with. Empty before the first refresh that fetched them.
+  const EuroRates& rates() const { return *rates_; }
   const std::optional<RefreshReport>& lastReport() const { return lastReport_; }
   // What keeps workspace.json and data.json from being read, one text each ("Could not read
   // /…/workspace.json: …"), as the last look at each file found; empty when both read well. The
@@ -166,6 +170,7 @@ class AppModel : public QObject {
  signals:
   void workspaceChanged();
   void pointsChanged();
+  void ratesChanged();
   void lastReportChanged();
   void readProblemsChanged();
   void refreshingChanged();
@@ -189,6 +194,7 @@ class AppModel : public QObject {
     FolderStamps stamps;
     std::shared_ptr<const Workspace> workspace;
     std::shared_ptr<const StoredPoints> points;
+    std::shared_ptr<const EuroRates> rates;  // none when rates.json could not be read
     std::string workspaceProblem;
     std::string dataProblem;
   };
@@ -218,6 +224,7 @@ class AppModel : public QObject {
   std::shared_ptr<Reader> reader_;
   std::shared_ptr<const Workspace> workspace_ = std::make_shared<const Workspace>();
   std::shared_ptr<const StoredPoints> points_ = std::make_shared<const StoredPoints>();
+  std::shared_ptr<const EuroRates> rates_ = std::make_shared<const EuroRates>();
   std::optional<RefreshReport> lastReport_;
   std::string workspaceProblem_;  // empty while the file reads well
   std::string dataProblem_;

@@ -1,6 +1,7 @@
 #include "app/screens/settings_view.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -11,8 +12,11 @@
 #include <QVBoxLayout>
 
 #include "app/model/app_model.h"
+#include "app/screens/form_parts.h"
+#include "app/screens/money_text.h"
 #include "kit/changes/settings_changes.h"
 #include "kit/cloudkit/cloud_publisher.h"
+#include "kit/workspace/shown_currencies.h"
 #include "ui/theme/tide.h"
 #include "ui/theme/tide_fonts.h"
 #include "ui/theme/tide_formats.h"
@@ -93,6 +97,7 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent) : QWidget(parent), 
   hourRow->addWidget(refreshHour_);
   hourRow->addStretch(1);
   layout->addLayout(hourRow);
+  addCurrencyChoice();
 
   // "Sign in to Google in Settings → Sources & keys.": the sign-in and keys live on that screen
   // of the main window, one press away.
@@ -131,6 +136,36 @@ QCheckBox* SettingsView::addSwitch(bool Settings::*field) {
   return box;
 }
 
+void SettingsView::addCurrencyChoice() {
+  addHeading(QStringLiteral("Money"));
+  auto* row = new QHBoxLayout;
+  row->setSpacing(8);
+  auto* label = new ThemedLabel(QStringLiteral("Show money in"),
+                                Tide::textStyle(Tide::TextStyle::body), Tide::ink, this);
+  currency_ = new QComboBox(this);
+  currency_->setAccessibleName(QStringLiteral("Show money in"));
+  currency_->setToolTip(
+      QStringLiteral("Proceeds in other currencies are converted at the European Central Bank's "
+                     "reference rate of each day"));
+  label->setBuddy(currency_);
+  const std::string own = desktopCurrency();
+  currency_->addItem(QStringLiteral("This computer's currency (%1)").arg(fromUtf8(own)), QString());
+  for (const std::string& code : shownCurrencies(model_.rates())) {
+    const QString name = currencyName(code);
+    const QString text = fromUtf8(code);
+    currency_->addItem(name.isEmpty() ? text : text + QStringLiteral(" – ") + name, text);
+  }
+  connect(currency_, &QComboBox::activated, this, [this](int index) {
+    const QString code = currency_->itemData(index).toString();
+    const std::optional<std::string> currency =
+        code.isEmpty() ? std::nullopt : std::optional(code.toStdString());
+    write([currency](const ChangeRecorder& recorder) { setMoneyCurrency(recorder, currency); });
+  });
+  row->addWidget(label);
+  row->addWidget(currency_, 1);
+  layout()->addItem(row);
+}
+
 void SettingsView::write(AppModel::Change change) {
   // Until the change is made and the model has read the file the control keeps the value just
   // chosen; then it shows what the file holds. A failed write is not shown otherwise: it changed
@@ -152,6 +187,10 @@ void SettingsView::showSettings() {
   const QSignalBlocker quiet(refreshHour_);
   refreshHour_->setValue(settings.refreshHour);
   showHour(settings.refreshHour);
+  const QString code = fromUtf8(settings.moneyCurrency.value_or(std::string()));
+  // A code the list lacks (chosen by hand in the file) is shown as it is.
+  if (currency_->findData(code) < 0) currency_->addItem(code, code);
+  currency_->setCurrentIndex(currency_->findData(code));
 }
 
 void SettingsView::showEvent(QShowEvent* event) {

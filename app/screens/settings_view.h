@@ -1,8 +1,10 @@
 #pragma once
 
-// The settings window's content, under the headings "Agents", "iPhone" and "Refresh": switches
-// for what agents may do and whether refreshes publish the phone snapshot and a stepper for the
-// hour of the daily refresh with its label beside it; then a button "Sources & keys…" that asks
+// The settings window's content, under the headings "Agents", "iPhone", "Notifications",
+// "Refresh" and "Money": switches for what agents may do and whether refreshes publish the phone
+// snapshot, a stepper for the hour of the daily refresh with its label beside it, and the
+// currency money is shown in ("Show money in": the desktop's own, or one the European Central
+// Bank quotes, or the euro); then a button "Sources & keys…" that asks
 // for that screen of the main window. Each control shows the model's workspace settings; a
 // change writes that one field through the kit's settings change, run by the model off the main
 // thread (so a write waiting for another process's folder lock never freezes the window; a
@@ -21,6 +23,7 @@
 #include "kit/workspace/settings.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -45,6 +48,9 @@ class SettingsView : public QWidget {
   QSpinBox* refreshHourStepper() const { return refreshHour_; }
   // Beside the stepper: "Daily refresh at 9:00 AM" for the hour 9, in the desktop locale's form.
   QLabel* refreshHourLabel() const { return refreshHourLabel_; }
+  // "Show money in": first the desktop's own currency (no value stored), then every currency
+  // the window can convert to, each with its ISO code as Qt::UserRole.
+  QComboBox* currencyChoice() const { return currency_; }
   // "Sources & keys…": reports `sourcesRequested`.
   QPushButton* sourcesButton() const { return sources_; }
   // "Set up on Sources & keys", shown while sharing cannot publish.
@@ -65,6 +71,7 @@ class SettingsView : public QWidget {
   void write(AppModel::Change change);
   void showSettings();
   void showHour(int hour);
+  void addCurrencyChoice();
 
   AppModel& model_;
   QCheckBox* agentsCanWrite_;
@@ -73,6 +80,7 @@ class SettingsView : public QWidget {
   QCheckBox* notifyChanges_;
   QSpinBox* refreshHour_;
   QLabel* refreshHourLabel_;
+  QComboBox* currency_;
   QPushButton* sources_;
   QLabel* setUpNote_;
   BackgroundWork work_{this};

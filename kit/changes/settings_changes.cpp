@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kit/network/analytics_error.h"
+#include "kit/workspace/euro_rates.h"
 
 namespace quillmar {
 
@@ -29,6 +30,17 @@ void setRefreshHour(const ChangeRecorder& recorder, int hour) {
   }
   recorder.record("change_settings", "Set the daily refresh to " + std::to_string(hour) + ":00",
                   [&](Workspace& workspace) { workspace.settings.refreshHour = hour; });
+}
+
+void setMoneyCurrency(const ChangeRecorder& recorder, const std::optional<std::string>& currency) {
+  if (currency && !isCurrencyCode(*currency)) {
+    throw AnalyticsError::missing(
+        "The currency must be a code of three capital letters, such as USD.");
+  }
+  recorder.record("change_settings",
+                  "Set \u201cShow money in\u201d to " +
+                      (currency ? *currency : std::string("the desktop's own currency")),
+                  [&](Workspace& workspace) { workspace.settings.moneyCurrency = currency; });
 }
 
 }  // namespace quillmar

@@ -6,6 +6,8 @@
 // govern); a tool that did would go through these too. Errors are AnalyticsError texts.
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "kit/changes/change_recorder.h"
@@ -37,5 +39,10 @@ void setSwitch(const ChangeRecorder& recorder, bool Settings::*field, bool on);
 // AnalyticsError::missing("The refresh hour must be a whole number from 0 to 23.") for an hour
 // outside Settings::refreshHours, writing nothing.
 void setRefreshHour(const ChangeRecorder& recorder, int hour);
+
+// Makes `currency` (an ISO 4217 code, "USD") the one the screens show money in; none goes back to
+// the desktop locale's own. Throws AnalyticsError::missing("The currency must be a code of three
+// capital letters, such as USD.") for anything else, writing nothing.
+void setMoneyCurrency(const ChangeRecorder& recorder, const std::optional<std::string>& currency);
 
 }  // namespace quillmar

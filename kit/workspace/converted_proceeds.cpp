@@ -34,4 +34,33 @@ ConvertedProceeds convertProceeds(const std::vector<DataPoint>& points, std::str
   return result;
 }
 
+ConvertedDays convertDailyProceeds(const DailyTotals& totals, const std::set<std::string>& subjects,
+                                   const std::vector<std::string>& days, std::string_view currency,
+                                   const EuroRates& rates) {
+  ConvertedDays result{.values = std::vector<double>(days.size(), 0.0)};
+  for (const std::string& label : totals.labels(Metric::proceeds)) {
+    const std::string_view from = Breakdown::slice(Breakdown::currency, label);
+    if (from.empty()) continue;
+    const std::vector<double> amounts =
+        totals.labelled(Metric::proceeds, subjects, label, days, true);
+    for (std::size_t i = 0; i < days.size(); ++i) {
+      if (amounts[i] == 0) continue;
+      const std::optional<Conversion> conversion =
+          convertMoney(amounts[i], from, currency, days[i], rates);
+      if (!conversion) {
+        result.unconvertedCurrencies.emplace(from);
+        ++result.unconverted;
+        continue;
+      }
+      result.values[i] += conversion->value;
+      if (from == currency) continue;
+      result.converted = true;
+      if (result.firstRateDay.empty() || conversion->rateDay < result.firstRateDay)
+        result.firstRateDay = conversion->rateDay;
+      if (conversion->rateDay > result.lastRateDay) result.lastRateDay = conversion->rateDay;
+    }
+  }
+  return result;
+}
+
 }  // namespace quillmar

@@ -1,6 +1,7 @@
 #include "kit/workspace/record_json.h"
 
 #include "kit/workspace/day_key.h"
+#include "kit/workspace/euro_rates.h"
 #include "kit/workspace/history_days.h"
 #include "kit/workspace/json_reading.h"
 #include "kit/workspace/point_reading.h"
@@ -33,6 +34,7 @@ void write(JsonWriter& writer, const Settings& settings) {
   writer.beginObject();
   writer.field("agentsCanSetKeys", settings.agentsCanSetKeys);
   writer.field("agentsCanWrite", settings.agentsCanWrite);
+  if (settings.moneyCurrency) writer.field("moneyCurrency", *settings.moneyCurrency);
   if (settings.notifyChanges) writer.field("notifyChanges", true);
   writer.field("refreshHour", settings.refreshHour);
   writer.field("shareWithIPhone", settings.shareWithIPhone);
@@ -191,21 +193,30 @@ Uuid readUuid(od::value& value) {
   fail("is not a UUID");
 }
 
+std::string readCurrencyCode(od::value& value) {
+  std::string code = readString(value);
+  if (!isCurrencyCode(code)) fail("is not a currency code like USD");
+  return code;
+}
+
 Settings readSettings(od::value& value) {
   std::optional<int> refreshHour;
   std::optional<bool> canWrite, canSetKeys, share, notify;
+  std::optional<std::string> currency;
   readObject(value, [&](std::string_view key, od::value& field) {
     take(key, "refreshHour", field, refreshHour, readIntIn(Settings::refreshHours)) ||
         take(key, "agentsCanWrite", field, canWrite, readBool) ||
         take(key, "agentsCanSetKeys", field, canSetKeys, readBool) ||
         take(key, "shareWithIPhone", field, share, readBool) ||
-        take(key, "notifyChanges", field, notify, readBool);
+        take(key, "notifyChanges", field, notify, readBool) ||
+        take(key, "moneyCurrency", field, currency, optional(readCurrencyCode));
   });
   return Settings{.refreshHour = required(std::move(refreshHour), "refreshHour"),
                   .agentsCanWrite = required(std::move(canWrite), "agentsCanWrite"),
                   .agentsCanSetKeys = required(std::move(canSetKeys), "agentsCanSetKeys"),
                   .shareWithIPhone = required(std::move(share), "shareWithIPhone"),
-                  .notifyChanges = notify.value_or(false)};
+                  .notifyChanges = notify.value_or(false),
+                  .moneyCurrency = std::move(currency)};
 }
 
 Site readSite(od::value& value) {

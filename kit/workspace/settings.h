@@ -2,6 +2,9 @@
 
 // The user's settings, stored inside the workspace.
 
+#include <optional>
+#include <string>
+
 #include "kit/workspace/value_range.h"
 
 namespace quillmar {
@@ -16,6 +19,9 @@ struct Settings {
   // The window sends a desktop notification about a notable change after the daily refresh.
   // Stored only when on, so files without it (and new workspaces) read and write as before.
   bool notifyChanges = false;
+  // The currency the screens show money in, as its ISO 4217 code ("USD"); none: the desktop
+  // locale's own. Stored only when chosen, so older files read and write as before.
+  std::optional<std::string> moneyCurrency;
 
   bool operator==(const Settings&) const = default;
 };

@@ -43,8 +43,13 @@ std::shared_ptr<const StoredPoints> WorkspaceCache::storedPoints() {
   });
 }
 
+std::shared_ptr<const EuroRates> WorkspaceCache::sharedRates() {
+  return bringUp(rates_, store_.ratesFile(), [&] { return store_.loadRates(); });
+}
+
 void WorkspaceCache::forget() {
   workspace_ = {};
+  rates_ = {};
   forgetPoints();
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "kit/workspace/daily_totals.h"
+#include "kit/workspace/euro_rates.h"
 #include "kit/workspace/file_stamp.h"
 #include "kit/workspace/folder_stamps.h"
 #include "kit/workspace/point_table.h"
@@ -41,10 +42,12 @@ class WorkspaceCache {
   std::shared_ptr<const StoredPoints> storedPoints();
   const PointTable& points() { return storedPoints()->table(); }
   const DailyTotals& totals() { return storedPoints()->totals(); }
+  // The euro rates as rates.json holds them now (none when it holds none, or nothing readable).
+  std::shared_ptr<const EuroRates> sharedRates();
 
   // The stamps of the files the copies were read from (or found damaged in): a folder with
   // other stamps holds something this cache has not seen.
-  FolderStamps stamps() const { return {workspace_.stamp, points_.stamp}; }
+  FolderStamps stamps() const { return {workspace_.stamp, points_.stamp, rates_.stamp}; }
 
   // Lets go of both copies, e.g. before this process writes the files.
   void forget();
@@ -64,6 +67,7 @@ class WorkspaceCache {
   const WorkspaceStore& store_;
   Copy<Workspace> workspace_;
   Copy<StoredPoints> points_;
+  Copy<EuroRates> rates_;
 };
 
 }  // namespace quillmar

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -83,7 +84,7 @@ TEST_F(SettingsViewTest, HeadingsNameThePlacesTheMessagesPointAt) {
   for (const QLabel* label : view.findChildren<QLabel*>()) labels << label->text();
   // The iPhone group's note points at where sharing is set up.
   EXPECT_EQ(labels, QStringList({"Agents", "iPhone", "Set up on Sources & keys", "Notifications",
-                                 "Refresh", "Daily refresh at 09:00"}));
+                                 "Refresh", "Daily refresh at 09:00", "Money", "Show money in"}));
   auto top = [&](const QString& text) {
     for (const QWidget* widget : view.findChildren<QWidget*>()) {
       const auto* label = qobject_cast<const QLabel*>(widget);
@@ -104,6 +105,8 @@ TEST_F(SettingsViewTest, HeadingsNameThePlacesTheMessagesPointAt) {
                           "Notify me about notable changes",
                           "Refresh",
                           "Daily refresh at 09:00",
+                          "Money",
+                          "Show money in",
                           "Sources & keys…"};
   for (qsizetype i = 1; i < order.size(); ++i) {
     EXPECT_LT(top(order[i - 1]), top(order[i])) << order[i].toStdString();
@@ -113,6 +116,32 @@ TEST_F(SettingsViewTest, HeadingsNameThePlacesTheMessagesPointAt) {
   QSignalSpy requested(&view, &SettingsView::sourcesRequested);
   view.sourcesButton()->click();
   EXPECT_EQ(requested.count(), 1);
+}
+
+// The desktop here is German: its own currency is the euro until another is chosen.
+TEST_F(SettingsViewTest, TheCurrencyChoiceWritesTheSettingAndGoesBackToTheDesktops) {
+  SettingsView view(model);
+  QComboBox* choice = view.currencyChoice();
+  EXPECT_EQ(choice->currentText(), "This computer's currency (EUR)");
+  const int dollars = choice->findData(QStringLiteral("USD"));
+  ASSERT_GT(dollars, 0);
+  EXPECT_EQ(choice->itemText(dollars), "USD \u2013 US Dollar");
+  EXPECT_GT(choice->findData(QStringLiteral("EUR")), 0);
+  EXPECT_GT(choice->findData(QStringLiteral("JPY")), 0);
+
+  choice->setCurrentIndex(dollars);
+  emit choice->activated(dollars);
+  settle();
+  EXPECT_EQ(stored().moneyCurrency, "USD");
+  EXPECT_EQ(store->load().agentLog.at(0).summary, "Set \u201cShow money in\u201d to USD");
+
+  // Another process's choice shows once read; the first entry stores no currency again.
+  change([](Workspace& workspace) { workspace.settings.moneyCurrency = "GBP"; });
+  EXPECT_EQ(choice->currentData().toString(), "GBP");
+  choice->setCurrentIndex(0);
+  emit choice->activated(0);
+  settle();
+  EXPECT_EQ(stored().moneyCurrency, std::nullopt);
 }
 
 TEST_F(SettingsViewTest, TheHourStepsWithinTheDay) {

@@ -53,6 +53,16 @@ TEST_F(SettingsChangesTest, AChangeKeepsWhatAnotherWriterChanged) {
   EXPECT_EQ(workspace.agentLog.at(0).summary, "Set the daily refresh to 11:00");
 }
 
+TEST_F(SettingsChangesTest, TheMoneyCurrencyIsChosenAndGivenBackToTheDesktop) {
+  setMoneyCurrency(window, "JPY");
+  EXPECT_EQ(store.load().settings.moneyCurrency, "JPY");
+  EXPECT_EQ(store.load().agentLog.at(0).summary, "Set \u201cShow money in\u201d to JPY");
+  setMoneyCurrency(window, std::nullopt);
+  EXPECT_EQ(store.load().settings, Settings{});
+  EXPECT_EQ(store.load().agentLog.at(0).summary,
+            "Set \u201cShow money in\u201d to the desktop's own currency");
+}
+
 TEST_F(SettingsChangesTest, WhatIsOutOfRangeWritesNothing) {
   setRefreshHour(window, 0);
   setRefreshHour(window, 23);
@@ -67,6 +77,10 @@ TEST_F(SettingsChangesTest, WhatIsOutOfRangeWritesNothing) {
       {[&] { setRefreshHour(window, -1); },
        "The refresh hour must be a whole number from 0 to 23."},
       {[&] { setSwitch(window, nullptr, true); }, "That is not a setting that turns on and off."},
+      {[&] { setMoneyCurrency(window, "usd"); },
+       "The currency must be a code of three capital letters, such as USD."},
+      {[&] { setMoneyCurrency(window, ""); },
+       "The currency must be a code of three capital letters, such as USD."},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(testing::failureText(test.change), test.error);

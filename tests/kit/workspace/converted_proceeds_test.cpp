@@ -44,5 +44,30 @@ TEST(ConvertedProceeds, SumsEachAppsDayInOneCurrencyAtThatDaysRates) {
   EXPECT_EQ(inDollars.days[2].rateDay, "2024-03-04");
 }
 
+// The screens read the day sums: each day's total over the apps is the sum of what the points
+// convert to, and what has no rate is named.
+TEST(ConvertedProceeds, TheDaySumsConvertAsThePointsDo) {
+  const std::vector<DataPoint> points{
+      proceeds("2024-03-03", "1", "EUR", 2.80), proceeds("2024-03-03", "2", "USD", 10.83),
+      proceeds("2024-03-03", "2", "XYZ", 5),    proceeds("2024-03-04", "1", "USD", 3.50),
+      proceeds("2024-03-04", "1", "JPY", 1300),
+  };
+  const DailyTotals totals(points);
+  const ConvertedDays days =
+      convertDailyProceeds(totals, {}, {"2024-03-02", "2024-03-03", "2024-03-04"}, "EUR", kRates);
+  ASSERT_EQ(days.values.size(), 3u);
+  EXPECT_EQ(days.values[0], 0);
+  EXPECT_DOUBLE_EQ(days.values[1], 12.80);
+  EXPECT_DOUBLE_EQ(days.values[2], 3.50 / 1.0850 + 10.0);
+  EXPECT_TRUE(days.converted);
+  EXPECT_EQ(days.firstRateDay, "2024-03-01");
+  EXPECT_EQ(days.lastRateDay, "2024-03-04");
+  EXPECT_EQ(days.unconvertedCurrencies, std::set<std::string>{"XYZ"});
+  EXPECT_EQ(days.unconverted, 1u);
+
+  const ConvertedDays euros = convertDailyProceeds(totals, {"1"}, {"2024-03-03"}, "EUR", kRates);
+  EXPECT_EQ(euros, (ConvertedDays{.values = {2.80}}));
+}
+
 }  // namespace
 }  // namespace quillmar

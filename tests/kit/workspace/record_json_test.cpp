@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/failure_text.h"
+
 namespace quillmar {
 namespace {
 
@@ -99,6 +101,26 @@ TEST(RecordJSON, TheNotificationSwitchIsStoredOnlyWhenOn) {
   workspace.settings.notifyChanges = false;
   EXPECT_EQ(encodeJSON(workspace).find("notifyChanges"), std::string::npos);
   EXPECT_FALSE(decode(encodeJSON(Workspace{})).settings.notifyChanges);
+}
+
+// A file written before money had a currency reads as the desktop's own; a chosen one is kept,
+// and one that is no currency code fails the read where it stands.
+TEST(RecordJSON, TheMoneyCurrencyIsStoredOnlyWhenChosen) {
+  const std::string old =
+      R"({"agentLog":[],"apps":[],"dashboards":[],"settings":{"agentsCanSetKeys":false,)"
+      R"("agentsCanWrite":true,"refreshHour":9,"shareWithIPhone":true},"sites":[],"socials":[]})";
+  EXPECT_EQ(decode(old).settings.moneyCurrency, std::nullopt);
+  EXPECT_EQ(encodeJSON(decode(old)), old);
+  Workspace workspace;
+  workspace.settings.moneyCurrency = "GBP";
+  const std::string text = encodeJSON(workspace);
+  EXPECT_NE(text.find(R"("agentsCanWrite":true,"moneyCurrency":"GBP","refreshHour":9)"),
+            std::string::npos);
+  EXPECT_EQ(decode(text), workspace);
+  std::string wrong = text;
+  wrong.replace(wrong.find("GBP"), 3, "gb");
+  EXPECT_EQ(testing::failureText([&] { decode(wrong); }),
+            "settings.moneyCurrency is not a currency code like USD");
 }
 
 // Files written before there were notes have neither list, and a workspace without notes

@@ -1,0 +1,100 @@
+#include "app/screens/money_text.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <optional>
+
+#include "kit/workspace/day_key.h"
+#include "kit/workspace/shown_currencies.h"
+#include "ui/theme/tide_formats.h"
+
+namespace quillmar {
+namespace {
+
+QString codeText(const std::string& code) {
+  return QString::fromLatin1(code.data(), qsizetype(code.size()));
+}
+
+// "Mar 4" for the day key "2024-03-04".
+QString dayText(const std::string& day) {
+  const std::optional<DayKey> key = DayKey::parse(day);
+  if (!key) return codeText(day);
+  // The day's noon in UTC names that day whatever the zone.
+  const Timestamp noon{key->day() + std::chrono::hours{12}};
+  return Tide::shortDay(noon, QLocale(), Calendar::withZone("UTC"));
+}
+
+}  // namespace
+
+std::string desktopCurrency(const QLocale& locale) {
+  const std::string own = locale.currencySymbol(QLocale::CurrencyIsoCode).toStdString();
+  const std::vector<std::string> shown = shownCurrencies();
+  if (std::find(shown.begin(), shown.end(), own) != shown.end()) return own;
+  return std::string(kEuro);
+}
+
+std::string shownCurrency(const Settings& settings, const QLocale& locale) {
+  return settings.moneyCurrency ? *settings.moneyCurrency : desktopCurrency(locale);
+}
+
+QString moneyText(double value, const std::string& currency, const QLocale& locale) {
+  const QString code = codeText(currency);
+  const bool own = locale.currencySymbol(QLocale::CurrencyIsoCode) == code;
+  const int decimals = std::abs(value) >= 100 ? 0 : 2;
+  QString text = locale.toCurrencyString(
+      value, own ? locale.currencySymbol(QLocale::CurrencySymbol) : code, decimals);
+  // A code stands apart from the figures it leads ("USD 1,234", not "USD1,234").
+  const qsizetype at = text.indexOf(code);
+  if (!own && at >= 0 && at + code.size() < text.size() && !text[at + code.size()].isSpace())
+    text.insert(at + code.size(), QChar(0x00A0));
+  return text;
+}
+
+QString moneyText(double value, const std::string& currency, bool approximate,
+                  const QLocale& locale) {
+  const QString text = moneyText(value, currency, locale);
+  return approximate ? QStringLiteral("\u2248\u00a0") + text : text;
+}
+
+QString currencyName(const std::string& code) {
+  const QString iso = codeText(code);
+  for (const QLocale& locale :
+       QLocale::matchingLocales(QLocale::English, QLocale::AnyScript, QLocale::AnyTerritory)) {
+    if (locale.currencySymbol(QLocale::CurrencyIsoCode) == iso)
+      return locale.currencySymbol(QLocale::CurrencyDisplayName);
+  }
+  return {};
+}
+
+QString conversionNote(const ConvertedDays& days, const std::string& currency) {
+  QStringList lines;
+  if (days.converted) {
+    const QString span = days.firstRateDay == days.lastRateDay
+                             ? dayText(days.firstRateDay)
+                             : dayText(days.firstRateDay) + QStringLiteral(" \u2013 ") +
+                                   dayText(days.lastRateDay);
+    lines << QStringLiteral(
+                 "\u2248 Converted to %1 at the European Central Bank's reference rates of %2, "
+                 "each day's amounts at that day's rates.")
+                 .arg(codeText(currency), span);
+  }
+  if (!days.unconvertedCurrencies.empty()) {
+    QStringList codes;
+    for (const std::string& code : days.unconvertedCurrencies) codes << codeText(code);
+    lines << QStringLiteral("Leaves out amounts in %1: there is no rate for them on those days.")
+                 .arg(codes.join(QStringLiteral(", ")));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+QString unconvertedLine(const ConvertedDays& days) {
+  if (days.unconvertedCurrencies.empty()) return {};
+  QStringList codes;
+  for (const std::string& code : days.unconvertedCurrencies) codes << codeText(code);
+  return QStringLiteral("without %1 (no rate)").arg(codes.join(QStringLiteral(", ")));
+}
+
+}  // namespace quillmar
