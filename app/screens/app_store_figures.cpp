@@ -43,7 +43,8 @@ std::optional<std::string> firstNumbers(const DailyTotals& totals, Metric metric
 }  // namespace
 
 AppStoreFigures AppStoreFigures::of(const Workspace& workspace, const DailyTotals& totals,
-                                    const ScreenRange& range, const Clock& clock) {
+                                    const ScreenRange& range, const Clock& clock,
+                                    const MoneyView& money) {
   const Period& period = range.period;
   AppStoreFigures figures{.days = period.length(), .dayKeys = period.dayKeys()};
   // Downloads and redownloads come in the same reports, so they end on the same day.
@@ -74,6 +75,9 @@ AppStoreFigures AppStoreFigures::of(const Workspace& workspace, const DailyTotal
       rangeTile(QStringLiteral("Average rating"), rating,
                 widgetNumber(totals, Metric::rating, {}, deliveredBefore).value_or(0), delivered,
                 firstNumbers(totals, Metric::rating)));
+  figures.proceeds = proceedsTile(totals, range, money);
+  figures.tiles.push_back(figures.proceeds.tile);
+  figures.appProceeds = proceedsByApp(workspace, totals, range, money);
 
   int position = 0;
   for (std::string& label : totals.labels(Metric::appDownloads)) {
@@ -103,6 +107,8 @@ AppStoreFigures AppStoreFigures::of(const Workspace& workspace, const DailyTotal
         totals.firstDay(Metric::appDownloads, {app.id}, Breakdown::platform);
     row.changeShown = changeComparable(delivered.compared, numbersFrom(first));
     row.redownloads = sum(widgetDaily(totals, Metric::appRedownloads, {app.id}, deliveredDays));
+    row.inAppPurchases = sum(widgetDaily(totals, Metric::inAppPurchases, {app.id}, deliveredDays));
+    row.subscriptions = sum(widgetDaily(totals, Metric::subscriptions, {app.id}, deliveredDays));
     findLatestRating(totals, clock, row);
     figures.apps.push_back(std::move(row));
   }
@@ -118,6 +124,8 @@ void sortAppRows(std::vector<AppStoreRow>& rows, AppStoreColumn column, bool rev
                0;
       case AppStoreColumn::downloads: return a.total > b.total;
       case AppStoreColumn::redownloads: return a.redownloads > b.redownloads;
+      case AppStoreColumn::inAppPurchases: return a.inAppPurchases > b.inAppPurchases;
+      case AppStoreColumn::subscriptions: return a.subscriptions > b.subscriptions;
       case AppStoreColumn::rating: return a.rating.value_or(0) > b.rating.value_or(0);
     }
     return false;

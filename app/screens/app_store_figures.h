@@ -1,7 +1,8 @@
 #pragma once
 
-// What the App Store screen shows, as plain numbers: three tiles over every app (downloads,
-// redownloads and the average rating, each against the period before); one series per download
+// What the App Store screen shows, as plain numbers: four tiles over every app (downloads,
+// redownloads, the average rating and the proceeds in the shown currency, each against the
+// period before; proceeds_figures.h); each app's proceeds per day; one series per download
 // platform (every distinct breakdown of the stored download points, in ascending text order,
 // even one whose points all lie outside the period), each the day's downloads of all apps
 // together, with its position among them (the chart colours it by that position in the palette);
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/screens/proceeds_figures.h"
 #include "app/screens/screen_period.h"
 #include "kit/workspace/clock.h"
 #include "kit/workspace/daily_totals.h"
@@ -41,6 +43,9 @@ struct AppStoreRow {
   // begin after the first compared day.
   bool changeShown = true;
   double redownloads = 0;  // this period
+  // In-app purchase and subscription units this period, refunds netted.
+  double inAppPurchases = 0;
+  double subscriptions = 0;
   // The newest stored average rating and the number of ratings it averages (from the same
   // day), whether or not that day lies in the period; none before the first ratings refresh.
   std::optional<double> rating;
@@ -50,7 +55,7 @@ struct AppStoreRow {
 };
 
 // The table's columns, each sortable.
-enum class AppStoreColumn { name, downloads, redownloads, rating };
+enum class AppStoreColumn { name, downloads, redownloads, inAppPurchases, subscriptions, rating };
 
 struct AppStoreFigures {
   int days = 0;
@@ -60,6 +65,9 @@ struct AppStoreFigures {
   // latest within the compared period, not a number when none is stored at all, 0 when the
   // compared period has none.
   std::vector<PeriodTile> tiles;
+  // The last tile's money: its currency and conversions, for the "≈" and the tool tip.
+  ProceedsTile proceeds;
+  std::vector<AppProceeds> appProceeds;  // in workspace order
   std::vector<PlatformSeries> platforms;
   // The compared period's days, oldest first, and the downloads of every platform on each, for
   // the chart; empty without a comparison.
@@ -68,9 +76,11 @@ struct AppStoreFigures {
   std::vector<AppStoreRow> apps;  // in workspace order
 
   // The figures of `workspace`'s apps over the range's days against its compared ones; `clock`
-  // says which day is today, where the search for an app's newest rating starts.
+  // says which day is today, where the search for an app's newest rating starts; money is shown
+  // in `money`'s currency (euros converted with no rates when not told).
   static AppStoreFigures of(const Workspace& workspace, const DailyTotals& totals,
-                            const ScreenRange& range, const Clock& clock);
+                            const ScreenRange& range, const Clock& clock,
+                            const MoneyView& money = {std::string(kEuro), EuroRates{}});
 };
 
 // `rows` ordered by `column`: names A to Z, numbers largest first, or the other way round when

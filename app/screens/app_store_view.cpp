@@ -2,6 +2,7 @@
 #include "app/screens/compared_switch.h"
 #include "app/screens/screen_range.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPushButton>
@@ -14,12 +15,15 @@
 
 #include "app/model/app_model.h"
 #include "app/screens/form_parts.h"
+#include "app/screens/money_text.h"
 #include "app/screens/note_actions.h"
 #include "app/screens/notes_card.h"
 #include "app/screens/subject_changes.h"
 #include "kit/refresh/data_sources.h"
+#include "kit/workspace/percent_change.h"
 #include "ui/charts/sparkline.h"
 #include "ui/charts/stacked_chart.h"
+#include "ui/export/csv_export.h"
 #include "ui/theme/tide.h"
 #include "ui/theme/tide_fonts.h"
 #include "ui/theme/tide_formats.h"
@@ -43,6 +47,8 @@ const ColumnHeading columnHeadings[] = {
     {AppStoreColumn::name, QStringLiteral("App")},
     {AppStoreColumn::downloads, QStringLiteral("Downloads")},
     {AppStoreColumn::redownloads, QStringLiteral("Redownloads")},
+    {AppStoreColumn::inAppPurchases, QStringLiteral("In-app purchases")},
+    {AppStoreColumn::subscriptions, QStringLiteral("Subscriptions")},
     {AppStoreColumn::rating, QStringLiteral("Rating")},
 };
 
@@ -92,7 +98,8 @@ AppStoreView::AppStoreView(AppModel& model, bool comparing, QWidget* parent)
     : QWidget(parent),
       model_(model),
       chart_(new StackedChart({}, {}, true)),
-      compare_(comparedSwitch(comparing)) {
+      compare_(comparedSwitch(comparing)),
+      proceedsChart_(new StackedChart({}, {}, true)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(14);
@@ -117,7 +124,7 @@ AppStoreView::AppStoreView(AppModel& model, bool comparing, QWidget* parent)
   layout->addWidget(keyNotice_);
   auto* tiles = new QHBoxLayout;
   tiles->setSpacing(12);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     tiles_.push_back(new KPITile({}, 0, 0, this));
     tiles->addWidget(tiles_.back());
   }
@@ -131,21 +138,30 @@ AppStoreView::AppStoreView(AppModel& model, bool comparing, QWidget* parent)
   layout->addWidget(new Card(QStringLiteral("Downloads per day by platform"),
                              QStringLiteral("All apps"), chartWithSwitch(chart_, compare_)));
   chartNotes_ = new ChartNotes(model_, *chart_, appIDs(model_.workspace()));
+  proceedsChart_->setFixedHeight(chartHeight);
+  proceedsCard_ = new Card(QStringLiteral("Proceeds per day by app"), QString(), proceedsChart_);
+  layout->addWidget(proceedsCard_);
   notes_ = new NotesCard(model_, appIDs(model_.workspace()));
   layout->addWidget(notes_);
   auto* table = new QWidget;
   table->setAccessibleName(QStringLiteral("Apps"));
+  // The table fits the width it is given (fitColumns) rather than widening the screen.
+  table->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  table->installEventFilter(this);
+  tableBody_ = table;
   rowLayout_ = new QVBoxLayout(table);
   rowLayout_->setContentsMargins(0, 0, 0, 0);
   rowLayout_->setSpacing(8);
   rowLayout_->addWidget(makeHeader());
   table_ = new Card(QStringLiteral("Every app"), QString(), table);
+  CsvExport::install(*table, {}, [this] { return appsCsvTable(); });
   layout->addWidget(table_);
 
   connect(&model_, &AppModel::pointsChanged, this, &AppStoreView::redraw);
   connect(&model_, &AppModel::rangeChanged, this, &AppStoreView::redraw);
   connect(&model_, &AppModel::workspaceChanged, this, &AppStoreView::redraw);
   connect(&model_, &AppModel::lastReportChanged, this, &AppStoreView::redraw);
+  connect(&model_, &AppModel::ratesChanged, this, &AppStoreView::redraw);
   redraw();
   work_.run(
       [&services = model_.services()] {
@@ -189,8 +205,9 @@ QWidget* AppStoreView::makeHeader() {
     headerCells_.push_back(cell);
     cells->addWidget(cell);
   }
-  cells->addWidget(new ThemedLabel(QStringLiteral("Per day"),
-                                   Tide::textStyle(Tide::TextStyle::caption), Tide::muted, header));
+  perDayHeader_ = new ThemedLabel(QStringLiteral("Per day"),
+                                  Tide::textStyle(Tide::TextStyle::caption), Tide::muted, header);
+  cells->addWidget(perDayHeader_);
   cells->addStretch(1);
   return header;
 }
@@ -231,8 +248,9 @@ void AppStoreView::redraw() {
   chartNotes_->setSubjects(appIDs(model_.workspace()));
   notes_->setSubjects(appIDs(model_.workspace()));
   const ScreenRange range = screenRange(model_);
-  figures_ =
-      AppStoreFigures::of(model_.workspace(), model_.totals(), range, model_.store().clock());
+  const std::string currency = shownCurrency(model_.workspace().settings);
+  figures_ = AppStoreFigures::of(model_.workspace(), model_.totals(), range, model_.store().clock(),
+                                 {currency, model_.rates()});
   for (std::size_t i = 0; i < tiles_.size(); ++i) {
     tiles_[i]->setLabel(figures_.tiles[i].label);
     tiles_[i]->setValues(figures_.tiles[i].value, figures_.tiles[i].previous);
@@ -249,6 +267,7 @@ void AppStoreView::redraw() {
   }
   chart_->setData(figures_.dayKeys, std::move(series));
   drawCompared();
+  showProceeds();
   const bool unknown = downloadsUnknown();
   keyNotice_->setVisible(keySaved_ == false);
   // Downloads stored before the key went are shown; new ones need it back.
@@ -258,16 +277,79 @@ void AppStoreView::redraw() {
   chart_->setEmptyText(unknown ? QStringLiteral("Add your App Store Connect key to see downloads")
                                : QStringLiteral("No downloads stored for these days yet"));
   if (unknown) {
-    for (std::size_t i = 0; i < 2; ++i)
+    // The proceeds come in the same reports as the downloads.
+    for (std::size_t i : {0, 1, 3})
       tiles_[i]->setValues(std::numeric_limits<double>::quiet_NaN(), 0);
+    proceedsChart_->setEmptyText(QStringLiteral("Add your App Store Connect key to see proceeds"));
   }
   table_->setSubtitle(rangeTitle(range));
   rebuildRows();
 }
 
+void AppStoreView::showProceeds() {
+  const ProceedsTile& proceeds = figures_.proceeds;
+  KPITile& tile = *tiles_[3];
+  tile.setValueFormat([currency = proceeds.currency, approximate = proceeds.approximate()](
+                          double value) { return moneyText(value, currency, approximate); });
+  tile.setNote(conversionNote(proceeds.shown, proceeds.currency));
+
+  // One series per app, each day's amounts converted at that day's rates.
+  std::vector<Series> series;
+  ConvertedDays all;
+  for (const AppProceeds& app : figures_.appProceeds) {
+    series.push_back({.id = app.id,
+                      .name = fromUtf8(app.name),
+                      .color = Tide::paletteColor(app.colorIndex),
+                      .values = app.days.values});
+    all.converted = all.converted || app.days.converted;
+    if (app.days.converted) {
+      if (all.firstRateDay.empty() || app.days.firstRateDay < all.firstRateDay)
+        all.firstRateDay = app.days.firstRateDay;
+      all.lastRateDay = std::max(all.lastRateDay, app.days.lastRateDay);
+    }
+    all.unconvertedCurrencies.insert(app.days.unconvertedCurrencies.begin(),
+                                     app.days.unconvertedCurrencies.end());
+    all.unconverted += app.days.unconverted;
+  }
+  proceedsChart_->setData(figures_.dayKeys, std::move(series));
+  proceedsChart_->setEmptyText(QStringLiteral("No proceeds stored for these days"));
+  const QString code = fromUtf8(proceeds.currency);
+  QString subtitle = all.converted ? QStringLiteral("All apps \u00b7 \u2248 in %1").arg(code)
+                                   : QStringLiteral("All apps \u00b7 in %1").arg(code);
+  if (const QString left = unconvertedLine(all); !left.isEmpty())
+    subtitle += QStringLiteral(" \u00b7 ") + left;
+  proceedsCard_->setSubtitle(subtitle);
+  const QString note = conversionNote(all, proceeds.currency);
+  proceedsCard_->setToolTip(note);
+  proceedsChart_->setAccessibleDescription(note);
+}
+
+CsvTable AppStoreView::appsCsvTable() const {
+  CsvTable table{.header = {"app", csvPeriodName(screenRange(model_).period)}};
+  const std::optional<Period> compared = screenRange(model_).compared;
+  if (compared) table.header.insert(table.header.end(), {csvPeriodName(*compared), "change %"});
+  table.header.insert(table.header.end(),
+                      {"redownloads", "in-app purchases", "subscriptions", "rating", "ratings"});
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  for (const AppStoreRow& app : shown_) {
+    std::vector<CsvCell> row{app.name, app.total};
+    if (compared) {
+      row.emplace_back(app.previous);
+      const std::optional<std::int64_t> change =
+          app.changeShown ? percentChange(app.total, app.previous) : std::nullopt;
+      row.emplace_back(change ? double(*change) : none);
+    }
+    row.insert(row.end(), {app.redownloads, app.inAppPurchases, app.subscriptions,
+                           app.rating.value_or(none), app.ratingCount.value_or(none)});
+    table.rows.push_back(std::move(row));
+  }
+  return table;
+}
+
 void AppStoreView::rebuildRows() {
   for (QWidget* row : rows_) delete row;
   rows_.clear();
+  sparklines_.clear();
   shown_ = figures_.apps;
   sortAppRows(shown_, sortColumn_, reversed_);
 
@@ -323,6 +405,12 @@ void AppStoreView::rebuildRows() {
     const QString redownloads = count(app.redownloads);
     auto* redownloadLabel = new ThemedLabel(redownloads, numberFont, Tide::ink, row);
     cells->addWidget(redownloadLabel);
+    const QString purchases = count(app.inAppPurchases);
+    auto* purchaseLabel = new ThemedLabel(purchases, numberFont, Tide::ink, row);
+    cells->addWidget(purchaseLabel);
+    const QString subscriptions = count(app.subscriptions);
+    auto* subscriptionLabel = new ThemedLabel(subscriptions, numberFont, Tide::ink, row);
+    cells->addWidget(subscriptionLabel);
     // The last ratings lookup did not know the app in its storefront: say so rather than
     // leave a dash that looks like "no ratings yet".
     const std::string* unknownIn = nullptr;
@@ -336,20 +424,51 @@ void AppStoreView::rebuildRows() {
                                    Tide::textStyle(Tide::TextStyle::caption), Tide::muted, row)
                  : new ThemedLabel(ratingText(app), numberFont, Tide::ink, row);
     cells->addWidget(rating);
-    cells->addWidget(new Sparkline(app.downloads, Tide::accent, row));
+    sparklines_.push_back(new Sparkline(app.downloads, Tide::accent, row));
+    cells->addWidget(sparklines_.back());
     cells->addStretch(1);
-    row->setAccessibleName(QStringLiteral("%1, %2 downloads, %3, %4 redownloads, %5")
-                               .arg(name, total, change->accessibleName(), redownloads,
-                                    notFound ? rating->text() : spokenRating(app)));
+    row->setAccessibleName(
+        QStringLiteral("%1, %2 downloads, %3, %4 redownloads, %5 in-app purchases, %6 "
+                       "subscriptions, %7")
+            .arg(name, total, change->accessibleName(), redownloads, purchases, subscriptions,
+                 notFound ? rating->text() : spokenRating(app)));
     columns[0].push_back(nameLabel);
     columns[1].push_back(downloads);
     columns[2].push_back(redownloadLabel);
-    columns[3].push_back(rating);
+    columns[3].push_back(purchaseLabel);
+    columns[4].push_back(subscriptionLabel);
+    columns[5].push_back(rating);
     rowLayout_->addWidget(row);
     rows_.push_back(row);
   }
   lineUp(columns[0], nameWidth);
   for (std::size_t i = 1; i < columns.size(); ++i) lineUp(columns[i]);
+  names_ = columns[0];
+  // The widths every column but the names' takes, with the spacing before each.
+  fixedWidth_ = 0;
+  for (std::size_t i = 1; i < columns.size(); ++i)
+    fixedWidth_ += columns[i].front()->width() + columnSpacing;
+  nameNatural_ = columns[0].front()->width();
+  fitColumns();
+}
+
+bool AppStoreView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tableBody_ && event->type() == QEvent::Resize) fitColumns();
+  return QWidget::eventFilter(watched, event);
+}
+
+void AppStoreView::fitColumns() {
+  // A narrow screen first lets long names give way (cut short, whole in their tool tips), then
+  // drops the sparklines, which only repeat the downloads.
+  const int width = tableBody_->width();
+  const int sparkline = Sparkline::fixedWidth + columnSpacing;
+  const int fewest = std::min(nameNatural_, minNameWidth);
+  const bool sparklines = fewest + fixedWidth_ + sparkline <= width;
+  const int name =
+      std::clamp(width - fixedWidth_ - (sparklines ? sparkline : 0), fewest, nameNatural_);
+  for (QWidget* cell : names_) cell->setFixedWidth(name);
+  perDayHeader_->setVisible(sparklines);
+  for (Sparkline* each : sparklines_) each->setVisible(sparklines);
 }
 
 }  // namespace quillmar

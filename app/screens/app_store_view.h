@@ -1,13 +1,18 @@
 #pragma once
 
-// The App Store screen: tiles for the downloads, redownloads and average rating of every app
-// over the selected range against the period before; "What changed" for the apps; first
-// downloads per day stacked by device platform (as App Store Connect names it) with a legend in
-// platform order, and with "Show the compared period" the compared days' downloads outlined
-// over the bars (kept by the window, as the site screen's, `comparingChanged`); then one row per
-// tracked app with its downloads and their change, its
-// redownloads, its newest average rating with the number of ratings, and a sparkline of its
-// downloads (a long name cut short, whole in its tool tip). The header's buttons sort the rows by
+// The App Store screen: tiles for the downloads, redownloads, average rating and proceeds of
+// every app over the selected range against the period before; "What changed" for the apps;
+// first downloads per day stacked by device platform (as App Store Connect names it) with a
+// legend in platform order, and with "Show the compared period" the compared days' downloads
+// outlined over the bars (kept by the window, as the site screen's, `comparingChanged`); each
+// app's proceeds per day, stacked; then one row per tracked app with its downloads and their
+// change, its redownloads, in-app purchases and subscriptions, its newest average rating with
+// the number of ratings, and a sparkline of its downloads (a long name cut short, whole in its
+// tool tip), the table exported as CSV from its context menu.
+// Proceeds are shown in the currency of Settings → Money (the desktop's own unless chosen), in
+// the locale's currency format; a sum with amounts converted from another currency reads "≈",
+// and its tool tip names the days of the euro reference rates used; amounts without a rate are
+// named beside it. The header's buttons sort the rows by
 // their column (pressed again, the other way round); the screen starts with the most downloads
 // first. The chart marks the apps' notes; the "Notes" card under it lists those of the range.
 // Derived from the model whenever its points, workspace or range change; changes nothing but
@@ -25,6 +30,7 @@
 
 #include "app/background/background_work.h"
 #include "app/screens/app_store_figures.h"
+#include "ui/export/csv_table.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -37,6 +43,7 @@ class Card;
 class ChartNotes;
 class KPITile;
 class NotesCard;
+class Sparkline;
 class StackedChart;
 class ToggleSwitch;
 class ThemedLabel;
@@ -50,6 +57,8 @@ class AppStoreView : public QWidget {
   const AppStoreFigures& figures() const { return figures_; }
   const std::vector<KPITile*>& tiles() const { return tiles_; }
   const StackedChart& chart() const { return *chart_; }
+  const StackedChart& proceedsChart() const { return *proceedsChart_; }
+  const Card& proceedsCard() const { return *proceedsCard_; }
   const NotesCard& notes() const { return *notes_; }
   // The apps in the order shown.
   const std::vector<AppStoreRow>& shownApps() const { return shown_; }
@@ -73,6 +82,10 @@ class AppStoreView : public QWidget {
   static constexpr int chartHeight = 240;
   static constexpr int columnSpacing = 16;
   static constexpr int nameWidth = 200;
+  static constexpr int minNameWidth = 90;  // what a long name gives way to on a narrow screen
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  signals:
   // The key notice's button: the person wants the setup form titled `form`.
@@ -82,10 +95,16 @@ class AppStoreView : public QWidget {
  private:
   void redraw();
   void drawCompared();
+  void showProceeds();
   void rebuildRows();
+  // The table as shown: each app with its downloads (and the compared period's, with the
+  // change), redownloads, purchases, subscriptions and rating.
+  CsvTable appsCsvTable() const;
   // No key saved and no download ever stored: there is nothing to count.
   bool downloadsUnknown() const;
   QWidget* makeHeader();
+  // Lines the table up in the width it has now.
+  void fitColumns();
 
   AppModel& model_;
   AppStoreFigures figures_;
@@ -95,6 +114,8 @@ class AppStoreView : public QWidget {
   std::vector<KPITile*> tiles_;
   StackedChart* chart_;
   ToggleSwitch* compare_;
+  StackedChart* proceedsChart_;
+  Card* proceedsCard_;
   ChartNotes* chartNotes_;
   NotesCard* notes_;
   Card* table_;
@@ -102,6 +123,12 @@ class AppStoreView : public QWidget {
   std::vector<QAbstractButton*> sortButtons_;  // by column
   std::vector<QWidget*> headerCells_;          // each holding its column's button
   std::vector<QWidget*> rows_;
+  QWidget* tableBody_ = nullptr;
+  ThemedLabel* perDayHeader_ = nullptr;
+  std::vector<Sparkline*> sparklines_;
+  std::vector<QWidget*> names_;  // the header's cell first
+  int fixedWidth_ = 0;
+  int nameNatural_ = 0;
   QWidget* keyNotice_;
   ThemedLabel* keyNoticeText_;
   std::optional<bool> keySaved_;

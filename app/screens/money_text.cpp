@@ -46,10 +46,12 @@ QString moneyText(double value, const std::string& currency, const QLocale& loca
   const int decimals = std::abs(value) >= 100 ? 0 : 2;
   QString text = locale.toCurrencyString(
       value, own ? locale.currencySymbol(QLocale::CurrencySymbol) : code, decimals);
-  // A code stands apart from the figures it leads ("USD 1,234", not "USD1,234").
+  // A code stands apart from the figures beside it ("USD 1,234", not "USD1,234").
   const qsizetype at = text.indexOf(code);
-  if (!own && at >= 0 && at + code.size() < text.size() && !text[at + code.size()].isSpace())
-    text.insert(at + code.size(), QChar(0x00A0));
+  if (own || at < 0) return text;
+  const qsizetype after = at + code.size();
+  if (after < text.size() && !text[after].isSpace()) text.insert(after, QChar(0x00A0));
+  if (at > 0 && !text[at - 1].isSpace()) text.insert(at, QChar(0x00A0));
   return text;
 }
 
@@ -72,10 +74,10 @@ QString currencyName(const std::string& code) {
 QString conversionNote(const ConvertedDays& days, const std::string& currency) {
   QStringList lines;
   if (days.converted) {
-    const QString span = days.firstRateDay == days.lastRateDay
-                             ? dayText(days.firstRateDay)
-                             : dayText(days.firstRateDay) + QStringLiteral(" \u2013 ") +
-                                   dayText(days.lastRateDay);
+    const QString span =
+        days.firstRateDay == days.lastRateDay
+            ? dayText(days.firstRateDay)
+            : dayText(days.firstRateDay) + QStringLiteral(" \u2013 ") + dayText(days.lastRateDay);
     lines << QStringLiteral(
                  "\u2248 Converted to %1 at the European Central Bank's reference rates of %2, "
                  "each day's amounts at that day's rates.")
@@ -88,13 +90,6 @@ QString conversionNote(const ConvertedDays& days, const std::string& currency) {
                  .arg(codes.join(QStringLiteral(", ")));
   }
   return lines.join(QLatin1Char('\n'));
-}
-
-QString unconvertedLine(const ConvertedDays& days) {
-  if (days.unconvertedCurrencies.empty()) return {};
-  QStringList codes;
-  for (const std::string& code : days.unconvertedCurrencies) codes << codeText(code);
-  return QStringLiteral("without %1 (no rate)").arg(codes.join(QStringLiteral(", ")));
 }
 
 }  // namespace quillmar

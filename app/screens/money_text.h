@@ -35,7 +35,5 @@ QString currencyName(const std::string& code);
 // a rate, "Leaves out amounts in ARS: the bank has no rate for them on those days." Empty when
 // nothing was converted or left out.
 QString conversionNote(const ConvertedDays& days, const std::string& currency);
-// The short visible line of amounts left out: "without ARS (no rate)"; empty when none was.
-QString unconvertedLine(const ConvertedDays& days);
 
 }  // namespace quillmar

@@ -95,7 +95,8 @@ std::vector<double> widgetDaily(const DailyTotals& totals, Metric metric,
   switch (metric) {
     case Metric::appDownloads:
     case Metric::appRedownloads:
-      return totals.labelled(metric, subjects, Breakdown::platform, days);
+    case Metric::inAppPurchases:
+    case Metric::subscriptions: return totals.labelled(metric, subjects, Breakdown::platform, days);
     case Metric::rating: {
       std::vector<double> values;
       for (const auto& rating : dailyRatings(totals, subjects, days))

@@ -5,8 +5,8 @@
 // today, at least one) and subjects S (empty: every subject):
 //
 // - most metrics read the daily totals of S (the points without a breakdown);
-// - `appDownloads` and `appRedownloads` read the per-platform points of S ("platform:…"), summed
-//   per day, which is how the App Store sources store them;
+// - `appDownloads`, `appRedownloads`, `inAppPurchases` and `subscriptions` read the per-platform
+//   points of S ("platform:…"), summed per day, which is how the App Store sources store them;
 // - `rating` reads the "average" points: per day the mean of the subjects' averages weighted
 //   by the same day's "count" points (a plain mean when a subject's count is missing, or all
 //   counts are 0); a day without any average is 0 in a chart and skipped by the number, which

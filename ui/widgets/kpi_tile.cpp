@@ -92,8 +92,7 @@ void KPITile::setComparedThrough(std::optional<std::chrono::sys_days> day) {
   }
   if (through == comparedDay_) return;
   comparedDay_ = std::move(through);
-  setToolTip(comparison());
-  setAccessibleName(spokenText());
+  describe();
   updateGeometry();
   update();
 }
@@ -114,16 +113,34 @@ void KPITile::setComparison(QString against, bool changeShown) {
     setSizePolicy(policy);
   }
   againstTold_ = true;
-  // The whole line, for a tile too narrow to show all of it.
-  setToolTip(comparison());
+  describe();
+  updateGeometry();
+  update();
+}
+
+void KPITile::describe() {
+  // The whole line, for a tile too narrow to show all of it, and the note.
+  const QString line = comparison();
+  setToolTip(note_.isEmpty() ? line : line.isEmpty() ? note_ : line + QLatin1Char('\n') + note_);
+  setAccessibleName(spokenText());
+}
+
+void KPITile::setValueFormat(ValueFormat format) {
+  format_ = std::move(format);
   setAccessibleName(spokenText());
   updateGeometry();
   update();
 }
 
+void KPITile::setNote(QString note) {
+  if (note == note_) return;
+  note_ = std::move(note);
+  describe();
+}
+
 QString KPITile::valueText() const {
   if (!std::isfinite(value_)) return QStringLiteral("\u2013");
-  return Tide::compactNumber(value_);
+  return format_ ? format_(value_) : Tide::compactNumber(value_);
 }
 
 QString KPITile::spokenText() const {
@@ -131,7 +148,9 @@ QString KPITile::spokenText() const {
   if (changeShown_) after << QString::fromStdString(change().text);
   if (const QString line = comparison(); !line.isEmpty()) after << line;
   const QString spoken = QStringLiteral("%1: %2").arg(label_, valueText());
-  return after.isEmpty() ? spoken : spoken + QStringLiteral(", ") + after.join(QLatin1Char(' '));
+  const QString said =
+      after.isEmpty() ? spoken : spoken + QStringLiteral(", ") + after.join(QLatin1Char(' '));
+  return note_.isEmpty() ? said : said + QStringLiteral(". ") + note_;
 }
 
 QSize KPITile::sizeHint() const {
@@ -222,7 +241,15 @@ void KPITile::paintEvent(QPaintEvent*) {
 
   drawLine(fonts.caption, Tide::muted.resolve(colors), left, top, width, caption.height(), label_);
   top += caption.height() + rowSpacing;
-  drawLine(fonts.value, Tide::ink.resolve(colors), left, top, width, value.height(), valueText());
+  // A long value (money with its currency code) takes a smaller size before it is cut short.
+  const QString shownValue = valueText();
+  QFont valueFont = fonts.value;
+  for (double size = valueFont.pointSizeF();
+       size > minValuePointSize && textWidth(valueFont, shownValue) > width;) {
+    size = std::max(minValuePointSize, size - 2);
+    valueFont.setPointSizeF(size);
+  }
+  drawLine(valueFont, Tide::ink.resolve(colors), left, top, width, value.height(), shownValue);
   top += value.height() + rowSpacing;
 
   const ChangeLabel change = this->change();

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include "ui/widgets/change_label.h"
@@ -37,6 +38,14 @@ class KPITile : public QWidget {
   // The last day compared when it is not the last day the label means (yesterday): the line
   // then begins with it. None: the line is what setComparison told alone.
   void setComparedThrough(std::optional<std::chrono::sys_days> day);
+  // How the value is printed: the compact number unless told ("1.2K"); a tile of money prints
+  // it in a currency format. An empty function goes back to the compact number.
+  using ValueFormat = std::function<QString(double)>;
+  void setValueFormat(ValueFormat format);
+  // What the tool tip and screen readers add after the comparison, such as how a sum was
+  // converted; empty for nothing.
+  void setNote(QString note);
+  const QString& note() const { return note_; }
   const QString& label() const { return label_; }
   const QString& against() const { return against_; }
   bool changeShown() const { return changeShown_; }
@@ -48,7 +57,7 @@ class KPITile : public QWidget {
   // (there is none to show).
   QString valueText() const;
   ChangeLabel change() const { return changeLabel(value_, previous_); }
-  // What a screen reader says for the tile: label, value, change, what it is against.
+  // What a screen reader says for the tile: label, value, change, what it is against, the note.
   QString spokenText() const;
 
   QSize sizeHint() const override;
@@ -61,6 +70,7 @@ class KPITile : public QWidget {
   static constexpr int itemSpacing = 4;
   static constexpr double cornerRadius = 10;
   static constexpr int maxAgainstLines = 3;
+  static constexpr double minValuePointSize = 18;  // a long value shrinks no further
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -73,6 +83,11 @@ class KPITile : public QWidget {
   QString against_ = QStringLiteral("vs prior period");
   bool changeShown_ = true;
   bool againstTold_ = false;  // a second line is kept for `against_`
+  ValueFormat format_;
+  QString note_;
+
+  // The tool tip and the accessible name after a change of what they say.
+  void describe();
 
   // The lines of comparison() at a width of `width` in all: the one beside the change, then those
   // under it (at most `maxAgainstLines`, the last cut short when the text needs more).

@@ -90,7 +90,7 @@ class AppRowsTest : public AppStoreFiguresTest {
 
 TEST_F(AppRowsTest, TilesAndRowsOverTheRange) {
   const AppStoreFigures figures = this->figures(7);
-  ASSERT_EQ(figures.tiles.size(), 3u);
+  ASSERT_EQ(figures.tiles.size(), 4u);
   // Downloads began inside the week before: said, and no change against its empty days.
   EXPECT_EQ(figures.tiles[0],
             (PeriodTile{"Downloads \u00b7 7 days", 28, 4,
@@ -102,6 +102,10 @@ TEST_F(AppRowsTest, TilesAndRowsOverTheRange) {
   // The latest rating stored, read today, against the latest within the week compared.
   EXPECT_EQ(figures.tiles[2],
             (PeriodTile{"Average rating \u00b7 7 days", 5, 0, "vs 1\u20137 Jun"}));
+  // No proceeds, but the reports' days begin with the downloads': none earned, none missing.
+  EXPECT_EQ(figures.tiles[3],
+            (PeriodTile{"Proceeds \u00b7 7 days", 0, 0,
+                        "vs 1\u20137 Jun \u00b7 no numbers before 6 Jun", false}));
 
   // The chart's compared days: every platform's downloads of the week before, day by day.
   EXPECT_EQ(figures.comparedDayKeys.front(), "2025-06-01");

@@ -4,6 +4,7 @@
 #include "app/screens/app_store_view.h"
 
 #include <QAbstractButton>
+#include <QLocale>
 #include <QTest>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "screen_fixture.h"
 #include "support/data_points.h"
 #include "ui/charts/stacked_chart.h"
+#include "ui/export/csv_export.h"
 #include "ui/theme/tide.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/kpi_tile.h"
@@ -96,17 +98,78 @@ TEST_F(AppRowsViewTest, TheTableAndTilesNameTheComparedDays) {
   EXPECT_EQ(table(), "Last 7 days");
 }
 
+// Proceeds paid in dollars and euros, shown in the dollars of an American desktop: the euros
+// convert at Friday's rates for a Saturday (yesterday, 14 June), the sum reads "≈" and its tool
+// tip names that day; an amount in a currency without a rate is named, not added.
+TEST_F(AppStoreViewTest, TheProceedsTileConvertsToTheDesktopsCurrencyAndSaysAtWhatRate) {
+  struct American {
+    American() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~American() { QLocale::setDefault(QLocale::system()); }
+  } desktop;
+  change([](Workspace& workspace) {
+    workspace.apps = {{.id = "1", .name = "Pocket"}, {.id = "2", .name = "Atlas"}};
+  });
+  store->mergeRates({.days = {{"2025-06-13", {{"USD", 1.25}, {"GBP", 0.8}}}}}, 400);
+  model.setRange(7);
+  storePoints({
+      downloads("1", 1, "platform:iPhone", 5),
+      testing::proceedsPoint(daysAgo(1), "1", "USD", 10),
+      testing::proceedsPoint(daysAgo(1), "2", "EUR", 5),  // $6.25
+      testing::proceedsPoint(daysAgo(2), "2", "XYZ", 3),
+      downloads("2", 1, "platform:iPhone", 4, Metric::inAppPurchases),
+      downloads("2", 1, "platform:iPad", -1, Metric::inAppPurchases),  // a refund
+      downloads("2", 2, "platform:iPhone", 7, Metric::subscriptions),
+  });
+  AppStoreView view(model);
+  const KPITile& tile = *view.tiles()[3];
+  EXPECT_EQ(tile.label(), "Proceeds \u00b7 7 days");
+  EXPECT_EQ(tile.valueText(), "\u2248\u00a0$16.25");
+  EXPECT_TRUE(tile.toolTip().contains("reference rates of Jun 13")) << tile.toolTip().toStdString();
+  EXPECT_TRUE(tile.comparison().contains("without XYZ (no rate)"))
+      << tile.comparison().toStdString();
+  EXPECT_TRUE(tile.accessibleName().startsWith("Proceeds \u00b7 7 days: \u2248\u00a0$16.25"));
+  EXPECT_TRUE(tile.accessibleName().contains("Jun 13"));
+  ASSERT_EQ(view.proceedsChart().series().size(), 2u);
+  EXPECT_DOUBLE_EQ(view.proceedsChart().series()[1].values.back(), 6.25);
+  EXPECT_EQ(view.proceedsCard().subtitle(),
+            "All apps \u00b7 \u2248 in USD \u00b7 without XYZ (no rate)");
+
+  // The table counts the purchases with the refund taken off, and the subscriptions.
+  const AppStoreRow& atlas = view.figures().apps[1];
+  EXPECT_EQ(atlas.inAppPurchases, 3);
+  EXPECT_EQ(atlas.subscriptions, 7);
+  EXPECT_TRUE(view.rows()[1]->accessibleName().contains("3 in-app purchases, 7 subscriptions"))
+      << view.rows()[1]->accessibleName().toStdString();
+  const std::vector<NamedCsvTable> exports = screenCsvTables(view);
+  const auto table = std::find_if(exports.begin(), exports.end(), [](const NamedCsvTable& each) {
+    return each.name == "Every app";
+  });
+  ASSERT_NE(table, exports.end());
+  EXPECT_EQ(table->table.header,
+            (std::vector<std::string>{"app", "2025-06-08 to 2025-06-14", "2025-06-01 to 2025-06-07",
+                                      "change %", "redownloads", "in-app purchases",
+                                      "subscriptions", "rating", "ratings"}));
+  EXPECT_EQ(csvText({{}, {table->table.rows.at(1)}}), "\r\nAtlas,0,0,,0,3,7,,\r\n");
+
+  // Another currency re-converts the same history; the pound's sum is approximate too.
+  change([](Workspace& workspace) { workspace.settings.moneyCurrency = "GBP"; });
+  // $10 and €5 make £6.40 and £4.
+  EXPECT_EQ(tile.valueText(), "\u2248\u00a0GBP\u00a010.40");
+}
+
 TEST_F(AppRowsViewTest, TheHeaderSortsTheRows) {
   AppStoreView view(model);
   EXPECT_EQ(names(view.shownApps()), (std::vector<std::string>{"Atlas", "Pocket", "Zephyr"}));
-  ASSERT_EQ(view.tiles().size(), 3u);
+  ASSERT_EQ(view.tiles().size(), 4u);
   EXPECT_EQ(view.tiles()[0]->label(), "Downloads \u00b7 7 days");
   ASSERT_EQ(view.rows().size(), 3u);
   // Atlas's downloads begin after the week before: nothing to compare with.
   EXPECT_EQ(view.rows()[0]->accessibleName(),
-            "Atlas, 20 downloads, \u2013, 0 redownloads, rated 5.0 from 300 ratings");
+            "Atlas, 20 downloads, \u2013, 0 redownloads, 0 in-app purchases, 0 subscriptions, "
+            "rated 5.0 from 300 ratings");
   EXPECT_EQ(view.rows()[2]->accessibleName(),
-            "Zephyr, 0 downloads, \u2013, 0 redownloads, no rating yet");
+            "Zephyr, 0 downloads, \u2013, 0 redownloads, 0 in-app purchases, 0 subscriptions, "
+            "no rating yet");
   QAbstractButton* byName = view.sortButton(AppStoreColumn::name);
   EXPECT_EQ(byName->accessibleName(), "Sort by app");
   EXPECT_EQ(byName->focusPolicy(), Qt::StrongFocus);
@@ -131,15 +194,17 @@ TEST_F(AppRowsViewTest, AnAppItsStoreDoesNotKnowSaysSoInItsRow) {
   AppStoreView view(reporting);
   ASSERT_EQ(view.rows().size(), 3u);
   EXPECT_EQ(view.rows()[2]->accessibleName(),
-            "Zephyr, 0 downloads, \u2013, 0 redownloads, no rating yet");
+            "Zephyr, 0 downloads, \u2013, 0 redownloads, 0 in-app purchases, 0 subscriptions, "
+            "no rating yet");
   reporting.refresh();
   ASSERT_TRUE(QTest::qWaitFor([&] { return reporting.lastReport().has_value(); }));
   ASSERT_EQ(view.rows().size(), 3u);
-  EXPECT_EQ(
-      view.rows()[2]->accessibleName(),
-      "Zephyr, 0 downloads, \u2013, 0 redownloads, Not found in the United Kingdom App Store");
+  EXPECT_EQ(view.rows()[2]->accessibleName(),
+            "Zephyr, 0 downloads, \u2013, 0 redownloads, 0 in-app purchases, 0 subscriptions, Not "
+            "found in the United Kingdom App Store");
   EXPECT_EQ(view.rows()[0]->accessibleName(),
-            "Atlas, 20 downloads, \u2013, 0 redownloads, rated 5.0 from 300 ratings");
+            "Atlas, 20 downloads, \u2013, 0 redownloads, 0 in-app purchases, 0 subscriptions, "
+            "rated 5.0 from 300 ratings");
   while (reporting.busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
