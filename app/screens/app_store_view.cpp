@@ -288,10 +288,7 @@ void AppStoreView::redraw() {
 
 void AppStoreView::showProceeds() {
   const ProceedsTile& proceeds = figures_.proceeds;
-  KPITile& tile = *tiles_[3];
-  tile.setValueFormat([currency = proceeds.currency, approximate = proceeds.approximate()](
-                          double value) { return moneyText(value, currency, approximate); });
-  tile.setNote(conversionNote(proceeds.shown, proceeds.currency));
+  quillmar::showProceeds(*tiles_[3], proceeds);
 
   // One series per app, each day's amounts converted at that day's rates.
   std::vector<Series> series;

@@ -10,6 +10,7 @@
 #include "kit/workspace/day_key.h"
 #include "kit/workspace/shown_currencies.h"
 #include "ui/theme/tide_formats.h"
+#include "ui/widgets/kpi_tile.h"
 
 namespace quillmar {
 namespace {
@@ -59,6 +60,12 @@ QString moneyText(double value, const std::string& currency, bool approximate,
                   const QLocale& locale) {
   const QString text = moneyText(value, currency, locale);
   return approximate ? QStringLiteral("\u2248\u00a0") + text : text;
+}
+
+void showProceeds(KPITile& tile, const ProceedsTile& proceeds) {
+  tile.setValueFormat([currency = proceeds.currency, approximate = proceeds.approximate()](
+                          double value) { return moneyText(value, currency, approximate); });
+  tile.setNote(conversionNote(proceeds.shown, proceeds.currency));
 }
 
 QString currencyName(const std::string& code) {

@@ -8,10 +8,13 @@
 
 #include <string>
 
+#include "app/screens/proceeds_figures.h"
 #include "kit/workspace/converted_proceeds.h"
 #include "kit/workspace/settings.h"
 
 namespace quillmar {
+
+class KPITile;
 
 // The desktop locale's own currency when money can be shown in it (shownCurrencies), else the
 // euro, which every rate is quoted against.
@@ -26,6 +29,10 @@ QString moneyText(double value, const std::string& currency, const QLocale& loca
 // The same for a sum that other currencies were converted into: "≈ $1,234" when `approximate`.
 QString moneyText(double value, const std::string& currency, bool approximate,
                   const QLocale& locale = QLocale());
+
+// Prints `tile`'s value as `proceeds`' money ("≈" when converted) and notes how it was
+// converted in its tool tip and accessible name.
+void showProceeds(KPITile& tile, const ProceedsTile& proceeds);
 
 // The currency's name where Qt knows one in English ("US Dollar"), else an empty text.
 QString currencyName(const std::string& code);

@@ -28,7 +28,7 @@ double appStoreDownloads(const DailyTotals& totals, const Period& period) {
 }
 
 OverviewFigures OverviewFigures::of(const Workspace& workspace, const DailyTotals& totals,
-                                    const ScreenRange& range) {
+                                    const ScreenRange& range, const MoneyView& money) {
   const Period& period = range.period;
   OverviewFigures figures;
   figures.days = period.length();
@@ -49,6 +49,10 @@ OverviewFigures OverviewFigures::of(const Workspace& workspace, const DailyTotal
       periodTile(QStringLiteral("App Store downloads"), appStoreDownloads(totals, downloads.period),
                  downloads.compared ? appStoreDownloads(totals, *downloads.compared) : 0, range,
                  downloads, totals.firstDay(Metric::appDownloads, {}, Breakdown::platform)));
+  if (anyProceeds(totals)) {
+    figures.proceeds = proceedsTile(totals, range, money);
+    figures.tiles.push_back(figures.proceeds->tile);
+  }
 
   figures.dayKeys = period.dayKeys();
   const ScreenRange visits = deliveredRange(range, deliveredPeriod(totals, Metric::users, period));

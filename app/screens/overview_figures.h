@@ -5,7 +5,9 @@
 // and the site table's rows, sorted by this period's visitors (most first; equal totals keep
 // workspace order). The "App Store downloads" tile adds up the per-platform download points of
 // every app, as the App Store screen does. Computed from the day sums, never from the points one
-// by one. Each site's row names its top source of the period. Plain values, safe on any thread.
+// by one. Each site's row names its top source of the period. When any app has earned something
+// on any stored day, a fifth tile adds up every app's proceeds in the shown currency
+// (proceeds_figures.h). Plain values, safe on any thread.
 
 #include <QString>
 
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/screens/proceeds_figures.h"
 #include "app/screens/screen_period.h"
 #include "kit/workspace/daily_totals.h"
 #include "kit/workspace/period.h"
@@ -35,11 +38,13 @@ struct OverviewSiteRow {
 };
 
 struct OverviewFigures {
-  int days = 0;                      // the period's length
-  Period period;                     // the days shown
-  std::optional<Period> compared;    // and the ones they are compared with
-  QString subtitle;                  // "3 sites and 2 App Store apps"
-  std::vector<PeriodTile> tiles;     // Visitors, Sessions, Page views, App Store downloads
+  int days = 0;                    // the period's length
+  Period period;                   // the days shown
+  std::optional<Period> compared;  // and the ones they are compared with
+  QString subtitle;                // "3 sites and 2 App Store apps"
+  std::vector<PeriodTile> tiles;   // Visitors, Sessions, Page views, App Store downloads
+  // The fifth tile's money, when it is shown (then its tile ends `tiles`).
+  std::optional<ProceedsTile> proceeds;
   std::vector<std::string> dayKeys;  // the period, oldest first
   // The compared period's days, oldest first, and the visitors of all active sites on each, for
   // the chart; empty without a comparison.
@@ -50,9 +55,10 @@ struct OverviewFigures {
   QString tableSubtitle;               // "Last 30 days vs the 30 before"
 
   // The figures of `workspace` over the range's days against its compared ones, from the day
-  // sums of its points.
+  // sums of its points, money in `money`'s currency (euros without rates when not told).
   static OverviewFigures of(const Workspace& workspace, const DailyTotals& totals,
-                            const ScreenRange& range);
+                            const ScreenRange& range,
+                            const MoneyView& money = {std::string(kEuro), EuroRates{}});
 };
 
 // The per-platform App Store downloads of every app over `period`.

@@ -12,6 +12,7 @@
 #include "app/model/change_findings.h"
 #include "app/screens/findings_list.h"
 #include "app/screens/google_sign_in_problem.h"
+#include "app/screens/money_text.h"
 #include "app/screens/no_numbers.h"
 #include "app/screens/note_actions.h"
 #include "app/screens/site_label.h"
@@ -35,6 +36,7 @@
 #include "ui/widgets/tab_order.h"
 #include "ui/widgets/themed_label.h"
 #include "ui/widgets/toggle_switch.h"
+#include "ui/widgets/tile_row.h"
 
 namespace quillmar {
 namespace {
@@ -101,13 +103,14 @@ OverviewView::OverviewView(AppModel& model, bool comparing, QWidget* parent)
   top->addLayout(statusLines_);
   layout->addLayout(top);
 
-  auto* tileRow = new QWidget(this);
-  auto* tiles = new QHBoxLayout(tileRow);
-  tiles->setContentsMargins(0, 0, 0, 0);
-  tiles->setSpacing(12);
-  for (int i = 0; i < 4; ++i) {
+  auto* tileRow = new TileRow(this);
+  tileRow->setAccessibleName(QStringLiteral("Tiles"));
+  tileRow_ = tileRow;
+  // The fifth, the apps' proceeds, shows once any app has earned something.
+  for (int i = 0; i < 5; ++i) {
     tiles_.push_back(new KPITile({}, 0, 0, tileRow));
-    tiles->addWidget(tiles_.back());
+    if (i == 4) tiles_.back()->hide();
+    tileRow->addTile(tiles_.back());
   }
   layout->addWidget(tileRow);
   CsvExport::install(*tileRow, QStringLiteral("Tiles"), [this] { return tilesCsvTable(); });
@@ -139,6 +142,7 @@ OverviewView::OverviewView(AppModel& model, bool comparing, QWidget* parent)
   connect(&model_, &AppModel::pointsChanged, this, &OverviewView::updateStatus);
   connect(&model_, &AppModel::rangeChanged, this, &OverviewView::redraw);
   connect(&model_, &AppModel::workspaceChanged, this, &OverviewView::redraw);
+  connect(&model_, &AppModel::ratesChanged, this, &OverviewView::redraw);
   connect(&model_, &AppModel::refreshingChanged, this, &OverviewView::updateStatus);
   connect(&model_, &AppModel::lastReportChanged, this, &OverviewView::updateStatus);
   redraw();
@@ -252,9 +256,13 @@ QString OverviewView::status() const {
 }
 
 void OverviewView::redraw() {
-  figures_ = OverviewFigures::of(model_.workspace(), model_.totals(), screenRange(model_));
+  figures_ = OverviewFigures::of(model_.workspace(), model_.totals(), screenRange(model_),
+                                 {shownCurrency(model_.workspace().settings), model_.rates()});
   heading_->setSubtitle(figures_.subtitle);
-  for (std::size_t i = 0; i < tiles_.size(); ++i) {
+  if (figures_.proceeds) showProceeds(*tiles_.back(), *figures_.proceeds);
+  tiles_.back()->setVisible(figures_.proceeds.has_value());
+  tileRow_->arrange();
+  for (std::size_t i = 0; i < figures_.tiles.size(); ++i) {
     tiles_[i]->setLabel(figures_.tiles[i].label);
     tiles_[i]->setValues(figures_.tiles[i].value, figures_.tiles[i].previous);
     tiles_[i]->setComparison(figures_.tiles[i].against, figures_.tiles[i].changeShown);

@@ -4,14 +4,15 @@
 // active sites and the apps; a line under it tells when numbers were last stored and which
 // sources failed in the last refresh (the Sources screen has the details); four tiles sum
 // visitors, sessions, page views and App Store downloads over every subject against the
-// period before; "Daily visitors by site" stacks each active site's days, and "Show the compared
-// period" adds the compared days' visitors as a dashed line (the window keeps that choice, as the
-// site screen's, `comparingChanged`); "Every site" lists
-// the sites with the most visitors first, each with its sparkline, total, change and top source,
-// under column headers; a row (one Tab stop for the table, Up and Down between rows) opens its site
-// with a click or Enter (`opened`). "What
-// changed" lists the five strongest notable changes of every site and app; pressing one asks to
-// open its site or the App Store screen (`opened`).
+// period before, and a fifth the apps' proceeds in the chosen currency once any app has earned
+// something ("≈" when converted, the rates' days in its tool tip); "Daily visitors by site" stacks
+// each active site's days, and "Show the compared period" adds the compared days' visitors as a
+// dashed line (the window keeps that choice, as the site screen's, `comparingChanged`); "Every
+// site" lists the sites with the most visitors first, each with its sparkline, total, change and
+// top source, under column headers; a row (one Tab stop for the table, Up and Down between rows)
+// opens its site with a click or Enter (`opened`). "What changed" lists the five strongest notable
+// changes of every site and app; pressing one asks to open its site or the App Store screen
+// (`opened`).
 //
 // Everything is derived from the model whenever its points, workspace or range change (from
 // its day sums, so a poll with new points costs the main thread little); nothing is changed.
@@ -45,6 +46,7 @@ class ChartNotes;
 class StackedChart;
 class ToggleSwitch;
 class ThemedLabel;
+class TileRow;
 
 class OverviewView : public QWidget {
   Q_OBJECT
@@ -105,6 +107,7 @@ class OverviewView : public QWidget {
   GoogleSignInProblem* googleSignIn_ = nullptr;  // while the last refresh lacked the sign-in
   QHBoxLayout* statusRow_;
   std::vector<KPITile*> tiles_;
+  TileRow* tileRow_;
   StackedChart* chart_;
   ToggleSwitch* compare_;
   ChartNotes* chartNotes_;

@@ -36,8 +36,8 @@ ProceedsTile proceedsTile(const DailyTotals& totals, const ScreenRange& range,
   const ScreenRange delivered =
       deliveredRange(range, deliveredPeriod(totals, Metric::proceeds, range.period));
   ProceedsTile proceeds{.currency = money.currency};
-  proceeds.shown = convertDailyProceeds(totals, {}, delivered.period.dayKeys(), money.currency,
-                                        money.rates);
+  proceeds.shown =
+      convertDailyProceeds(totals, {}, delivered.period.dayKeys(), money.currency, money.rates);
   if (delivered.compared) {
     proceeds.compared = convertDailyProceeds(totals, {}, delivered.compared->dayKeys(),
                                              money.currency, money.rates);

@@ -12,6 +12,7 @@
 #include "app/screens/overview_view.h"
 #include "kit/network/analytics_error.h"
 #include "screen_fixture.h"
+#include "support/data_points.h"
 #include "ui/charts/stacked_chart.h"
 #include "ui/export/csv_export.h"
 #include "ui/widgets/heading.h"
@@ -49,6 +50,33 @@ TEST_F(OverviewViewTest, ReadsTilesAndRowsAsOneElementEach) {
   ASSERT_EQ(view.chart().series().size(), 2u);
   EXPECT_EQ(view.chart().series()[0].name, "Blog");  // stored order, at the bottom
   EXPECT_FALSE(view.chart().bars());
+}
+
+// The proceeds tile comes with the first money any app earned, in the chosen currency, and
+// stays while any is stored, even when the range holds none.
+TEST_F(OverviewViewTest, AProceedsTileShowsOnceAnAppHasEarnedSomething) {
+  OverviewView view(model);
+  ASSERT_EQ(view.tiles().size(), 5u);
+  EXPECT_TRUE(view.tiles()[4]->isHidden());
+  change([](Workspace& workspace) {
+    workspace.apps = {{.id = "1", .name = "Pocket"}};
+    workspace.settings.moneyCurrency = "EUR";
+  });
+  store->mergeRates({.days = {{"2025-06-13", {{"USD", 1.25}}}}}, 400);
+  storePoints({testing::point(daysAgo(1), "1", Metric::proceeds, 2.5, "currency:USD"),
+               testing::point(daysAgo(90), "1", Metric::proceeds, 9, "currency:EUR")});
+  EXPECT_FALSE(view.tiles()[4]->isHidden());
+  EXPECT_EQ(view.tiles()[4]->label(), "Proceeds \u00b7 30 days");
+  EXPECT_TRUE(view.tiles()[4]->valueText().startsWith("\u2248"))
+      << view.tiles()[4]->valueText().toStdString();
+  EXPECT_TRUE(view.tiles()[4]->toolTip().contains("Jun 13"));
+  model.setRange(7);
+  EXPECT_FALSE(view.tiles()[4]->isHidden());
+  model.setCustomPeriod(Period{std::chrono::sys_days{std::chrono::year{2025} / 4 / 1},
+                               std::chrono::sys_days{std::chrono::year{2025} / 4 / 7}});
+  EXPECT_FALSE(view.tiles()[4]->isHidden());
+  EXPECT_EQ(view.tiles()[4]->value(), 0);
+  EXPECT_FALSE(view.tiles()[4]->valueText().startsWith("\u2248"));
 }
 
 TEST_F(OverviewViewTest, FollowsTheModelInPlace) {
