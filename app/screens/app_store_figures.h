@@ -80,7 +80,7 @@ struct AppStoreFigures {
   // in `money`'s currency (euros converted with no rates when not told).
   static AppStoreFigures of(const Workspace& workspace, const DailyTotals& totals,
                             const ScreenRange& range, const Clock& clock,
-                            const MoneyView& money = {std::string(kEuro), EuroRates{}});
+                            const MoneyView& money = noMoney());
 };
 
 // `rows` ordered by `column`: names A to Z, numbers largest first, or the other way round when

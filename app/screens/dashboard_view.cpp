@@ -91,6 +91,7 @@ DashboardView::DashboardView(AppModel& model, std::string dashboardID, bool foll
   connect(addWidget_, &QPushButton::clicked, this, &DashboardView::openAddWidget);
   connect(&model_, &AppModel::workspaceChanged, this, &DashboardView::redraw);
   connect(&model_, &AppModel::pointsChanged, this, &DashboardView::redraw);
+  connect(&model_, &AppModel::ratesChanged, this, &DashboardView::redraw);
   // Only a dashboard that follows the range has anything to redraw when it changes.
   connect(&model_, &AppModel::rangeChanged, this, [this] {
     if (following()) redraw();

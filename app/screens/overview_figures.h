@@ -57,8 +57,7 @@ struct OverviewFigures {
   // The figures of `workspace` over the range's days against its compared ones, from the day
   // sums of its points, money in `money`'s currency (euros without rates when not told).
   static OverviewFigures of(const Workspace& workspace, const DailyTotals& totals,
-                            const ScreenRange& range,
-                            const MoneyView& money = {std::string(kEuro), EuroRates{}});
+                            const ScreenRange& range, const MoneyView& money = noMoney());
 };
 
 // The per-platform App Store downloads of every app over `period`.

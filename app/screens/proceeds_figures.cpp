@@ -27,6 +27,12 @@ QString unconvertedLine(const ConvertedDays& shown, const ConvertedDays& compare
   return QStringLiteral("without %1 (no rate)").arg(texts.join(QStringLiteral(", ")));
 }
 
+const MoneyView& noMoney() {
+  static const EuroRates none;
+  static const MoneyView euros{std::string(kEuro), none};
+  return euros;
+}
+
 bool anyProceeds(const DailyTotals& totals) {
   return totals.firstDay(Metric::proceeds, {}, Breakdown::currency).has_value();
 }

@@ -24,6 +24,8 @@ struct MoneyView {
   std::string currency;
   const EuroRates& rates;
 };
+// Euros without any rates: only the amounts paid in euros count. For callers that show no money.
+const MoneyView& noMoney();
 
 // The "Proceeds" tile: its label, values and comparison as PeriodTile has them (the line names
 // the currencies that had no rate), with the conversions behind its value.

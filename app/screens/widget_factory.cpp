@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/model/app_model.h"
+#include "app/screens/money_text.h"
 #include "app/screens/note_actions.h"
 #include "app/screens/screen_period.h"
 #include "app/screens/slice_name.h"
@@ -25,6 +26,22 @@
 
 namespace quillmar {
 namespace {
+
+// The currency the model's settings show money in, with the model's rates.
+MoneyView moneyOf(const AppModel& model) {
+  return {shownCurrency(model.workspace().settings), model.rates()};
+}
+
+// How a widget of proceeds over `days` of `subjects` was converted: the tool tip of its view;
+// empty for any other metric, or proceeds all in the shown currency.
+QString conversionTip(const AppModel& model, const Widget& widget,
+                      const std::set<std::string>& subjects, const std::vector<std::string>& days) {
+  if (widget.metric != Metric::proceeds) return {};
+  const MoneyView money = moneyOf(model);
+  return conversionNote(
+      convertDailyProceeds(model.totals(), subjects, days, money.currency, money.rates),
+      money.currency);
+}
 
 // A body holding one view that fills it.
 template <typename View>
@@ -58,10 +75,19 @@ class NumberBody : public SingleViewBody<QLabel> {
             const std::optional<Period>& following) override {
     const std::set<std::string> subjects(widget.subjects.begin(), widget.subjects.end());
     metric_ = widget.metric;
-    number_ =
-        widgetNumber(model.totals(), widget.metric, subjects,
-                     widgetDeliveredDays(model.totals(), widget, model.store().clock(), following));
-    view_->setText(widgetNumberText(metric_, number_));
+    const std::vector<std::string> days =
+        widgetDeliveredDays(model.totals(), widget, model.store().clock(), following);
+    const MoneyView money = moneyOf(model);
+    number_ = widgetNumber(model.totals(), widget.metric, subjects, days, money);
+    if (metric_ == Metric::proceeds) {
+      const ConvertedDays converted =
+          convertDailyProceeds(model.totals(), subjects, days, money.currency, money.rates);
+      view_->setText(moneyText(number_.value_or(0), money.currency, converted.converted));
+      view_->setToolTip(conversionNote(converted, money.currency));
+    } else {
+      view_->setText(widgetNumberText(metric_, number_));
+      view_->setToolTip(QString());
+    }
   }
 
  private:
@@ -81,8 +107,10 @@ class TrendBody : public SingleViewBody<TrendChart> {
     const std::set<std::string> subjects(widget.subjects.begin(), widget.subjects.end());
     const Clock& clock = model.store().clock();
     view_->setLabel(QString::fromStdString(widget.title));
-    view_->setData(widgetDays(widget, clock, following),
-                   widgetTrend(model.totals(), widget, subjects, clock, following));
+    const std::vector<std::string> days = widgetDays(widget, clock, following);
+    view_->setData(days,
+                   widgetTrend(model.totals(), widget, subjects, clock, following, moneyOf(model)));
+    view_->setToolTip(conversionTip(model, widget, subjects, days));
     view_->setNotes(noteMarkers(model.workspace(), widget.subjects));
   }
 };
@@ -100,14 +128,18 @@ class StackBody : public SingleViewBody<StackedChart> {
     const Clock& clock = model.store().clock();
     std::vector<Series> stack;
     for (StackedSubject& subject :
-         widgetStack(model.workspace(), model.totals(), widget, clock, following)) {
+         widgetStack(model.workspace(), model.totals(), widget, clock, following, moneyOf(model))) {
       stack.push_back({.id = std::move(subject.id),
                        .name = QString::fromStdString(subject.name),
                        .color = Tide::paletteColor(subject.colorIndex),
                        .values = std::move(subject.values)});
     }
-    view_->setData(widgetDays(widget, clock, following), std::move(stack));
+    const std::vector<std::string> days = widgetDays(widget, clock, following);
+    view_->setData(days, std::move(stack));
     view_->setNotes(noteMarkers(model.workspace(), widget.subjects));
+    view_->setToolTip(
+        conversionTip(model, widget,
+                      std::set<std::string>(widget.subjects.begin(), widget.subjects.end()), days));
   }
 };
 

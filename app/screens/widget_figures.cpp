@@ -83,20 +83,22 @@ std::vector<std::string> widgetDeliveredDays(const DailyTotals& totals, const Wi
 
 std::vector<double> widgetTrend(const DailyTotals& totals, const Widget& widget,
                                 const std::set<std::string>& subjects, const Clock& clock,
-                                const std::optional<Period>& following) {
+                                const std::optional<Period>& following, const MoneyView& money) {
   const auto [range, delivered] = widgetPeriods(totals, widget, clock, following);
-  return deliveredValues(widgetDaily(totals, widget.metric, subjects, range.dayKeys()), range,
-                         delivered);
+  return deliveredValues(widgetDaily(totals, widget.metric, subjects, range.dayKeys(), money),
+                         range, delivered);
 }
 
 std::vector<double> widgetDaily(const DailyTotals& totals, Metric metric,
                                 const std::set<std::string>& subjects,
-                                const std::vector<std::string>& days) {
+                                const std::vector<std::string>& days, const MoneyView& money) {
   switch (metric) {
     case Metric::appDownloads:
     case Metric::appRedownloads:
     case Metric::inAppPurchases:
     case Metric::subscriptions: return totals.labelled(metric, subjects, Breakdown::platform, days);
+    case Metric::proceeds:
+      return convertDailyProceeds(totals, subjects, days, money.currency, money.rates).values;
     case Metric::rating: {
       std::vector<double> values;
       for (const auto& rating : dailyRatings(totals, subjects, days))
@@ -109,20 +111,21 @@ std::vector<double> widgetDaily(const DailyTotals& totals, Metric metric,
 
 std::optional<double> widgetNumber(const DailyTotals& totals, Metric metric,
                                    const std::set<std::string>& subjects,
-                                   const std::vector<std::string>& days) {
+                                   const std::vector<std::string>& days, const MoneyView& money) {
   if (metric == Metric::rating) {
     const auto ratings = dailyRatings(totals, subjects, days);
     const auto latest = std::find_if(ratings.rbegin(), ratings.rend(),
                                      [](const auto& rating) { return rating.has_value(); });
     return latest == ratings.rend() ? std::nullopt : *latest;
   }
-  const std::vector<double> values = widgetDaily(totals, metric, subjects, days);
+  const std::vector<double> values = widgetDaily(totals, metric, subjects, days, money);
   return std::accumulate(values.begin(), values.end(), 0.0);
 }
 
 std::vector<StackedSubject> widgetStack(const Workspace& workspace, const DailyTotals& totals,
                                         const Widget& widget, const Clock& clock,
-                                        const std::optional<Period>& following) {
+                                        const std::optional<Period>& following,
+                                        const MoneyView& money) {
   std::vector<std::string> subjects;
   for (const std::string& subject : widget.subjects) {
     if (std::find(subjects.begin(), subjects.end(), subject) == subjects.end())
@@ -135,7 +138,7 @@ std::vector<StackedSubject> widgetStack(const Workspace& workspace, const DailyT
   }
   std::vector<StackedSubject> stack;
   for (const std::string& subject : subjects) {
-    std::vector<double> values = widgetTrend(totals, widget, {subject}, clock, following);
+    std::vector<double> values = widgetTrend(totals, widget, {subject}, clock, following, money);
     if (every && std::all_of(values.begin(), values.end(), [](double v) { return v == 0; }))
       continue;
     StackedSubject series{.id = subject,

@@ -7,6 +7,8 @@
 // - most metrics read the daily totals of S (the points without a breakdown);
 // - `appDownloads`, `appRedownloads`, `inAppPurchases` and `subscriptions` read the per-platform
 //   points of S ("platform:…"), summed per day, which is how the App Store sources store them;
+// - `proceeds` reads the per-currency points of S ("currency:…") converted to the shown currency
+//   at each day's rates (proceeds_figures.h), `money` telling which currency and rates;
 // - `rating` reads the "average" points: per day the mean of the subjects' averages weighted
 //   by the same day's "count" points (a plain mean when a subject's count is missing, or all
 //   counts are 0); a day without any average is 0 in a chart and skipped by the number, which
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/screens/proceeds_figures.h"
 #include "kit/workspace/clock.h"
 #include "kit/workspace/daily_totals.h"
 #include "kit/workspace/period.h"
@@ -43,17 +46,20 @@ std::vector<std::string> widgetDeliveredDays(const DailyTotals& totals, const Wi
 // latest day delivered (the days after are not in yet).
 std::vector<double> widgetTrend(const DailyTotals& totals, const Widget& widget,
                                 const std::set<std::string>& subjects, const Clock& clock,
-                                const std::optional<Period>& following = std::nullopt);
+                                const std::optional<Period>& following = std::nullopt,
+                                const MoneyView& money = noMoney());
 
 // The daily values of `metric` for `subjects`, one per day of `days`.
 std::vector<double> widgetDaily(const DailyTotals& totals, Metric metric,
                                 const std::set<std::string>& subjects,
-                                const std::vector<std::string>& days);
+                                const std::vector<std::string>& days,
+                                const MoneyView& money = noMoney());
 // The widget's one number over `days`: the sum of the daily values, or for `rating` the latest
 // day's rating (none when no day has one).
 std::optional<double> widgetNumber(const DailyTotals& totals, Metric metric,
                                    const std::set<std::string>& subjects,
-                                   const std::vector<std::string>& days);
+                                   const std::vector<std::string>& days,
+                                   const MoneyView& money = noMoney());
 // One subject of a stacked widget.
 struct StackedSubject {
   std::string id;
@@ -68,7 +74,8 @@ struct StackedSubject {
 // active site and then per app that has anything to show over D.
 std::vector<StackedSubject> widgetStack(const Workspace& workspace, const DailyTotals& totals,
                                         const Widget& widget, const Clock& clock,
-                                        const std::optional<Period>& following = std::nullopt);
+                                        const std::optional<Period>& following = std::nullopt,
+                                        const MoneyView& money = noMoney());
 
 inline constexpr std::size_t rankingRows = 6;
 

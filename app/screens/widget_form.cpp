@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
+#include <QStandardItemModel>
 
 #include <algorithm>
 
@@ -42,6 +43,12 @@ QString breakdownText(std::string_view dimension) {
 
 bool ranks(Kind kind) {
   return kind == Kind::ranking || kind == Kind::table;
+}
+
+// Whether a widget of `kind` can show `metric`: a ranking lists sites or the slices of a
+// breakdown, and money has neither (its slices are currencies, which no sum may mix).
+bool shows(Kind kind, Metric metric) {
+  return !(ranks(kind) && metric == Metric::proceeds);
 }
 
 template <typename Enum>
@@ -112,9 +119,21 @@ WidgetForm::WidgetForm(AppModel& model, std::string dashboardID, std::optional<W
   addNote(
       QStringLiteral("Rankings and tables can list a breakdown's largest slices instead of "
                      "the sites."));
-  // Only the ranking kinds draw a breakdown.
+  // Only the ranking kinds draw a breakdown, and only the others money.
   const auto followKind = [this] {
-    breakdown_->setEnabled(ranks(Kind(kind_->currentData().toInt())));
+    const Kind kind = Kind(kind_->currentData().toInt());
+    breakdown_->setEnabled(ranks(kind));
+    auto* metrics = qobject_cast<QStandardItemModel*>(metric_->model());
+    for (int row = 0; row < metric_->count(); ++row) {
+      const Metric metric = Metric(metric_->itemData(row).toInt());
+      // The widget being edited keeps what it shows.
+      const bool kept = editing_ && editing_->kind == kind && editing_->metric == metric;
+      if (QStandardItem* item = metrics ? metrics->item(row) : nullptr)
+        item->setEnabled(kept || shows(kind, metric));
+    }
+    if (!shows(kind, Metric(metric_->currentData().toInt())) &&
+        !(editing_ && editing_->kind == kind && editing_->metric == Metric::proceeds))
+      metric_->setCurrentIndex(std::max(0, metric_->findData(int(Metric::appDownloads))));
   };
   connect(kind_, &QComboBox::currentIndexChanged, this, followKind);
   followKind();

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QToolButton>
 
 #include "app/screens/dashboard_name_form.h"
@@ -286,6 +287,62 @@ TEST_F(DashboardFormsTest, AnEmptyDashboardSaysHowToAddAWidget) {
   EXPECT_TRUE(confirm(model, form));
   EXPECT_TRUE(view.emptyNote().isHidden());
   ASSERT_EQ(view.cards().size(), 1u);
+}
+
+// The apps' money is offered where a widget can show it: a number or a chart of days, not a
+// ranking of sites or slices. A number of proceeds reads in the chosen currency, "≈" with the
+// rates' day in its tool tip; purchases count their units per platform.
+TEST_F(DashboardFormsTest, MoneyAndPurchasesAreOfferedWhereAWidgetCanShowThem) {
+  auto* form = new WidgetForm(model, "launch", std::nullopt);
+  auto* kind = partOf<QComboBox>(form, "kind");
+  auto* metric = partOf<QComboBox>(form, "metric");
+  auto* metrics = qobject_cast<QStandardItemModel*>(metric->model());
+  ASSERT_NE(metrics, nullptr);
+  const int proceeds = metric->findData(int(Metric::proceeds));
+  ASSERT_GE(proceeds, 0);
+  EXPECT_EQ(metric->itemText(proceeds), "Proceeds");
+  EXPECT_GE(metric->findData(int(Metric::inAppPurchases)), 0);
+  EXPECT_GE(metric->findData(int(Metric::subscriptions)), 0);
+  metric->setCurrentIndex(proceeds);
+  kind->setCurrentIndex(kind->findData(int(Kind::ranking)));
+  EXPECT_FALSE(metrics->item(proceeds)->isEnabled());
+  EXPECT_EQ(metric->currentData().toInt(), int(Metric::appDownloads));
+  kind->setCurrentIndex(kind->findData(int(Kind::number)));
+  EXPECT_TRUE(metrics->item(proceeds)->isEnabled());
+  metric->setCurrentIndex(proceeds);
+  ASSERT_TRUE(confirm(model, form));
+
+  change([](Workspace& workspace) {
+    workspace.settings.moneyCurrency = "USD";
+    workspace.dashboards[0].widgets.push_back(
+        {.id = "p", .title = "Purchases", .kind = Kind::number, .metric = Metric::inAppPurchases});
+  });
+  store->mergeRates({.days = {{"2025-06-13", {{"USD", 1.25}}}}}, 400);
+  storePoints({
+      {.day = daysAgo(1),
+       .subject = "123",
+       .metric = Metric::proceeds,
+       .breakdown = "currency:EUR",
+       .value = 4},
+      {.day = daysAgo(1),
+       .subject = "123",
+       .metric = Metric::proceeds,
+       .breakdown = "currency:USD",
+       .value = 1},
+      {.day = daysAgo(1),
+       .subject = "123",
+       .metric = Metric::inAppPurchases,
+       .breakdown = "platform:iOS",
+       .value = 3},
+  });
+  DashboardView view(model, "launch");
+  ASSERT_EQ(view.cards().size(), 2u);
+  auto* money = view.cards()[0]->content()->findChild<QLabel*>();
+  ASSERT_NE(money, nullptr);
+  EXPECT_TRUE(money->text().startsWith("\u2248")) << money->text().toStdString();
+  EXPECT_TRUE(money->text().contains("6.00")) << money->text().toStdString();
+  EXPECT_TRUE(money->toolTip().contains("Jun 13")) << money->toolTip().toStdString();
+  EXPECT_EQ(view.cards()[1]->content()->findChild<QLabel*>()->text(), "3");
 }
 
 TEST_F(DashboardFormsTest, ARankingRowOpensItsSite) {
