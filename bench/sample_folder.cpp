@@ -19,6 +19,7 @@ SampleWorkspace writeSampleWorkspace(WorkspaceStore& store, SampleOptions option
     if (workspace.agentLog.empty()) workspace.agentLog = sample.workspace.agentLog;
   });
   store.merge(sample.points, options.days);
+  if (!sample.rates.empty()) store.mergeRates(sample.rates, options.days);
   return sample;
 }
 

@@ -480,8 +480,10 @@ void addSitePoints(const Site& site, const SiteName& kind, const SampleOptions& 
   }
 }
 
-void addAppPoints(const StoreApp& app, const SampleOptions& options, Random& random,
-                  std::vector<DataPoint>& points) {
+// Returns each day's expected downloads, oldest first.
+std::vector<double> addAppPoints(const StoreApp& app, const SampleOptions& options, Random& random,
+                                 std::vector<DataPoint>& points) {
+  std::vector<double> expected;
   const double baseDownloads = random.logUniform(20, 800);
   const double redownloadRate = random.uniform(0.15, 0.35);
   double rating = random.uniform(4.2, 4.8);
@@ -491,6 +493,7 @@ void addAppPoints(const StoreApp& app, const SampleOptions& options, Random& ran
     const sys_days day = options.today - days{ago};
     DayPoints out(points, app.id, DayKey(day).text());
     const double mean = baseDownloads * weekFactor(appWeek, day) * random.noise(0.2);
+    expected.push_back(mean);
 
     for (auto [metric, rate] : {std::pair{Metric::appDownloads, 1.0},
                                 std::pair{Metric::appRedownloads, redownloadRate}}) {
@@ -508,6 +511,88 @@ void addAppPoints(const StoreApp& app, const SampleOptions& options, Random& ran
     ratingCount += random.count(mean * 0.01);
     out.add(Metric::rating, std::round(rating * 100) / 100, "average");
     out.add(Metric::rating, ratingCount, "count");
+  }
+  return expected;
+}
+
+// The currencies the sample's proceeds are paid in, each with its share of the sales and the
+// euro rate it starts from.
+struct PaidCurrency {
+  std::string_view code;
+  double share;
+  double euroRate;
+};
+constexpr std::array<PaidCurrency, 5> paidCurrencies{{
+    {"USD", 0.5, 1.08},
+    {"EUR", 0.22, 1.0},
+    {"GBP", 0.12, 0.85},
+    {"JPY", 0.09, 162.0},
+    {"AUD", 0.07, 1.65},
+}};
+
+// The bank's rates of every weekday from `first` to `last`, each currency drifting a little from
+// the day before.
+EuroRates makeRates(sys_days first, sys_days last, Random& random) {
+  EuroRates rates;
+  std::array<double, paidCurrencies.size()> now{};
+  for (std::size_t i = 0; i < now.size(); ++i) now[i] = paidCurrencies[i].euroRate;
+  for (sys_days day = first; day <= last; day += days{1}) {
+    if (std::chrono::weekday{day}.iso_encoding() > 5) continue;
+    EuroRates::Day& quoted = rates.days[DayKey(day).text()];
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      if (paidCurrencies[i].code == kEuro) continue;
+      now[i] *= random.noise(0.003);
+      const double scale = now[i] > 100 ? 100 : 10'000;
+      quoted.emplace(paidCurrencies[i].code, std::round(now[i] * scale) / scale);
+    }
+  }
+  return rates;
+}
+
+// What one app earns, as its daily reports would show: a few downloads in a hundred buy
+// something in the app, some subscribe, and renewals follow the subscribers it has; now and then
+// a purchase is refunded (negative units). Proceeds are Apple's share taken off, per currency at
+// the day's rates, in whole cents (whole yen). Draws from a generator of its own, so the other
+// numbers of the sample stay as they are without money.
+void addAppMoney(const StoreApp& app, const SampleOptions& options,
+                 const std::vector<double>& expected, const EuroRates& rates,
+                 std::vector<DataPoint>& points) {
+  Random random(options.seed * 7919 + std::hash<std::string>{}(app.id));
+  const double buyRate = random.uniform(0.01, 0.05);
+  const double subscribeRate = random.uniform(0.002, 0.01);
+  const double purchaseProceeds = random.uniform(1.4, 4.2);      // in dollars, per unit
+  const double subscriptionProceeds = random.uniform(2.1, 7.0);  // per month
+  double subscribers = expected.empty() ? 0 : expected.front() * subscribeRate * 30;
+  for (int ago = options.days; ago >= 1; --ago) {
+    const sys_days day = options.today - days{ago};
+    const std::string key = DayKey(day).text();
+    DayPoints out(points, app.id, key);
+    const double downloads = expected[std::size_t(options.days - ago)];
+    double purchases = 0, subscriptions = 0;
+    for (const Platform& platform : platforms) {
+      const double bought = random.count(downloads * buyRate * platform.share) -
+                            random.count(downloads * buyRate * platform.share * 0.02);
+      const double started = random.count(downloads * subscribeRate * platform.share);
+      const double renewed = random.count(subscribers / 30 * platform.share);
+      if (bought != 0) out.add(Metric::inAppPurchases, bought, platform.breakdown);
+      if (started + renewed != 0)
+        out.add(Metric::subscriptions, started + renewed, platform.breakdown);
+      purchases += bought;
+      subscriptions += started + renewed;
+    }
+    subscribers = subscribers * 0.995 + subscriptions / 30;
+    const double dollars = purchases * purchaseProceeds + subscriptions * subscriptionProceeds;
+    if (dollars == 0) continue;
+    // The euro rates of the day, or of the last weekday before it.
+    const auto quoted = std::prev(rates.days.upper_bound(key));
+    for (const PaidCurrency& currency : paidCurrencies) {
+      const double rate = currency.code == kEuro ? 1 : quoted->second.find(currency.code)->second;
+      const double amount =
+          dollars * currency.share * random.noise(0.3) / quoted->second.at("USD") * rate;
+      const double cents = currency.code == "JPY" ? 1 : 100;
+      if (const double value = std::round(amount * cents) / cents; value != 0)
+        out.add(Metric::proceeds, value, Breakdown::label(Breakdown::currency, currency.code));
+    }
   }
 }
 
@@ -558,8 +643,17 @@ SampleWorkspace makeSampleWorkspace(const SampleOptions& options) {
     addSitePoints(sample.workspace.sites[i], siteNames[i % siteNames.size()], options, random,
                   sample.points);
   }
+  std::vector<std::vector<double>> expected;
   for (const StoreApp& app : sample.workspace.apps) {
-    addAppPoints(app, options, random, sample.points);
+    expected.push_back(addAppPoints(app, options, random, sample.points));
+  }
+  if (options.money) {
+    Random drift(options.seed + 1);
+    // From a week before the first day: a weekend's proceeds take Friday's rates.
+    sample.rates =
+        makeRates(options.today - days{options.days + 7}, options.today - days{1}, drift);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      addAppMoney(sample.workspace.apps[i], options, expected[i], sample.rates, sample.points);
   }
   return sample;
 }

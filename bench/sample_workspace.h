@@ -2,7 +2,8 @@
 
 // A generated workspace of realistic shape and size, for benchmarks and for trying the
 // application on a full folder: sites with their daily totals, key events and top pages, apps
-// with downloads per platform and ratings. The same options give the same workspace and
+// with downloads per platform and ratings, and, when asked, what the apps earned with the euro
+// rates to show it in one currency. The same options give the same workspace and
 // points. Pure computation; safe from any thread.
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "kit/workspace/data_point.h"
+#include "kit/workspace/euro_rates.h"
 #include "kit/workspace/workspace.h"
 
 namespace quillmar::bench {
@@ -24,12 +26,17 @@ struct SampleOptions {
   // Also the Google searches each site was found under: the top queries per day with clicks,
   // impressions and position, as a Search Console refresh keeps them.
   bool searchQueries = false;
+  // Also what the apps earned, as the daily sales report gives it: in-app purchases and
+  // subscriptions per platform (refunds netted) and proceeds in the few currencies Apple paid
+  // them in; with the euro reference rates of those days (weekdays, drifting a little).
+  bool money = false;
   std::chrono::sys_days today;
 };
 
 struct SampleWorkspace {
   Workspace workspace;
   std::vector<DataPoint> points;  // subject by subject, oldest day first
+  EuroRates rates;                // with `money` alone
 };
 
 SampleWorkspace makeSampleWorkspace(const SampleOptions& options);

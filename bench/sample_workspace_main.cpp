@@ -1,4 +1,5 @@
 // sample_workspace FOLDER [--sites N] [--apps M] [--days D] [--seed S] [--origins] [--queries]
+//                  [--money]
 //
 // Fills FOLDER with a generated workspace whose points end yesterday, written through the
 // store exactly as a refresh would write them. Point QUILLMAR_WORKSPACE at the folder to open
@@ -20,7 +21,7 @@ using quillmar::bench::SampleOptions;
 int usage() {
   std::fputs(
       "usage: sample_workspace FOLDER [--sites N] [--apps M] [--days D] [--seed S] [--origins] "
-      "[--queries]\n",
+      "[--queries] [--money]\n",
       stderr);
   return 2;
 }
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
       options.trafficOrigins = true;
     } else if (std::string_view(argv[i]) == "--queries") {
       options.searchQueries = true;
+    } else if (std::string_view(argv[i]) == "--money") {
+      options.money = true;
     } else if (i + 1 >= argc || !readOption(argv[i], argv[i + 1], options)) {
       return usage();
     } else {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bench/sample_workspace.h"
 #include "support/data_points.h"
 
 namespace quillmar {
@@ -42,6 +43,31 @@ TEST(ConvertedProceeds, SumsEachAppsDayInOneCurrencyAtThatDaysRates) {
   EXPECT_DOUBLE_EQ(inDollars.days[1].value, 10.83);
   EXPECT_DOUBLE_EQ(inDollars.days[2].value, 14.35);
   EXPECT_EQ(inDollars.days[2].rateDay, "2024-03-04");
+}
+
+// The generated sample's money: every amount converts at the rates it comes with, and the rest
+// of the sample is the same with or without it.
+TEST(ConvertedProceeds, TheSamplesProceedsAllHaveARate) {
+  using namespace std::chrono;
+  bench::SampleOptions options{
+      .sites = 1, .apps = 2, .days = 40, .today = sys_days{2025y / 3 / 14}};
+  const bench::SampleWorkspace plain = bench::makeSampleWorkspace(options);
+  options.money = true;
+  const bench::SampleWorkspace sample = bench::makeSampleWorkspace(options);
+  std::vector<DataPoint> others;
+  std::set<std::string> currencies;
+  for (const DataPoint& point : sample.points) {
+    if (point.metric == Metric::proceeds) {
+      currencies.insert(*point.breakdown);
+    } else if (point.metric != Metric::inAppPurchases && point.metric != Metric::subscriptions) {
+      others.push_back(point);
+    }
+  }
+  EXPECT_EQ(others, plain.points);
+  EXPECT_GE(currencies.size(), 3u);
+  const ConvertedProceeds inDollars = convertProceeds(sample.points, "USD", sample.rates);
+  EXPECT_EQ(inDollars.unconverted, 0u);
+  EXPECT_GT(inDollars.days.size(), 40u);
 }
 
 // The screens read the day sums: each day's total over the apps is the sum of what the points

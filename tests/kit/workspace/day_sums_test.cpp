@@ -119,7 +119,7 @@ TEST(DaySumsTest, RefusesSumsOutsideTheirTable) {
   }
 }
 
-// The property over a whole workspace: its traffic, slices, events and apps.
+// The property over a whole workspace: its traffic, slices, events, apps and their money.
 TEST(DaySumsTest, LoadedTotalsAreTheAddedOnesOnTheSample) {
   using namespace std::chrono;
   const bench::SampleWorkspace sample =
@@ -127,6 +127,7 @@ TEST(DaySumsTest, LoadedTotalsAreTheAddedOnesOnTheSample) {
                                   .apps = 2,
                                   .days = 60,
                                   .trafficOrigins = true,
+                                  .money = true,
                                   .today = sys_days{2025y / 3 / 14}});
   const PointTable table(sample.points);
   const DailyTotals added(table);
