@@ -78,6 +78,8 @@ AppStoreFigures AppStoreFigures::of(const Workspace& workspace, const DailyTotal
   figures.proceeds = proceedsTile(totals, range, money);
   figures.tiles.push_back(figures.proceeds.tile);
   figures.appProceeds = proceedsByApp(workspace, totals, range, money);
+  figures.allProceeds =
+      convertDailyProceeds(totals, {}, figures.dayKeys, money.currency, money.rates);
 
   int position = 0;
   for (std::string& label : totals.labels(Metric::appDownloads)) {

@@ -68,6 +68,7 @@ struct AppStoreFigures {
   // The last tile's money: its currency and conversions, for the "≈" and the tool tip.
   ProceedsTile proceeds;
   std::vector<AppProceeds> appProceeds;  // in workspace order
+  ConvertedDays allProceeds;             // every app's over the period: how the chart converted
   std::vector<PlatformSeries> platforms;
   // The compared period's days, oldest first, and the downloads of every platform on each, for
   // the chart; empty without a comparison.

@@ -292,22 +292,13 @@ void AppStoreView::showProceeds() {
 
   // One series per app, each day's amounts converted at that day's rates.
   std::vector<Series> series;
-  ConvertedDays all;
   for (const AppProceeds& app : figures_.appProceeds) {
     series.push_back({.id = app.id,
                       .name = fromUtf8(app.name),
                       .color = Tide::paletteColor(app.colorIndex),
                       .values = app.days.values});
-    all.converted = all.converted || app.days.converted;
-    if (app.days.converted) {
-      if (all.firstRateDay.empty() || app.days.firstRateDay < all.firstRateDay)
-        all.firstRateDay = app.days.firstRateDay;
-      all.lastRateDay = std::max(all.lastRateDay, app.days.lastRateDay);
-    }
-    all.unconvertedCurrencies.insert(app.days.unconvertedCurrencies.begin(),
-                                     app.days.unconvertedCurrencies.end());
-    all.unconverted += app.days.unconverted;
   }
+  const ConvertedDays& all = figures_.allProceeds;
   proceedsChart_->setData(figures_.dayKeys, std::move(series));
   proceedsChart_->setEmptyText(QStringLiteral("No proceeds stored for these days"));
   const QString code = fromUtf8(proceeds.currency);

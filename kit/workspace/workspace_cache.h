@@ -1,12 +1,12 @@
 #pragma once
 
 // A process's copy of its workspace folder, the one way both the agent server and the window
-// read it: workspace.json decoded, data.json as StoredPoints. Each look compares the stamp of
-// the file (device, inode, size, modification and change time) with the one of its copy and
-// reads the file again only when they differ, so the agent answers tool calls from memory and
-// the window's poll of an unchanged folder costs two `stat` calls, while both see another
-// process's write at their next look. A data.json written anew with the same points (a refresh
-// that found nothing new) keeps the copy, and with it the day sums already made.
+// read it: workspace.json decoded, data.json as StoredPoints, rates.json as EuroRates. Each look
+// compares the stamp of the file (device, inode, size, modification and change time) with the one
+// of its copy and reads the file again only when they differ, so the agent answers tool calls from
+// memory and the window's poll of an unchanged folder costs three `stat` calls, while both see
+// another process's write at their next look. A data.json written anew with the same points (a
+// refresh that found nothing new) keeps the copy, and with it the day sums already made.
 //
 // A file that cannot be read leaves no copy, and each look throws what the store threw. A
 // damaged file (content that is no workspace or no point list) is not read again until it is
