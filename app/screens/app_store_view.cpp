@@ -308,8 +308,7 @@ void AppStoreView::showProceeds() {
     subtitle += QStringLiteral(" \u00b7 ") + left;
   proceedsCard_->setSubtitle(subtitle);
   const QString note = conversionNote(all, proceeds.currency);
-  proceedsCard_->setToolTip(note);
-  proceedsChart_->setAccessibleDescription(note);
+  proceedsChart_->setToolTip(note);
 }
 
 CsvTable AppStoreView::appsCsvTable() const {

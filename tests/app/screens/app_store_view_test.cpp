@@ -129,6 +129,7 @@ TEST_F(AppStoreViewTest, TheProceedsTileConvertsToTheDesktopsCurrencyAndSaysAtWh
       << tile.comparison().toStdString();
   EXPECT_TRUE(tile.accessibleName().startsWith("Proceeds \u00b7 7 days: \u2248\u00a0$16.25"));
   EXPECT_TRUE(tile.accessibleName().contains("Jun 13"));
+  EXPECT_TRUE(view.proceedsChart().toolTip().contains("Jun 13"));
   ASSERT_EQ(view.proceedsChart().series().size(), 2u);
   EXPECT_DOUBLE_EQ(view.proceedsChart().series()[1].values.back(), 6.25);
   EXPECT_EQ(view.proceedsCard().subtitle(),
