@@ -317,6 +317,8 @@ CsvTable AppStoreView::appsCsvTable() const {
   if (compared) table.header.insert(table.header.end(), {csvPeriodName(*compared), "change %"});
   table.header.insert(table.header.end(),
                       {"redownloads", "in-app purchases", "subscriptions", "rating", "ratings"});
+  // And each day's downloads, as the sparklines draw them.
+  table.header.insert(table.header.end(), figures_.dayKeys.begin(), figures_.dayKeys.end());
   const double none = std::numeric_limits<double>::quiet_NaN();
   for (const AppStoreRow& app : shown_) {
     std::vector<CsvCell> row{app.name, app.total};
@@ -328,6 +330,10 @@ CsvTable AppStoreView::appsCsvTable() const {
     }
     row.insert(row.end(), {app.redownloads, app.inAppPurchases, app.subscriptions,
                            app.rating.value_or(none), app.ratingCount.value_or(none)});
+    for (std::size_t day = 0; day < figures_.dayKeys.size(); ++day) {
+      row.emplace_back(day < app.downloads.size() ? CsvCell(app.downloads[day])
+                                                  : CsvCell(std::string()));
+    }
     table.rows.push_back(std::move(row));
   }
   return table;

@@ -98,7 +98,7 @@ class AppStoreView : public QWidget {
   void showProceeds();
   void rebuildRows();
   // The table as shown: each app with its downloads (and the compared period's, with the
-  // change), redownloads, purchases, subscriptions and rating.
+  // change), redownloads, purchases, subscriptions, rating and each day's downloads.
   CsvTable appsCsvTable() const;
   // No key saved and no download ever stored: there is nothing to count.
   bool downloadsUnknown() const;

@@ -146,11 +146,13 @@ TEST_F(AppStoreViewTest, TheProceedsTileConvertsToTheDesktopsCurrencyAndSaysAtWh
     return each.name == "Every app";
   });
   ASSERT_NE(table, exports.end());
-  EXPECT_EQ(table->table.header,
+  ASSERT_EQ(table->table.header.size(), 16u);
+  EXPECT_EQ(std::vector<std::string>(table->table.header.begin(), table->table.header.begin() + 10),
             (std::vector<std::string>{"app", "2025-06-08 to 2025-06-14", "2025-06-01 to 2025-06-07",
                                       "change %", "redownloads", "in-app purchases",
-                                      "subscriptions", "rating", "ratings"}));
-  EXPECT_EQ(csvText({{}, {table->table.rows.at(1)}}), "\r\nAtlas,0,0,,0,3,7,,\r\n");
+                                      "subscriptions", "rating", "ratings", "2025-06-08"}));
+  // Then every day's downloads, as the sparkline draws them.
+  EXPECT_EQ(csvText({{}, {table->table.rows.at(1)}}), "\r\nAtlas,0,0,,0,3,7,,,0,0,0,0,0,0,0\r\n");
 
   // Another currency re-converts the same history; the pound's sum is approximate too.
   change([](Workspace& workspace) { workspace.settings.moneyCurrency = "GBP"; });
