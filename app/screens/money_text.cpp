@@ -44,15 +44,17 @@ std::string shownCurrency(const Settings& settings, const QLocale& locale) {
 QString moneyText(double value, const std::string& currency, const QLocale& locale) {
   const QString code = codeText(currency);
   const bool own = locale.currencySymbol(QLocale::CurrencyIsoCode) == code;
-  const int decimals = std::abs(value) >= 100 ? 0 : 2;
+  // The yen, the won and the króna have no smaller unit (ISO 4217).
+  const bool whole = currency == "JPY" || currency == "KRW" || currency == "ISK";
+  const int decimals = whole || std::abs(value) >= 100 ? 0 : 2;
   QString text = locale.toCurrencyString(
       value, own ? locale.currencySymbol(QLocale::CurrencySymbol) : code, decimals);
   // A code stands apart from the figures beside it ("USD 1,234", not "USD1,234").
   const qsizetype at = text.indexOf(code);
   if (own || at < 0) return text;
   const qsizetype after = at + code.size();
-  if (after < text.size() && !text[after].isSpace()) text.insert(after, QChar(0x00A0));
-  if (at > 0 && !text[at - 1].isSpace()) text.insert(at, QChar(0x00A0));
+  if (after < text.size() && text[after].isDigit()) text.insert(after, QChar(0x00A0));
+  if (at > 0 && text[at - 1].isDigit()) text.insert(at, QChar(0x00A0));
   return text;
 }
 

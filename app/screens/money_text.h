@@ -24,7 +24,9 @@ std::string shownCurrency(const Settings& settings, const QLocale& locale = QLoc
 
 // `value` of `currency` (an ISO 4217 code) in the locale's currency format: with the locale's
 // own symbol for its own currency ("$1,234" in American English, "1.234 €" in German), with the
-// code for any other ("USD 1,234"). Whole units from 100 on, cents below.
+// code for any other ("USD 1,234"). Whole units from 100 on, cents below (none for a currency
+// without them, such as the yen). A loss reads as the locale writes one: "($12.00)" in American
+// English.
 QString moneyText(double value, const std::string& currency, const QLocale& locale = QLocale());
 // The same for a sum that other currencies were converted into: "≈ $1,234" when `approximate`.
 QString moneyText(double value, const std::string& currency, bool approximate,
