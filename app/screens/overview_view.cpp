@@ -35,8 +35,8 @@
 #include "ui/widgets/name_elision.h"
 #include "ui/widgets/tab_order.h"
 #include "ui/widgets/themed_label.h"
-#include "ui/widgets/toggle_switch.h"
 #include "ui/widgets/tile_row.h"
+#include "ui/widgets/toggle_switch.h"
 
 namespace quillmar {
 namespace {
