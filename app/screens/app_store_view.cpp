@@ -33,6 +33,7 @@
 #include "ui/widgets/kpi_tile.h"
 #include "ui/widgets/name_elision.h"
 #include "ui/widgets/themed_label.h"
+#include "ui/widgets/tile_row.h"
 #include "ui/widgets/toggle_switch.h"
 
 namespace quillmar {
@@ -122,13 +123,13 @@ AppStoreView::AppStoreView(AppModel& model, bool comparing, QWidget* parent)
   notice->addStretch(1);
   keyNotice_->hide();
   layout->addWidget(keyNotice_);
-  auto* tiles = new QHBoxLayout;
-  tiles->setSpacing(12);
+  auto* tiles = new TileRow(this);
+  tiles->setAccessibleName(QStringLiteral("Tiles"));
   for (int i = 0; i < 4; ++i) {
-    tiles_.push_back(new KPITile({}, 0, 0, this));
-    tiles->addWidget(tiles_.back());
+    tiles_.push_back(new KPITile({}, 0, 0, tiles));
+    tiles->addTile(tiles_.back());
   }
-  layout->addLayout(tiles);
+  layout->addWidget(tiles);
   layout->addWidget(new SubjectChanges(model_, SubjectKind::app, {}));
   chart_->setFixedHeight(chartHeight);
   connect(compare_, &QCheckBox::toggled, this, [this](bool on) {

@@ -27,7 +27,9 @@ class TileRow : public QWidget {
   void arrange();
 
   static constexpr int spacing = 12;
-  static constexpr int minTileWidth = 140;
+  // A tile's title ("Average rating · 30 days") and comparison line ("+1% vs 5 Nov – 4 Dec")
+  // fit whole from this width.
+  static constexpr int minTileWidth = 180;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
