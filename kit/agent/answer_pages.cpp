@@ -13,10 +13,6 @@ using nlohmann::json;
 
 constexpr std::string_view cursorPrefix = "from:";
 
-std::string cursorAt(std::size_t offset) {
-  return std::string(cursorPrefix) + std::to_string(offset);
-}
-
 std::size_t offsetOf(const std::string& cursor, std::size_t size) {
   std::size_t offset = 0;
   const char* first = cursor.data() + cursorPrefix.size();
@@ -31,6 +27,29 @@ std::size_t offsetOf(const std::string& cursor, std::size_t size) {
 }
 
 }  // namespace
+
+std::string cursorAt(std::size_t end) {
+  return std::string(cursorPrefix) + std::to_string(end);
+}
+
+PageSpan pageSpan(std::size_t frame, const std::vector<std::size_t>& entrySizes,
+                  const std::optional<std::string>& cursor, std::size_t limit) {
+  const std::size_t size = entrySizes.size();
+  PageSpan page;
+  page.begin = page.end = cursor ? offsetOf(*cursor, size) : 0;
+  // The two page fields at their longest, each with the comma before it (the answer holds its
+  // list at least): {"next_cursor":…} less its braces, and the same for "remaining".
+  constexpr std::size_t longest = std::numeric_limits<std::size_t>::max();
+  std::size_t used = frame + json{{"next_cursor", cursorAt(longest)}}.dump().size() - 1 +
+                     json{{"remaining", longest}}.dump().size() - 1;
+  while (page.end < size) {
+    const std::size_t cost = entrySizes[page.end] + (page.end > page.begin ? 1 : 0);  // its comma
+    if (page.end > page.begin && used + cost > limit) break;
+    used += cost;
+    ++page.end;
+  }
+  return page;
+}
 
 const json& cursorField() {
   static const json field = {
@@ -56,27 +75,15 @@ json withPageFields(json schema) {
 json answerPage(json answer, const std::string& list, const std::optional<std::string>& cursor,
                 std::size_t limit) {
   json& entries = answer[list];
-  const std::size_t size = entries.size();
-  const std::size_t start = cursor ? offsetOf(*cursor, size) : 0;
   if (!cursor && answer.dump().size() <= limit) return answer;
-
   json all = std::exchange(entries, json::array());
-  // What the page costs without its entries, with the two page fields at their longest.
-  json frame = answer;
-  frame["next_cursor"] = cursorAt(std::numeric_limits<std::size_t>::max());
-  frame["remaining"] = std::numeric_limits<std::size_t>::max();
-  std::size_t used = frame.dump().size();
-
-  std::size_t end = start;
-  while (end < size) {
-    const std::size_t cost = all[end].dump().size() + (end > start ? 1 : 0);  // and its comma
-    if (end > start && used + cost > limit) break;
-    used += cost;
-    ++end;
-  }
-  for (std::size_t i = start; i < end; ++i) entries.push_back(std::move(all[i]));
-  answer["remaining"] = size - end;
-  if (end < size) answer["next_cursor"] = cursorAt(end);
+  std::vector<std::size_t> sizes;
+  sizes.reserve(all.size());
+  for (const json& entry : all) sizes.push_back(entry.dump().size());
+  const PageSpan page = pageSpan(answer.dump().size(), sizes, cursor, limit);
+  for (std::size_t i = page.begin; i < page.end; ++i) entries.push_back(std::move(all[i]));
+  answer["remaining"] = all.size() - page.end;
+  if (page.end < all.size()) answer["next_cursor"] = cursorAt(page.end);
   return answer;
 }
 

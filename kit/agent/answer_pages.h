@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,21 @@ inline constexpr std::size_t answerTextLimit = 60'000;
 const nlohmann::json& cursorField();
 // `schema`, the output schema of a tool whose answer pages, with the page's two fields.
 nlohmann::json withPageFields(nlohmann::json schema);
+
+// Which entries a page holds: those from `begin` up to, not including, `end`.
+struct PageSpan {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+// The page of a list whose entries' compact texts are `entrySizes` bytes long, in an answer whose
+// compact text is `frame` bytes with the list empty: it starts at `cursor` (the start when
+// none), holds at least one entry, and as many more as keep the page's text, with its two page
+// fields, within `limit` bytes. Throws AnalyticsError::missing for a cursor that no answer gave.
+PageSpan pageSpan(std::size_t frame, const std::vector<std::size_t>& entrySizes,
+                  const std::optional<std::string>& cursor, std::size_t limit = answerTextLimit);
+// The "next_cursor" of a page that ends before entry `end`.
+std::string cursorAt(std::size_t end);
 
 // The page of `answer`'s array `list` that starts at `cursor` (the start when none) and whose
 // compact text is at most `limit` bytes; it holds at least one entry whatever its size. Throws

@@ -9,6 +9,7 @@
 #include "kit/agent/answer_pages.h"
 #include "kit/agent/default_hooks.h"
 #include "kit/agent/json_line.h"
+#include "kit/agent/json_writer.h"
 #include "kit/agent/line_framer.h"
 #include "kit/agent/prompts.h"
 #include "kit/agent/protocol_error.h"
@@ -46,6 +47,46 @@ void writeAll(int fd, std::string_view bytes) {
     if (written <= 0) return;
     bytes.remove_prefix(std::size_t(written));
   }
+}
+
+// Writes `reply`, a compact JSON text as handleLine makes it, whose "result" gets "content" with
+// `answer` as its text copy and `answer` itself as "structuredContent", each in its place
+// among the result's other members.
+void writeReply(const json& reply, std::string_view answer, std::string& out) {
+  JSONWriter writer(out);
+  const auto writeAnswer = [&](std::string_view key) {
+    writer.key(key);
+    if (key == "content") {
+      writer.beginArray();
+      writer.beginObject();
+      writer.key("text").string(answer);
+      writer.key("type").string("text");
+      writer.endObject();
+      writer.endArray();
+    } else {
+      writer.raw(answer);
+    }
+  };
+  writer.beginObject();
+  for (const auto& [key, value] : reply.items()) {
+    writer.key(key);
+    if (key != "result") {
+      writer.value(value);
+      continue;
+    }
+    writer.beginObject();
+    std::array<std::string_view, 2> pending = {"content", "structuredContent"};
+    std::size_t written = 0;
+    for (const auto& [resultKey, resultValue] : value.items()) {
+      for (; written < pending.size() && pending[written] < resultKey; ++written)
+        writeAnswer(pending[written]);
+      writer.key(resultKey);
+      writer.value(resultValue);
+    }
+    for (; written < pending.size(); ++written) writeAnswer(pending[written]);
+    writer.endObject();
+  }
+  writer.endObject();
 }
 
 json textContent(std::string text) {
@@ -119,10 +160,12 @@ MCPServer::MCPServer(WorkspaceStore& store, Environment environment, Services se
 
 void MCPServer::run(int input, int output) {
   LineFramer framer;
+  std::string text;  // kept from answer to answer, with its room
   auto answer = [&](std::string_view line) {
-    if (auto text = handleLine(line)) {
-      text->push_back('\n');
-      writeAll(output, *text);
+    text.clear();
+    if (answerLine(line, text)) {
+      text.push_back('\n');
+      writeAll(output, text);
     }
     for (std::string& notification : takeNotifications()) {
       notification.push_back('\n');
@@ -140,15 +183,38 @@ void MCPServer::run(int input, int output) {
 }
 
 std::optional<std::string> MCPServer::handleLine(std::string_view bytes) {
+  std::string text;
+  if (!answerLine(bytes, text)) return std::nullopt;
+  return text;
+}
+
+bool MCPServer::answerLine(std::string_view bytes, std::string& out) {
   std::optional<json> message = parseJSONLine(bytes);
   std::optional<json> reply = message && message->is_object()
-                                  ? handleMessage(*message)
+                                  ? answerMessage(*message)
                                   : errorResponse(nullptr, -32700, "Parse error.");
-  if (!reply) return std::nullopt;
-  return reply->dump(-1, ' ', false, json::error_handler_t::replace);
+  const std::optional<std::string_view> answer = std::exchange(writtenAnswer_, std::nullopt);
+  if (!reply) return false;
+  if (answer) {
+    writeReply(*reply, *answer, out);
+  } else {
+    out += reply->dump(-1, ' ', false, json::error_handler_t::replace);
+  }
+  return true;
 }
 
 std::optional<json> MCPServer::handleMessage(const json& message) {
+  std::optional<json> reply = answerMessage(message);
+  const std::optional<std::string_view> answer = std::exchange(writtenAnswer_, std::nullopt);
+  if (answer && reply) {
+    json& result = (*reply)["result"];
+    result["content"] = textContent(std::string(*answer));
+    result["structuredContent"] = json::parse(*answer);
+  }
+  return reply;
+}
+
+std::optional<json> MCPServer::answerMessage(const json& message) {
   const auto idEntry = message.find("id");
   const json id = idEntry == message.end() ? json(nullptr) : *idEntry;
   const auto methodEntry = message.find("method");
@@ -361,18 +427,20 @@ json MCPServer::toolResult(const json& params) {
   json result;
   std::string text;
   try {
-    result = callTool(name, arguments);
-    text = result.dump();  // nlohmann objects keep their keys in ascending order
+    const CheckedCall call = checkedCall(name, arguments);
     // A long answer, or one asked for by cursor, is the page that fits.
+    if (call.tool.writer) {
+      answer_.clear();
+      call.tool.writer(*this, call.workspace, arguments, call.days, answer_);
+      writtenAnswer_ = answer_.page(stringArgument(arguments, "cursor"));
+      return json::object();  // the content and structured content are written from answer_
+    }
+    result = runTool(call, arguments);
+    text = result.dump();  // nlohmann objects keep their keys in ascending order
     const std::optional<std::string> cursor = stringArgument(arguments, "cursor");
-    if (text.size() > answerTextLimit || cursor) {
-      const auto& tools = catalogue();
-      const auto tool =
-          std::find_if(tools.begin(), tools.end(), [&](const Tool& t) { return t.name == name; });
-      if (!tool->pages.empty()) {
-        result = answerPage(std::move(result), tool->pages, cursor);
-        text = result.dump();
-      }
+    if ((text.size() > answerTextLimit || cursor) && !call.tool.pages.empty()) {
+      result = answerPage(std::move(result), call.tool.pages, cursor);
+      text = result.dump();
     }
   } catch (const std::exception& error) {
     return errorResult(error.what());
@@ -380,7 +448,7 @@ json MCPServer::toolResult(const json& params) {
   return {{"content", textContent(std::move(text))}, {"structuredContent", std::move(result)}};
 }
 
-json MCPServer::callTool(const std::string& name, const json& arguments) {
+MCPServer::CheckedCall MCPServer::checkedCall(const std::string& name, const json& arguments) {
   const auto& tools = catalogue();
   const auto tool =
       std::find_if(tools.begin(), tools.end(), [&](const Tool& t) { return t.name == name; });
@@ -397,9 +465,22 @@ json MCPServer::callTool(const std::string& name, const json& arguments) {
   if (tool->fields.contains("days") && !dayCountRange.contains(days)) {
     throw AnalyticsError::missing("days must be " + dayCountRange.described() + ".");
   }
-  const int dayCount =
-      int(std::clamp(days, double(dayCountRange.lowest), double(dayCountRange.highest)));
-  if (!tool->writes) return tool->handler(*this, workspace, arguments, dayCount);
+  return {*tool, workspace,
+          int(std::clamp(days, double(dayCountRange.lowest), double(dayCountRange.highest)))};
+}
+
+json MCPServer::callTool(const std::string& name, const json& arguments) {
+  const CheckedCall call = checkedCall(name, arguments);
+  if (call.tool.writer) {
+    ToolAnswer answer;
+    call.tool.writer(*this, call.workspace, arguments, call.days, answer);
+    return json::parse(answer.whole());
+  }
+  return runTool(call, arguments);
+}
+
+json MCPServer::runTool(const CheckedCall& call, const json& arguments) {
+  if (!call.tool.writes) return call.tool.handler(*this, call.workspace, arguments, call.days);
 
   // A tool that writes replaces the files this copy was read from: let go of the points
   // now (a refresh rewrites them) and of everything once the tool is done.
@@ -408,7 +489,7 @@ json MCPServer::callTool(const std::string& name, const json& arguments) {
     WorkspaceCache& cache;
     ~ForgetAfter() { cache.forget(); }
   } forgetAfter{cache_};
-  json result = tool->handler(*this, workspace, arguments, dayCount);
+  json result = call.tool.handler(*this, call.workspace, arguments, call.days);
   // The sites, apps or numbers the resources show may have changed.
   resourcesChanged();
   return result;

@@ -23,6 +23,8 @@
 #include <nlohmann/json.hpp>
 
 #include "kit/agent/protocol_versions.h"
+#include "kit/agent/tool.h"
+#include "kit/agent/tool_answer.h"
 #include "kit/changes/change_recorder.h"
 #include "kit/credentials/keychain.h"
 #include "kit/platform/services.h"
@@ -60,6 +62,10 @@ class MCPServer {
 
   // The answer to one input line (a compact JSON text without line feed), or nothing.
   std::optional<std::string> handleLine(std::string_view bytes);
+  // The same appended to `out`, whose room is reused from line to line; false when there is
+  // no answer. A read tool that writes its answer (tool.h) goes from its buffer to `out`
+  // without becoming a JSON tree.
+  bool answerLine(std::string_view bytes, std::string& out);
   // The answer to one message object, or nothing for a notification.
   std::optional<nlohmann::json> handleMessage(const nlohmann::json& message);
   // Runs the tool `name` after the checks every call passes: the tool exists, the workspace
@@ -98,6 +104,9 @@ class MCPServer {
                                       const nlohmann::json& data = nullptr);
 
  private:
+  // handleMessage, but a tool answer written into answer_ stays there: the result then lacks
+  // its content and structured content, which writtenAnswer_ holds.
+  std::optional<nlohmann::json> answerMessage(const nlohmann::json& message);
   std::optional<nlohmann::json> handleModern(const nlohmann::json& id, const std::string& method,
                                              const nlohmann::json& params);
   void listen(const nlohmann::json& id, const nlohmann::json& params);
@@ -106,6 +115,15 @@ class MCPServer {
                                               const nlohmann::json& params, ProtocolEra era);
   nlohmann::json initialize(const nlohmann::json& params);
   nlohmann::json toolResult(const nlohmann::json& params);
+  // A call that passed the checks of callTool: its tool, the workspace it runs on, its day count.
+  struct CheckedCall {
+    const Tool& tool;
+    const Workspace& workspace;
+    int days;
+  };
+  CheckedCall checkedCall(const std::string& name, const nlohmann::json& arguments);
+  // Runs a tool that returns its answer, and what a tool that writes entails.
+  nlohmann::json runTool(const CheckedCall& call, const nlohmann::json& arguments);
 
   WorkspaceStore& store_;
   WorkspaceCache cache_{store_};
@@ -117,6 +135,9 @@ class MCPServer {
   bool legacySession_ = false;                    // an "initialize" came
   std::vector<nlohmann::json> subscriptions_;     // ids of the open listen requests
   std::vector<std::string> outbox_;
+  // The answer of the last read tool that writes its own, and the text of it the call gets.
+  ToolAnswer answer_;
+  std::optional<std::string_view> writtenAnswer_;
 };
 
 }  // namespace quillmar

@@ -23,11 +23,14 @@ std::optional<std::string> note(const Period& period, std::string_view name,
 
 }  // namespace
 
-nlohmann::json periodAnswer(const Period& period, const std::optional<DayKey>& numbersFrom) {
-  return {{"first", period.firstKey()},
-          {"last", period.lastKey()},
-          {"days", period.length()},
-          {"days_without_numbers", daysWithoutNumbers(period, numbersFrom)}};
+void writePeriodAnswer(JSONWriter& out, const Period& period,
+                       const std::optional<DayKey>& numbersFrom) {
+  out.beginObject();
+  out.key("days").integer(period.length());
+  out.key("days_without_numbers").integer(daysWithoutNumbers(period, numbersFrom));
+  out.key("first").string(period.firstKey());
+  out.key("last").string(period.lastKey());
+  out.endObject();
 }
 
 std::vector<std::string> noNumbersNotes(const Period& period, const std::optional<Period>& compared,

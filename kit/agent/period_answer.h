@@ -9,17 +9,17 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "kit/agent/json_writer.h"
 #include "kit/workspace/day_key.h"
 #include "kit/workspace/period.h"
 
 namespace quillmar {
 
-// {"first": its first day, "last": its last day, "days": its length, "days_without_numbers":
-// how many of its days come before `numbersFrom`, the first day with stored numbers (all of
-// them when there is none)}.
-nlohmann::json periodAnswer(const Period& period, const std::optional<DayKey>& numbersFrom);
+// Writes {"first": its first day, "last": its last day, "days": its length,
+// "days_without_numbers": how many of its days come before `numbersFrom`, the first day with
+// stored numbers (all of them when there is none)}.
+void writePeriodAnswer(JSONWriter& out, const Period& period,
+                       const std::optional<DayKey>& numbersFrom);
 
 // The sentences that say which of `period` (named "the period") and `compared` (named "the
 // compared period") reach before `numbersFrom`: "No numbers before 2025-03-14: 13 of the 31

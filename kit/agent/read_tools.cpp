@@ -7,7 +7,6 @@
 #include <set>
 #include <unordered_set>
 
-#include "kit/agent/json_number.h"
 #include "kit/agent/mcp_server.h"
 #include "kit/agent/period_answer.h"
 #include "kit/agent/period_arguments.h"
@@ -26,8 +25,6 @@ namespace quillmar {
 namespace {
 
 using nlohmann::json;
-
-constexpr auto number = jsonNumber;
 
 json orNull(const std::optional<std::string>& text) {
   return text ? json(*text) : json(nullptr);
@@ -54,16 +51,21 @@ AskedPeriods periodsOf(const MCPServer& server, const json& arguments, int days,
   return askedPeriods(arguments, days, DayKey::today(server.store().clock()), otherwise);
 }
 
-// The periods an answer covers, how many of their days come before `from` (the first day with
-// stored numbers of what was asked) and, when there are such days, sentences that say so.
-void describePeriods(json& result, const AskedPeriods& asked, const std::optional<DayKey>& from) {
-  result["period"] = periodAnswer(asked.period, from);
-  if (asked.compared) {
-    result["compare"] = comparisonArgument(asked.comparison);
-    result["compared_period"] = periodAnswer(*asked.compared, from);
-  }
-  std::vector<std::string> notes = noNumbersNotes(asked.period, asked.compared, from);
-  if (!notes.empty()) result["notes"] = std::move(notes);
+// The comparison an answer makes, when it makes one, and its compared period; the compared period
+// counts its days before `from`, the first day with stored numbers of what was asked.
+void writeComparison(ToolAnswer& answer, const AskedPeriods& asked,
+                     const std::optional<DayKey>& from) {
+  if (!asked.compared) return;
+  answer.member("compare").string(comparisonArgument(asked.comparison));
+  writePeriodAnswer(answer.member("compared_period"), *asked.compared, from);
+}
+
+void writeNotes(ToolAnswer& answer, const std::vector<std::string>& notes) {
+  if (notes.empty()) return;
+  JSONWriter& out = answer.member("notes");
+  out.beginArray();
+  for (const std::string& note : notes) out.string(note);
+  out.endArray();
 }
 
 // App Store downloads are stored per platform only: an app's downloads of a day are the sum
@@ -93,10 +95,6 @@ class Subjects {
   bool all_;
   std::unordered_set<std::uint32_t> numbers_;
 };
-
-json queryResult(Metric metric, int days, json rows) {
-  return {{"metric", enumName(metric)}, {"days", days}, {"rows", std::move(rows)}};
-}
 
 }  // namespace
 
@@ -166,7 +164,8 @@ json listDashboards(MCPServer&, const Workspace& workspace, const json&, int) {
   return {{"dashboards", json::parse(encodeJSON(workspace.dashboards))}};
 }
 
-json queryMetric(MCPServer& server, const Workspace&, const json& arguments, int days) {
+void queryMetric(MCPServer& server, const Workspace&, const json& arguments, int days,
+                 ToolAnswer& answer) {
   const Metric metric = metricArgument(arguments);
   const std::optional<std::string> event = stringArgument(arguments, "event");
   const std::optional<std::string> breakdown = breakdownArgument(arguments);
@@ -186,14 +185,13 @@ json queryMetric(MCPServer& server, const Workspace&, const json& arguments, int
       inSlice[n] = points.text(n).starts_with(prefix);
   }
 
-  // One row per stored point on the days of `period`, oldest day first, then by subject.
+  // The stored points on the days of `period`, oldest day first, then by subject.
   const auto rowsOf = [&](const Period& period) {
-    json result = json::array();
-    if (event && !eventNumber) return result;
+    std::vector<const PointTable::Row*> rows;
+    if (event && !eventNumber) return rows;
     std::vector<std::int32_t> periodDays;
     for (const std::string& day : period.dayKeys()) periodDays.push_back(*DayKey::numberOf(day));
     std::sort(periodDays.begin(), periodDays.end());
-    std::vector<const PointTable::Row*> rows;
     for (const PointTable::Row& row : points.rows()) {
       if (PointTable::metric(row) != metric || !subjects.cover(row.subject) ||
           !std::binary_search(periodDays.begin(), periodDays.end(), row.day))
@@ -207,30 +205,53 @@ json queryMetric(MCPServer& server, const Workspace&, const json& arguments, int
       if (a->day != b->day) return points.dayBefore(*a, *b);
       return points.subject(*a) < points.subject(*b);
     });
-    result.get_ref<json::array_t&>().reserve(rows.size());
-    for (const PointTable::Row* row : rows) {
-      json& entry = result.emplace_back(json::object());
-      entry["day"] = points.day(*row);
-      entry["subject"] = points.subject(*row);
-      const std::optional<std::string_view> label = points.breakdown(*row);
-      entry["breakdown"] = label ? json(*label) : json(nullptr);
-      entry["value"] = number(row->value);
+    return rows;
+  };
+  // One row of the answer per point.
+  const auto writeRow = [&](JSONWriter& out, const PointTable::Row& row) {
+    out.beginObject();
+    out.key("breakdown");
+    if (const std::optional<std::string_view> label = points.breakdown(row)) {
+      out.string(*label);
+    } else {
+      out.null();
     }
-    return result;
+    out.key("day").string(points.day(row));
+    out.key("subject").string(points.subject(row));
+    out.key("value").number(row.value);
+    out.endObject();
   };
 
-  json result = queryResult(metric, asked.period.length(), rowsOf(asked.period));
-  if (asked.compared) result["compared_rows"] = rowsOf(*asked.compared);
+  const std::vector<const PointTable::Row*> rows = rowsOf(asked.period);
+  const std::vector<const PointTable::Row*> comparedRows =
+      asked.compared ? rowsOf(*asked.compared) : std::vector<const PointTable::Row*>();
   const std::string prefix = breakdown ? *breakdown + ":" : std::string();
   const std::set<std::string> subjectSet(subjectList.begin(), subjectList.end());
-  describePeriods(
-      result, asked,
-      numbersFrom(server.cache().totals().firstDay(
-          metric, subjectSet, breakdown ? std::optional<std::string_view>(prefix) : std::nullopt)));
-  return result;
+  const std::optional<DayKey> from = numbersFrom(server.cache().totals().firstDay(
+      metric, subjectSet, breakdown ? std::optional<std::string_view>(prefix) : std::nullopt));
+
+  // The members in the order of their keys.
+  writeComparison(answer, asked, from);
+  if (asked.compared) {
+    JSONWriter& out = answer.member("compared_rows");
+    out.beginArray();
+    for (const PointTable::Row* row : comparedRows) writeRow(out, *row);
+    out.endArray();
+  }
+  answer.member("days").integer(asked.period.length());
+  answer.member("metric").string(enumName(metric));
+  writeNotes(answer, noNumbersNotes(asked.period, asked.compared, from));
+  writePeriodAnswer(answer.member("period"), asked.period, from);
+  JSONWriter& out = answer.beginList("rows");
+  for (const PointTable::Row* row : rows) {
+    writeRow(out, *row);
+    answer.endEntry();
+  }
+  answer.endList();
 }
 
-json comparePeriods(MCPServer& server, const Workspace&, const json& arguments, int days) {
+void comparePeriods(MCPServer& server, const Workspace&, const json& arguments, int days,
+                    ToolAnswer& answer) {
   const Metric metric = metricArgument(arguments);
   const std::vector<std::string> siteList = subjectArgument(arguments);
   const std::vector<std::string> appList = subjectArgument(arguments, "app_ids");
@@ -271,7 +292,13 @@ json comparePeriods(MCPServer& server, const Workspace&, const json& arguments, 
                            platform ? std::optional(Breakdown::platform) : std::nullopt);
   };
 
-  json rows = json::array();
+  struct Row {
+    const std::string& subject;
+    double now;
+    double before;
+    std::optional<std::int64_t> percent;
+  };
+  std::vector<Row> rows;
   // The subjects by the first day of their numbers, for one sentence per such day.
   std::map<std::string, std::vector<std::string>> byFirstDay;
   for (const std::string& subject : rowSubjects) {
@@ -279,39 +306,52 @@ json comparePeriods(MCPServer& server, const Workspace&, const json& arguments, 
     const double before = sum(subject, previous);
     const std::optional<std::string> first = firstDay({subject}, bySlices(subject));
     // No percentage against compared days without numbers: the notes say which those are.
-    const std::optional<std::int64_t> percent =
-        shownPercentChange(now, before, previous, numbersFrom(first));
-    const json change = percent ? json(*percent) : json(nullptr);
-    rows.push_back({{"subject", subject},
-                    {"current", number(now)},
-                    {"previous", number(before)},
-                    {"change_percent", change}});
+    rows.push_back(
+        {subject, now, before, shownPercentChange(now, before, previous, numbersFrom(first))});
     if (first) byFirstDay[*first].push_back(subject);
   }
 
-  json result = queryResult(metric, current.length(), std::move(rows));
   // Where the numbers of everything asked for begin: the earliest of the subjects' totals and,
   // for the apps counted by their slices, of those.
   std::set<std::string> counted = subjects;
   if (slices) {
     for (const std::string& app : apps) counted.erase(app);
   }
-  std::optional<std::string> from;
-  if (!slices || !counted.empty()) from = firstDay(counted, false);
+  std::optional<std::string> firstOfAll;
+  if (!slices || !counted.empty()) firstOfAll = firstDay(counted, false);
   if (slices) {
     const std::optional<std::string> appsFrom = firstDay(apps, true);
-    if (appsFrom && (!from || *appsFrom < *from)) from = appsFrom;
+    if (appsFrom && (!firstOfAll || *appsFrom < *firstOfAll)) firstOfAll = appsFrom;
   }
-  result["period"] = periodAnswer(current, numbersFrom(from));
-  result["compare"] = comparisonArgument(asked.comparison);
-  result["compared_period"] = periodAnswer(previous, numbersFrom(from));
+  const std::optional<DayKey> from = numbersFrom(firstOfAll);
   std::vector<std::string> notes;
   for (const auto& [first, some] : byFirstDay) {
     for (std::string& note : noNumbersNotes(current, previous, numbersFrom(first), some))
       notes.push_back(std::move(note));
   }
-  if (!notes.empty()) result["notes"] = std::move(notes);
-  return result;
+
+  // The members in the order of their keys.
+  writeComparison(answer, asked, from);
+  answer.member("days").integer(current.length());
+  answer.member("metric").string(enumName(metric));
+  writeNotes(answer, notes);
+  writePeriodAnswer(answer.member("period"), current, from);
+  JSONWriter& out = answer.beginList("rows");
+  for (const Row& row : rows) {
+    out.beginObject();
+    out.key("change_percent");
+    if (row.percent) {
+      out.integer(*row.percent);
+    } else {
+      out.null();
+    }
+    out.key("current").number(row.now);
+    out.key("previous").number(row.before);
+    out.key("subject").string(row.subject);
+    out.endObject();
+    answer.endEntry();
+  }
+  answer.endList();
 }
 
 }  // namespace quillmar

@@ -91,7 +91,7 @@ std::vector<Tool> makeCatalogue() {
        .idempotent = true,
        .output = metricRowsOutput(),
        .pages = "rows",
-       .handler = queryMetric},
+       .writer = queryMetric},
       {.name = "compare_periods",
        .title = "Compare Periods",
        .summary = "Total for the last N days vs the N days before, per site, with percent change.",
@@ -106,7 +106,7 @@ std::vector<Tool> makeCatalogue() {
        .idempotent = true,
        .output = comparisonOutput(),
        .pages = "rows",
-       .handler = comparePeriods},
+       .writer = comparePeriods},
       {.name = "what_changed",
        .title = "What Changed",
        .summary =

@@ -13,11 +13,16 @@
 namespace quillmar {
 
 class MCPServer;
+class ToolAnswer;
 
 // Runs one tool call: the server, the workspace as loaded for this call, the call's arguments
 // and its day count. Returns the result object, or throws the tool's failure.
 using ToolHandler = nlohmann::json (*)(MCPServer& server, const Workspace& workspace,
                                        const nlohmann::json& arguments, int days);
+// The same for a read tool that writes its answer into `answer` (tool_answer.h), just cleared,
+// rather than returning it: what the tools with long answers do.
+using AnswerWriter = void (*)(MCPServer& server, const Workspace& workspace,
+                              const nlohmann::json& arguments, int days, ToolAnswer& answer);
 
 struct Tool {
   std::string name;
@@ -36,7 +41,9 @@ struct Tool {
   // The array of the result that a long answer is cut into pages of (answer_pages.h), or
   // empty: such a tool takes a "cursor" and its output schema has the page fields.
   std::string pages;
+  // What runs the tool: one of the two.
   ToolHandler handler = nullptr;
+  AnswerWriter writer = nullptr;  // only for a tool that does not write
 
   bool operator==(const Tool&) const = default;
 };

@@ -80,7 +80,7 @@ TEST_F(AnswerSizeSession, EveryReadToolPagesWithin60KB) {
   for (const auto& [name, arguments] : calls) {
     const Tool& called = tool(name);
     ASSERT_FALSE(called.writes) << name;
-    json whole = called.handler(server, store.load(), arguments, arguments.value("days", 30));
+    json whole = server.callTool(name, arguments);
     std::size_t longest = 0;
     json page = call(name, arguments, longest);
     if (called.pages.empty()) {
