@@ -5,14 +5,17 @@
 // lines through pipes). Start and exit alone are measured too, to tell the fixed cost from the
 // cost per message.
 //
-// In process: the read tools on a generated 10-site workspace, cold (the first call of a new
-// server, which reads the point index, or data.json when there is no index) and warm (later
-// calls on unchanged files, answered from the server's copy), with the store's loadPoints for
-// scale, and the first compare_periods, the first question that needs the day sums; and, warm,
-// what_changed, the weekly-review prompt and the portfolio summary resource. The whole process
-// query runs with its point index, with a cache folder it cannot use, which makes every start read
-// data.json, and on an empty workspace, the floor for a session that has points to read. The clock
-// is stopped so that every run queries the same days, and the keychain is a memory one so that no
+// In process: the read tools, each answered as a session answers its tools/call line, on a
+// generated 10-site workspace, cold (the first call of a new server, which reads the point
+// index, or data.json when there is no index) and warm (later calls on unchanged files,
+// answered from the server's copy), with the store's loadPoints for scale, and the first
+// compare_periods, the first question that needs the day sums; and, warm, what_changed, the
+// weekly-review prompt and the portfolio summary resource. The whole process query runs with
+// its point index, with a cache folder it cannot use, which makes every start read data.json,
+// and on an empty workspace, the floor for a session that has points to read; and on a 40-site
+// sample, where a long session's warm query_metric calls are measured by the server's CPU time
+// and system calls per call (strace counts them, where the machine has it). The clock is
+// stopped so that every run queries the same days, and the keychain is a memory one so that no
 // keyring is asked.
 //
 // Children get a temporary home and workspace folder and no session bus; nothing here leaves
@@ -29,6 +32,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -42,6 +46,7 @@
 #include "bench/measure.h"
 #include "bench/recording_reporter.h"
 #include "bench/sample_folder.h"
+#include "bench/session_costs.h"
 #include "kit/agent/mcp_server.h"
 #include "kit/workspace/workspace_store.h"
 #include "tests/fakes/memory_keychain.h"
@@ -57,8 +62,10 @@ using Environment = std::map<std::string, std::string>;
 constexpr int pingCount = 10'000;
 constexpr double pingTarget = 50'000;  // messages per second through the whole process
 constexpr int keepDays = 400;
-constexpr double warmTarget = 1e-3;   // seconds for a query on unchanged files
-constexpr double coldTarget = 40e-3;  // seconds for the first query after start
+constexpr double warmTarget = 1e-3;       // seconds for a query on unchanged files
+constexpr double coldTarget = 40e-3;      // seconds for the first query after start
+constexpr int warmCalls = 200;            // the warm calls of a long session
+constexpr double warmCPUTarget = 1.2e-3;  // server CPU seconds for each of them
 
 std::string pingLines() {
   std::string lines;
@@ -68,10 +75,10 @@ std::string pingLines() {
   return lines;
 }
 
-// An agent host's session that makes one call: initialize, the initialized notification, the
-// call. The server exits when the input ends.
-std::string oneCallSession(const std::string& tool, const json& arguments) {
-  const json messages = json::array({
+// An agent host's session that makes `calls` calls of the same tool: initialize, the
+// initialized notification, the calls. The server exits when the input ends.
+std::string callSession(const std::string& tool, const json& arguments, int calls = 1) {
+  json messages = json::array({
       {{"jsonrpc", "2.0"},
        {"id", 1},
        {"method", "initialize"},
@@ -80,11 +87,13 @@ std::string oneCallSession(const std::string& tool, const json& arguments) {
          {"capabilities", json::object()},
          {"clientInfo", {{"name", "agent_bench"}, {"version", "1"}}}}}},
       {{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}},
-      {{"jsonrpc", "2.0"},
-       {"id", 2},
-       {"method", "tools/call"},
-       {"params", {{"name", tool}, {"arguments", arguments}}}},
   });
+  for (int id = 2; id < 2 + calls; ++id) {
+    messages.push_back({{"jsonrpc", "2.0"},
+                        {"id", id},
+                        {"method", "tools/call"},
+                        {"params", {{"name", tool}, {"arguments", arguments}}}});
+  }
   std::string lines;
   for (const json& message : messages) lines += message.dump() + "\n";
   return lines;
@@ -145,6 +154,59 @@ std::size_t sessionRows(const std::string& out) {
   return result.at("structuredContent").at("rows").size();
 }
 
+// What the server spends on each warm query_metric of a long session: its CPU time, user and
+// system (the least of a few runs, less that of a session of one call), and its system calls,
+// counted by strace where the machine has it.
+void printWarmCosts(const std::vector<std::string>& quillmar, const Environment& environment,
+                    const std::string& once, const std::string& warm,
+                    const std::filesystem::path& summary) {
+  const auto run = [&](const std::vector<std::string>& command, const std::string& input) {
+    // Every line is answered but the initialized notification.
+    runLines(command, environment, input, std::count(input.begin(), input.end(), '\n') - 1);
+  };
+  const auto leastCPU = [&](const std::string& input) {
+    double least = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 5; ++i)
+      least = std::min(least, bench::childCPUSeconds([&] { run(quillmar, input); }));
+    return least;
+  };
+  const double perCall = (leastCPU(warm) - leastCPU(once)) / warmCalls;
+  std::printf("warm query_metric sessions 30, %d calls in one session:\n", warmCalls);
+  std::printf("  server CPU per call %9.3f ms (target %g ms: %s)\n", perCall * 1e3,
+              warmCPUTarget * 1e3, perCall <= warmCPUTarget ? "met" : "MISSED");
+
+  const std::optional<std::vector<std::string>> counted =
+      bench::countingSystemCalls(quillmar, summary);
+  if (!counted) {
+    std::printf("  system calls not counted: no strace on this machine\n");
+    return;
+  }
+  run(*counted, once);
+  const std::map<std::string, long> base = bench::systemCallCounts(summary);
+  run(*counted, warm);
+  std::map<std::string, double> perCallCounts;
+  std::printf("  system calls per call:");
+  for (const auto& [name, count] : bench::systemCallCounts(summary)) {
+    const auto before = base.find(name);
+    const double calls = double(count - (before == base.end() ? 0 : before->second)) / warmCalls;
+    perCallCounts[name] = calls;
+    if (calls >= 0.005) std::printf(" %s %.2f", name.c_str(), calls);
+  }
+  // Below one in ten calls: no call of its own grows or maps memory.
+  const bool met = perCallCounts["write"] <= 3 && perCallCounts["brk"] < 0.1 &&
+                   perCallCounts["mmap"] < 0.1 && perCallCounts["munmap"] < 0.1;
+  std::printf("\n  (target: at most 3 writes, no brk or mmap: %s)\n", met ? "met" : "MISSED");
+}
+
+// One tools/call request, without its line feed.
+std::string callLine(const std::string& tool, const json& arguments) {
+  return json{{"jsonrpc", "2.0"},
+              {"id", 2},
+              {"method", "tools/call"},
+              {"params", {{"name", tool}, {"arguments", arguments}}}}
+      .dump();
+}
+
 void printRate(const char* label, double seconds, std::optional<double> target) {
   if (seconds == 0) return;
   const double rate = pingCount / seconds;
@@ -171,17 +233,25 @@ int main(int argc, char** argv) {
 
     // The child's workspace ends yesterday by the real clock, since the child reads the real
     // clock; an empty one for the pings, which never look at it.
-    const testing::TempFolder home, emptyWorkspace, childWorkspace;
-    WorkspaceStore childStore(childWorkspace.path(), Clock{}, std::nullopt);
-    bench::writeSampleWorkspace(childStore, {.sites = 10, .apps = 2, .days = keepDays});
+    const testing::TempFolder home, emptyWorkspace, childWorkspace, largeWorkspace;
     // As a data.json a refresh wrote a while ago: the stamp the child's index records of it
     // vouches for its bytes, as it does at most starts, and no start needs to hash it.
-    const timespec past[2] = {{.tv_sec = 0, .tv_nsec = UTIME_OMIT},
-                              {.tv_sec = ::time(nullptr) - 60, .tv_nsec = 0}};
-    if (::utimensat(AT_FDCWD, childStore.dataFile().c_str(), past, 0) != 0)
-      throw std::runtime_error("could not set the time of the sample's data.json");
+    const auto writeAged = [](const std::filesystem::path& folder, bench::SampleOptions options) {
+      WorkspaceStore childStore(folder, Clock{}, std::nullopt);
+      bench::SampleWorkspace sample = bench::writeSampleWorkspace(childStore, options);
+      const timespec past[2] = {{.tv_sec = 0, .tv_nsec = UTIME_OMIT},
+                                {.tv_sec = ::time(nullptr) - 60, .tv_nsec = 0}};
+      if (::utimensat(AT_FDCWD, childStore.dataFile().c_str(), past, 0) != 0)
+        throw std::runtime_error("could not set the time of the sample's data.json");
+      return sample;
+    };
+    writeAged(childWorkspace.path(), {.sites = 10, .apps = 2, .days = keepDays});
+    // 40 sites over 150 days, the size agent sessions are measured on.
+    const std::size_t largePoints =
+        writeAged(largeWorkspace.path(), {.sites = 40, .apps = 2, .days = 150}).points.size();
     const Environment pingEnvironment = childEnvironment(home.path(), emptyWorkspace.path());
     const Environment queryEnvironment = childEnvironment(home.path(), childWorkspace.path());
+    const Environment largeEnvironment = childEnvironment(home.path(), largeWorkspace.path());
     // A regular file where the cache folder would be: no index is read or written.
     testing::writeText(home / "no-cache", "");
     Environment noIndexEnvironment = queryEnvironment;
@@ -193,8 +263,12 @@ int main(int argc, char** argv) {
 
     const json users30{{"metric", "users"}, {"days", 30}};
     const json pages90{{"metric", "pageViews"}, {"days", 90}, {"breakdown", "page"}};
-    const std::string session = oneCallSession("query_metric", users30);
-    const std::string compareSession = oneCallSession("compare_periods", users30);
+    const std::string session = callSession("query_metric", users30);
+    // A long session's warm answers, against a session of one call.
+    const json sessions30{{"metric", "sessions"}, {"days", 30}};
+    const std::string sessionsOnce = callSession("query_metric", sessions30);
+    const std::string sessionsWarm = callSession("query_metric", sessions30, 1 + warmCalls);
+    const std::string compareSession = callSession("compare_periods", users30);
     const std::string initializeOnly = session.substr(0, session.find('\n') + 1);
     // What a host of the stateless revision sends first (on a process of its own, as a probe).
     const std::string discoverOnly =
@@ -207,19 +281,14 @@ int main(int argc, char** argv) {
                  {"io.modelcontextprotocol/clientCapabilities", json::object()}}}}}}
             .dump() +
         "\n";
-    const std::string toolsCallLine =
-        json{{"jsonrpc", "2.0"},
-             {"id", 2},
-             {"method", "tools/call"},
-             {"params", {{"name", "query_metric"}, {"arguments", users30}}}}
-            .dump();
-
     // Wrong answers would make fast figures worthless: look at them once, whole.
     checkPingAnswers(runLines(quillmar, pingEnvironment, pings, pingCount));
     if (runLines(cat, pingEnvironment, pings, pingCount) != pings) {
       throw std::runtime_error("cat changed its input");
     }
     const std::size_t processRows = sessionRows(runLines(quillmar, queryEnvironment, session, 2));
+    // The first start on the large sample writes its index, which the measured starts read.
+    sessionRows(runLines(quillmar, largeEnvironment, session, 2));
     const std::size_t users30Rows = server.callTool("query_metric", users30).at("rows").size();
     const std::size_t pages90Rows = server.callTool("query_metric", pages90).at("rows").size();
     if (processRows != users30Rows) {
@@ -245,33 +314,41 @@ int main(int argc, char** argv) {
             [&] { runLines(quillmar, queryEnvironment, discoverOnly, 1); });
     measure("ProcessQueryUsers30", [&] { runLines(quillmar, queryEnvironment, session, 2); });
     measure("ProcessQueryUsers30Empty", [&] { runLines(quillmar, pingEnvironment, session, 2); });
+    measure("ProcessQueryUsers30Large", [&] { runLines(quillmar, largeEnvironment, session, 2); });
     measure("ProcessQueryUsers30NoIndex",
             [&] { runLines(quillmar, noIndexEnvironment, session, 2); });
     measure("ProcessCompareUsers30",
             [&] { runLines(quillmar, queryEnvironment, compareSession, 2); });
 
     measure("LoadPoints", [&] { benchmark::DoNotOptimize(store.loadPoints()); });
+    // Each call answered as a session answers it: the whole answer line, into a buffer kept
+    // from call to call.
+    std::string answer;
+    const auto answered = [&answer](MCPServer& by, const std::string& line) {
+      answer.clear();
+      benchmark::DoNotOptimize(by.answerLine(line, answer));
+    };
+    const std::string users30Line = callLine("query_metric", users30);
+    const std::string compareLine = callLine("compare_periods", users30);
     measure("ColdQueryUsers30", [&] {
       MCPServer fresh(store, {}, Services(keychain, HttpSession::shared()));
-      benchmark::DoNotOptimize(fresh.callTool("query_metric", users30));
+      answered(fresh, users30Line);
     });
     // The first question that needs the day sums.
     measure("ColdCompareUsers30", [&] {
       MCPServer fresh(store, {}, Services(keychain, HttpSession::shared()));
-      benchmark::DoNotOptimize(fresh.callTool("compare_periods", users30));
+      answered(fresh, compareLine);
     });
     measure("ColdQueryUsers30FromJson", [&] {
       MCPServer fresh(jsonOnly, {}, Services(keychain, HttpSession::shared()));
-      benchmark::DoNotOptimize(fresh.callTool("query_metric", users30));
+      answered(fresh, users30Line);
     });
-    measure("QueryUsers30",
-            [&] { benchmark::DoNotOptimize(server.callTool("query_metric", users30)); });
-    measure("QueryPages90",
-            [&] { benchmark::DoNotOptimize(server.callTool("query_metric", pages90)); });
-    measure("CompareUsers30",
-            [&] { benchmark::DoNotOptimize(server.callTool("compare_periods", users30)); });
-    measure("HandleLineUsers30",
-            [&] { benchmark::DoNotOptimize(server.handleLine(toolsCallLine)); });
+    measure("QueryUsers30", [&] { answered(server, users30Line); });
+    const std::string pages90Line = callLine("query_metric", pages90);
+    measure("QueryPages90", [&] { answered(server, pages90Line); });
+    measure("CompareUsers30", [&] { answered(server, compareLine); });
+    // The same answer as a string of its own, as handleLine gives it.
+    measure("HandleLineUsers30", [&] { benchmark::DoNotOptimize(server.handleLine(users30Line)); });
     // What hosts ask for beside tool calls: the findings, a prompt, a resource.
     const json weeklyReview = {{"jsonrpc", "2.0"},
                                {"id", 3},
@@ -337,7 +414,7 @@ int main(int argc, char** argv) {
     printTime("query_metric users 30", reporter.seconds("QueryUsers30"), warmTarget);
     printTime("query_metric pages 90", reporter.seconds("QueryPages90"), warmTarget);
     printTime("compare_periods users 30", reporter.seconds("CompareUsers30"), warmTarget);
-    printTime("tools/call line, users 30", reporter.seconds("HandleLineUsers30"), std::nullopt);
+    printTime("  as a string of its own", reporter.seconds("HandleLineUsers30"), std::nullopt);
     printTime("what_changed", reporter.seconds("WhatChanged"), std::nullopt);
     printTime("prompt weekly-review", reporter.seconds("PromptWeeklyReview"), std::nullopt);
     printTime("resource portfolio summary", reporter.seconds("ReadPortfolioSummary"), std::nullopt);
@@ -349,6 +426,12 @@ int main(int argc, char** argv) {
     printTime("  the same, empty workspace", empty, std::nullopt);
     bench::printRatio("whole process on the sample", reporter.seconds("ProcessQueryUsers30"), empty,
                       "on an empty workspace", 1.3);
+    const auto largeBytes = std::filesystem::file_size(largeWorkspace / "data.json");
+    std::printf("\nThe 40-site sample, data.json of %ju bytes (%.1f MB), %zu points:\n",
+                std::uintmax_t(largeBytes), double(largeBytes) / 1e6, largePoints);
+    bench::printRatio("whole process, users 30", reporter.seconds("ProcessQueryUsers30Large"),
+                      empty, "on an empty workspace", 1.3);
+    printWarmCosts(quillmar, largeEnvironment, sessionsOnce, sessionsWarm, home / "strace");
     std::printf("rows: users 30 %zu, pages 90 %zu\n", users30Rows, pages90Rows);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "agent_bench: %s\n", error.what());
