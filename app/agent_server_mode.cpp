@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,11 @@ void serve() {
   }
   MCPServer server(*store, processEnvironment(), Services::system());
   server.run(STDIN_FILENO, STDOUT_FILENO);
+  // The input ended and every answer is written: the process ends here, without taking the
+  // points, their texts and sums apart piece by piece, which costs a large workspace's session
+  // more than its answers did. Nothing is left to write; the system takes the memory back whole.
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
 
 }  // namespace

@@ -353,16 +353,17 @@ std::vector<T> take(const char*& at, std::uint64_t count) {
 }
 
 // The points of an image whose header, sizes and checksum were checked: `rows` as it holds
-// them, and `rest`, its spans, text ends, text bytes and day sums. The spans are checked only
-// when they are wanted: nothing else reads them. The day sums are checked to stay inside the
-// table; they were made from its rows when it was written.
+// them, `spanBytes`, its spans (when they are wanted: nothing else reads them, and they are
+// checked only then), and `rest`, its text ends, text bytes and day sums. The day sums are
+// checked to stay inside the table; they were made from its rows when it was written.
 IndexedPoints decodeBody(const Header& header, std::vector<PointTable::Row> rows,
-                         std::string_view rest, bool spans) {
+                         std::string_view spanBytes, std::string_view rest, bool spans) {
   const char* at = rest.data();
   IndexedPoints points;
   if (spans) {
     points.spans.resize(header.rows);
-    if (header.rows != 0) std::memcpy(points.spans.data(), at, header.rows * sizeof(PointSpan));
+    if (header.rows != 0)
+      std::memcpy(points.spans.data(), spanBytes.data(), header.rows * sizeof(PointSpan));
     // Each point's object lies inside the data, after the one before.
     std::uint64_t after = 0;
     for (const PointSpan span : points.spans) {
@@ -371,7 +372,6 @@ IndexedPoints decodeBody(const Header& header, std::vector<PointTable::Row> rows
       after = span.end;
     }
   }
-  at += header.rows * sizeof(PointSpan);
 
   const char* textBytes = at + header.texts * sizeof(std::uint32_t);
   std::vector<std::string_view> texts;
@@ -426,22 +426,25 @@ IndexedPoints PointIndex::decode(std::string_view image, const DataDigest& data,
   const std::size_t rowBytes = header.rows * sizeof(PointTable::Row);
   std::vector<PointTable::Row> rows(header.rows);
   if (rowBytes != 0) std::memcpy(rows.data(), image.data() + sizeof header, rowBytes);
-  return decodeBody(header, std::move(rows), image.substr(sizeof header + rowBytes), spans);
+  const std::size_t spanBytes = header.rows * sizeof(PointSpan);
+  return decodeBody(header, std::move(rows), image.substr(sizeof header + rowBytes, spanBytes),
+                    image.substr(sizeof header + rowBytes + spanBytes), spans);
 }
 
 namespace {
 
-// An image read from its file: the header, the rows and the rest of its bytes.
+// An image read from its file: the header, the rows, the spans when they were kept, and the
+// rest of its bytes.
 struct ImageFile {
   Header header{};
   std::vector<PointTable::Row> rows;
+  std::vector<PointSpan> spans;
   std::unique_ptr<char[]> rest;
   std::size_t restSize = 0;
 
   std::string_view restBytes() const { return {rest.get(), restSize}; }
-  std::string_view rowBytes() const {
-    return {reinterpret_cast<const char*>(rows.data()), rows.size() * sizeof(PointTable::Row)};
-  }
+  std::string_view rowBytes() const { return bytesOf(rows); }
+  std::string_view spanBytes() const { return bytesOf(spans); }
 };
 
 // The cache file at `file` opened for reading, when it and its folder are the user's own and
@@ -456,11 +459,28 @@ int openPrivately(const std::filesystem::path& file, struct stat& info) {
   return -1;
 }
 
+// Adds the `size` bytes at `offset` of `fd` to `state` through a small buffer, keeping none of
+// them. False when the file reads short.
+bool hashAt(int fd, XXH3_state_t& state, std::size_t size, std::uint64_t offset) {
+  alignas(64) static thread_local char piece[128 * 1024];
+  while (size != 0) {
+    const std::size_t part = std::min(size, sizeof piece);
+    if (!readAt(fd, piece, part, offset)) return false;
+    XXH3_128bits_update(&state, piece, part);
+    size -= part;
+    offset += part;
+  }
+  return true;
+}
+
 // The image at `file` when `matches` takes its header, read whole and checked against its
 // checksum; nothing when there is none, or it is not whole. The header is read first, alone,
-// so that a file of another length or data.json costs no more than its header.
+// so that a file of another length or data.json costs no more than its header. The spans are
+// kept when `keepSpans` says so once `matches` has taken the header; otherwise they are only
+// hashed, through a small buffer, and the memory they would take is never touched.
 template <typename Matches>
-std::optional<ImageFile> readImageFile(const std::filesystem::path& file, Matches matches) {
+std::optional<ImageFile> readImageFile(const std::filesystem::path& file, Matches matches,
+                                       const bool& keepSpans) {
   struct stat info {};
   const Descriptor fd(openPrivately(file, info));
   if (fd.get() < 0) return std::nullopt;
@@ -480,14 +500,28 @@ std::optional<ImageFile> readImageFile(const std::filesystem::path& file, Matche
 
   image.rows.resize(header.rows);
   const std::size_t rowBytes = header.rows * sizeof(PointTable::Row);
-  image.restSize = std::size_t(info.st_size) - sizeof header - rowBytes;
+  const std::size_t spanBytes = header.rows * sizeof(PointSpan);
+  image.restSize = std::size_t(info.st_size) - sizeof header - rowBytes - spanBytes;
   image.rest.reset(new char[image.restSize]);
   // A file cut short while it is read reads short, and is no image.
-  if (!readAt(fd.get(), image.rows.data(), rowBytes, sizeof header) ||
-      !readAt(fd.get(), image.rest.get(), image.restSize, sizeof header + rowBytes))
+  XXH3_state_t state;
+  XXH3_128bits_reset(&state);
+  XXH3_128bits_update(&state, reinterpret_cast<const char*>(&header) + checked,
+                      sizeof header - checked);
+  if (!readAt(fd.get(), image.rows.data(), rowBytes, sizeof header)) return std::nullopt;
+  XXH3_128bits_update(&state, image.rows.data(), rowBytes);
+  if (keepSpans) {
+    image.spans.resize(header.rows);
+    if (!readAt(fd.get(), image.spans.data(), spanBytes, sizeof header + rowBytes))
+      return std::nullopt;
+    XXH3_128bits_update(&state, image.spans.data(), spanBytes);
+  } else if (!hashAt(fd.get(), state, spanBytes, sizeof header + rowBytes)) {
     return std::nullopt;
-  const std::string_view pieces[] = {bytesOf(header), image.rowBytes(), image.restBytes()};
-  const XXH128_hash_t checksum = checksumOf(pieces);
+  }
+  if (!readAt(fd.get(), image.rest.get(), image.restSize, sizeof header + rowBytes + spanBytes))
+    return std::nullopt;
+  XXH3_128bits_update(&state, image.rest.get(), image.restSize);
+  const XXH128_hash_t checksum = XXH3_128bits_digest(&state);
   if (checksum.low64 != header.checksum[0] || checksum.high64 != header.checksum[1])
     return std::nullopt;
   return image;
@@ -518,10 +552,12 @@ void writeImage(const std::filesystem::path& file, std::span<const std::string_v
 
 std::optional<IndexedPoints> PointIndex::read(const DataDigest& data) const {
   try {
-    std::optional<ImageFile> image =
-        readImageFile(file_, [&](const Header& header) { return namesDigest(header, data); });
+    constexpr bool keepSpans = true;
+    std::optional<ImageFile> image = readImageFile(
+        file_, [&](const Header& header) { return namesDigest(header, data); }, keepSpans);
     if (!image) return std::nullopt;
-    return decodeBody(image->header, std::move(image->rows), image->restBytes(), true);
+    return decodeBody(image->header, std::move(image->rows), image->spanBytes(), image->restBytes(),
+                      true);
   } catch (const DecodeError&) {
     return std::nullopt;
   } catch (const std::bad_alloc&) {
@@ -531,18 +567,22 @@ std::optional<IndexedPoints> PointIndex::read(const DataDigest& data) const {
 
 std::optional<IndexedPoints> PointIndex::readTable(const OpenDataFile& data) const {
   try {
+    // Only an image sealed again below is written whole, spans and all.
     bool hashed = false;
-    std::optional<ImageFile> image = readImageFile(file_, [&](const Header& header) {
-      if (stampVouches(header, data.stamp)) return true;
-      if (header.dataLength != std::uint64_t(data.stamp.size)) return false;
-      hashed = true;
-      const std::optional<DataDigest> digest = DataDigest::ofFile(data.fd);
-      return digest && namesDigest(header, *digest);
-    });
+    std::optional<ImageFile> image = readImageFile(
+        file_,
+        [&](const Header& header) {
+          if (stampVouches(header, data.stamp)) return true;
+          if (header.dataLength != std::uint64_t(data.stamp.size)) return false;
+          hashed = true;
+          const std::optional<DataDigest> digest = DataDigest::ofFile(data.fd);
+          return digest && namesDigest(header, *digest);
+        },
+        hashed);
     if (!image) return std::nullopt;
     const Header header = image->header;
     std::optional<IndexedPoints> points =
-        decodeBody(header, std::move(image->rows), image->restBytes(), false);
+        decodeBody(header, std::move(image->rows), {}, image->restBytes(), false);
     // Sealed again with the stamp now, the image needs no hashing at the next start; a file
     // changed too recently for its stamp to vouch for it is hashed again then.
     if (hashed && settled(data.stamp, data.stampedAt)) {
@@ -553,7 +593,8 @@ std::optional<IndexedPoints> PointIndex::readTable(const OpenDataFile& data) con
                       .stamp = data.stamp,
                       .stampedAt = data.stampedAt});
       const std::string_view rows = bytesOf(points->table.rows());
-      std::array<std::string_view, 3> pieces{bytesOf(resealed), rows, image->restBytes()};
+      std::array<std::string_view, 4> pieces{bytesOf(resealed), rows, image->spanBytes(),
+                                             image->restBytes()};
       setChecksum(resealed, pieces);
       writeImage(file_, pieces);
     }
