@@ -5,45 +5,40 @@
 #include <iterator>
 #include <unordered_map>
 
+#include "kit/workspace/day_key.h"
+
 namespace quillmar {
-namespace {
 
-// Adds the sums of `sums` (ascending days) to `values`, position by position of `days`
-// (ascending day keys). One walk over both lists.
-template <typename Days>
-void addOnDays(const Days& sums, const std::vector<std::string>& days,
-               std::vector<double>& values) {
-  if (days.empty()) return;
-  auto sum =
-      std::lower_bound(sums.begin(), sums.end(), days.front(),
-                       [](const auto& entry, std::string_view key) { return entry.first < key; });
-  for (std::size_t i = 0; i < days.size() && sum != sums.end(); ++i) {
-    while (sum != sums.end() && sum->first < days[i]) ++sum;
-    if (sum != sums.end() && sum->first == days[i]) values[i] += sum->second;
+struct DailyTotals::Day {
+  explicit Day(std::string_view text) : text(text), number(DayKey::numberOf(text)) {}
+  std::string_view text;
+  std::optional<std::int32_t> number;
+};
+
+DailyTotals::DailyTotals(const PointTable& table, DaySums sums)
+    : days_(std::move(sums.days)), values_(std::move(sums.values)) {
+  // The days of another form get numbers of their own: the totals outlive the table.
+  std::unordered_map<std::int32_t, std::int32_t> odd;
+  for (std::int32_t& day : days_) {
+    if (day >= 0) continue;
+    const auto [entry, added] = odd.try_emplace(day, -1 - std::int32_t(oddDays_.size()));
+    if (added) oddDays_.push_back(table.day(day));
+    day = entry->second;
   }
-}
-
-}  // namespace
-
-DailyTotals::DailyTotals(const PointTable& table, const DaySums& sums) {
   std::size_t at = 0;
   for (const DaySums::Group& group : sums.groups) {
-    Days days;
-    days.reserve(group.days);
-    for (std::size_t day = at; day < at + group.days; ++day)
-      days.emplace_back(table.day(sums.days[day]), sums.values[day]);
-    at += group.days;
+    const Days days{.begin = at, .end = at + group.days};
+    at = days.end;
     const Metric metric = Metric(group.metric());
     switch (group.kind()) {
       case DaySums::Kind::subject:
-        bySubject_.emplace(std::pair(metric, std::string(table.text(group.subject))),
-                           std::move(days));
+        bySubject_.emplace(std::pair(metric, std::string(table.text(group.subject))), days);
         break;
-      case DaySums::Kind::all: all_.emplace(metric, std::move(days)); break;
+      case DaySums::Kind::all: all_.emplace(metric, days); break;
       case DaySums::Kind::label:
         byLabel_.emplace(std::tuple(metric, std::string(table.text(group.label)),
                                     std::string(table.text(group.subject))),
-                         std::move(days));
+                         days);
         break;
     }
   }
@@ -52,6 +47,45 @@ DailyTotals::DailyTotals(const PointTable& table, const DaySums& sums) {
 DailyTotals::DailyTotals(const std::vector<DataPoint>& points) : DailyTotals(PointTable(points)) {}
 
 DailyTotals::DailyTotals(const PointTable& points) : DailyTotals(points, DaySums::of(points)) {}
+
+std::string DailyTotals::dayText(std::int32_t day) const {
+  return day >= 0 ? DayKey::textOf(day) : oddDays_[std::size_t(-1 - day)];
+}
+
+// Days held as numbers sort as their texts do.
+bool DailyTotals::before(std::int32_t day, const Day& asked) const {
+  return day >= 0 && asked.number ? day < *asked.number : dayText(day) < asked.text;
+}
+
+bool DailyTotals::after(std::int32_t day, const Day& asked) const {
+  return day >= 0 && asked.number ? day > *asked.number : dayText(day) > asked.text;
+}
+
+std::size_t DailyTotals::from(const Days& days, const Day& asked) const {
+  std::size_t low = days.begin, high = days.end;
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (before(days_[middle], asked)) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
+// Adds the sums of `days` to `values`, position by position of `keys` (ascending day keys).
+// One walk over both lists.
+void DailyTotals::addOnDays(const Days& days, const std::vector<std::string>& keys,
+                            std::vector<double>& values) const {
+  if (keys.empty()) return;
+  std::size_t at = from(days, Day(keys.front()));
+  for (std::size_t i = 0; i < keys.size() && at < days.end; ++i) {
+    const Day key(keys[i]);
+    while (at < days.end && before(days_[at], key)) ++at;
+    if (at < days.end && !after(days_[at], key)) values[i] += values_[at];
+  }
+}
 
 double DailyTotals::sum(Metric metric, const std::optional<std::string>& subject,
                         const Period& period) const {
@@ -63,12 +97,11 @@ double DailyTotals::sum(Metric metric, const std::optional<std::string>& subject
     days = &found->second;
   }
   if (!days) return 0;
-  const std::string first = period.firstKey(), last = period.lastKey();
-  auto day =
-      std::lower_bound(days->begin(), days->end(), first,
-                       [](const auto& entry, std::string_view key) { return entry.first < key; });
+  const std::string firstKey = period.firstKey(), lastKey = period.lastKey();
+  const Day last(lastKey);
   double total = 0;
-  for (; day != days->end() && day->first <= last; ++day) total += day->second;
+  for (std::size_t at = from(*days, Day(firstKey)); at < days->end && !after(days_[at], last); ++at)
+    total += values_[at];
   return total;
 }
 
@@ -101,7 +134,9 @@ std::optional<std::string> DailyTotals::firstDay(Metric metric,
                                                  std::optional<std::string_view> prefix) const {
   std::optional<std::string> first;
   const auto consider = [&](const Days& days) {
-    if (!days.empty() && (!first || days.front().first < *first)) first = days.front().first;
+    if (days.begin == days.end) return;
+    std::string day = dayText(days_[days.begin]);
+    if (!first || day < *first) first = std::move(day);
   };
   if (prefix) {
     for (auto entry = byLabel_.lower_bound(std::tuple(metric, std::string(*prefix), std::string()));
@@ -160,11 +195,21 @@ std::vector<double> DailyTotals::labelled(Metric metric, const std::set<std::str
 std::string DailyTotals::latestDay(Metric metric, std::string_view through,
                                    std::optional<std::string_view> prefix) const {
   std::string latest;
+  const Day limit(through);
   const auto consider = [&](const Days& days) {
-    auto after =
-        std::upper_bound(days.begin(), days.end(), through,
-                         [](std::string_view key, const auto& entry) { return key < entry.first; });
-    if (after != days.begin() && std::prev(after)->first > latest) latest = std::prev(after)->first;
+    // The first position after `through`.
+    std::size_t low = days.begin, high = days.end;
+    while (low < high) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (after(days_[middle], limit)) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    if (low == days.begin) return;
+    std::string day = dayText(days_[low - 1]);
+    if (day > latest) latest = std::move(day);
   };
   if (!prefix) {
     if (const auto found = all_.find(metric); found != all_.end()) consider(found->second);
@@ -183,12 +228,31 @@ std::optional<double> DailyTotals::labelledOn(Metric metric, std::string_view su
                                               std::string_view label, std::string_view day) const {
   const auto found = byLabel_.find(std::tuple(metric, std::string(label), std::string(subject)));
   if (found == byLabel_.end()) return std::nullopt;
-  const Days& days = found->second;
-  const auto entry =
-      std::lower_bound(days.begin(), days.end(), day,
-                       [](const auto& sum, std::string_view key) { return sum.first < key; });
-  if (entry == days.end() || entry->first != day) return std::nullopt;
-  return entry->second;
+  const Day asked(day);
+  const std::size_t at = from(found->second, asked);
+  if (at == found->second.end || after(days_[at], asked)) return std::nullopt;
+  return values_[at];
+}
+
+bool DailyTotals::sameDays(const Days& mine, const DailyTotals& other, const Days& theirs) const {
+  if (mine.end - mine.begin != theirs.end - theirs.begin) return false;
+  for (std::size_t i = 0; i < mine.end - mine.begin; ++i) {
+    const std::int32_t a = days_[mine.begin + i], b = other.days_[theirs.begin + i];
+    if (a >= 0 && b >= 0 ? a != b : dayText(a) != other.dayText(b)) return false;
+    if (values_[mine.begin + i] != other.values_[theirs.begin + i]) return false;
+  }
+  return true;
+}
+
+bool DailyTotals::operator==(const DailyTotals& other) const {
+  const auto same = [&](const auto& mine, const auto& theirs) {
+    return std::equal(mine.begin(), mine.end(), theirs.begin(), theirs.end(),
+                      [&](const auto& a, const auto& b) {
+                        return a.first == b.first && sameDays(a.second, other, b.second);
+                      });
+  };
+  return same(bySubject_, other.bySubject_) && same(all_, other.all_) &&
+         same(byLabel_, other.byLabel_);
 }
 
 }  // namespace quillmar

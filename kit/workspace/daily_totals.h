@@ -31,9 +31,9 @@ class DailyTotals {
   explicit DailyTotals(const std::vector<DataPoint>& points);
   explicit DailyTotals(const PointTable& points);
   // The totals of `sums`, the sums of `table` (DaySums::of), e.g. as the point index holds
-  // them: the same totals as adding the table up, without adding anything. The sums must have
-  // passed `sums.checkBounds(table)`.
-  DailyTotals(const PointTable& table, const DaySums& sums);
+  // them: the same totals as adding the table up, without adding anything, and kept in the
+  // sums' own arrays. The sums must have passed `sums.checkBounds(table)`.
+  DailyTotals(const PointTable& table, DaySums sums);
 
   // The sum of `metric` on the days of `period`, for one subject or, when none is given, all
   // of them.
@@ -71,17 +71,37 @@ class DailyTotals {
                                    std::string_view day) const;
 
   // Whether both hold the same sums of the same days.
-  bool operator==(const DailyTotals&) const = default;
+  bool operator==(const DailyTotals& other) const;
 
  private:
-  // Days in ascending order, each with its sum.
-  using Days = std::vector<std::pair<std::string, double>>;
+  // A group's days in ascending order, each with its sum: the positions from `begin` up to
+  // `end` of days_ and values_.
+  struct Days {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+  };
+  // A day asked for: its text and, when it has that form, its number (DayKey::numberOf).
+  struct Day;
+
+  std::string dayText(std::int32_t day) const;
+  bool before(std::int32_t day, const Day& asked) const;
+  bool after(std::int32_t day, const Day& asked) const;
+  // The first position of `days` on or after `asked`.
+  std::size_t from(const Days& days, const Day& asked) const;
+  void addOnDays(const Days& days, const std::vector<std::string>& keys,
+                 std::vector<double>& values) const;
+  bool sameDays(const Days& mine, const DailyTotals& other, const Days& theirs) const;
 
   std::map<std::pair<Metric, std::string>, Days> bySubject_;
   std::map<Metric, Days> all_;
   // By metric, label and subject, so one metric's labels (or those with one prefix) are
   // neighbours.
   std::map<std::tuple<Metric, std::string, std::string>, Days, std::less<>> byLabel_;
+  // Every group's days, group after group, as the table holds a day (PointTable::Row::day) but
+  // for days of another form, which are -(1 + their number in oddDays_); and their sums.
+  std::vector<std::int32_t> days_;
+  std::vector<double> values_;
+  std::vector<std::string> oddDays_;
 };
 
 }  // namespace quillmar

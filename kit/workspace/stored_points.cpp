@@ -10,7 +10,7 @@ namespace quillmar {
 const DailyTotals& StoredPoints::totals() const {
   std::call_once(totalsMade_, [this] {
     if (sums_) {
-      totals_.emplace(table_, *sums_);
+      totals_.emplace(table_, std::move(*sums_));
       sums_.reset();
     } else {
       totals_.emplace(table_);

@@ -165,6 +165,36 @@ TEST(DailyTotalsTest, AddsEachDayInStoredOrder) {
   EXPECT_EQ(totals.subjects(Metric::users), (std::vector<std::string>{"a", "b"}));
 }
 
+// Days stored in another form than YYYY-MM-DD sort as their texts do among the others, for every
+// question; totals are equal when their sums are, however the days were numbered.
+TEST(DailyTotalsTest, DaysOfAnotherFormSortAsTheirTexts) {
+  const std::vector<DataPoint> points{
+      {.day = "2025-3-1", .subject = "a", .value = 5},  // after every day of March
+      {.day = "2025-03-02", .subject = "a", .value = 1},
+      {.day = "2025-02-28", .subject = "a", .value = 2},
+      {.day = "2025-3-1", .subject = "a", .breakdown = "page:/x", .value = 4},
+      {.day = "x-day", .subject = "b", .value = 7},
+  };
+  const DailyTotals totals(points);
+  EXPECT_EQ(totals.sum(Metric::users, "a", span(2025, 2, 28, 3, 31)), 3);
+  EXPECT_EQ(totals.latestDay(Metric::users, "2025-3-0"), "2025-03-02");
+  EXPECT_EQ(totals.latestDay(Metric::users, "2025-3-1"), "2025-3-1");
+  EXPECT_EQ(totals.latestDay(Metric::users, "z"), "x-day");
+  EXPECT_EQ(totals.latestDay(Metric::users, "2025-3-1", "page:"), "2025-3-1");
+  EXPECT_EQ(totals.firstDay(Metric::users, {"b"}), "x-day");
+  EXPECT_EQ(totals.firstDay(Metric::users, {}), "2025-02-28");
+  EXPECT_EQ(totals.labelledOn(Metric::users, "a", "page:/x", "2025-3-1"), 4);
+  EXPECT_EQ(totals.labelledOn(Metric::users, "a", "page:/x", "2025-03-01"), std::nullopt);
+  EXPECT_EQ(totals.daily(Metric::users, {}, {"2025-03-02", "2025-3-1", "x-day"}),
+            (std::vector<double>{1, 5, 7}));
+
+  const std::vector<DataPoint> reversed(points.rbegin(), points.rend());
+  EXPECT_TRUE(DailyTotals(reversed) == totals);
+  std::vector<DataPoint> changed = points;
+  changed[0].value = 6;
+  EXPECT_FALSE(DailyTotals(changed) == totals);
+}
+
 TEST(DailyTotalsTest, KeepsTheLabelledPointsApart) {
   const std::vector<DataPoint> points{
       {.day = "2025-03-01",
