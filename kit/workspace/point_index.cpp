@@ -343,6 +343,11 @@ std::optional<std::uint64_t> lengthOf(const Header& header) {
          header.textBytes + header.sumGroups * sizeof(DaySums::Group) + header.sumDays * sumBytes;
 }
 
+// The length of an image's text ends and text bytes together.
+std::size_t textPartSize(const Header& header) {
+  return header.texts * sizeof(std::uint32_t) + header.textBytes;
+}
+
 // The values of `count` items of `T` at `at`, which then points past them.
 template <typename T>
 std::vector<T> take(const char*& at, std::uint64_t count) {
@@ -354,11 +359,13 @@ std::vector<T> take(const char*& at, std::uint64_t count) {
 
 // The points of an image whose header, sizes and checksum were checked: `rows` as it holds
 // them, `spanBytes`, its spans (when they are wanted: nothing else reads them, and they are
-// checked only then), and `rest`, its text ends, text bytes and day sums. The day sums are
-// checked to stay inside the table; they were made from its rows when it was written.
+// checked only then), `textPart`, its text ends and text bytes, and `sums`, its day sums. The
+// day sums are checked to stay inside the table; they were made from its rows when it was
+// written.
 IndexedPoints decodeBody(const Header& header, std::vector<PointTable::Row> rows,
-                         std::string_view spanBytes, std::string_view rest, bool spans) {
-  const char* at = rest.data();
+                         std::string_view spanBytes, std::string_view textPart, DaySums sums,
+                         bool spans) {
+  const char* at = textPart.data();
   IndexedPoints points;
   if (spans) {
     points.spans.resize(header.rows);
@@ -386,10 +393,7 @@ IndexedPoints decodeBody(const Header& header, std::vector<PointTable::Row> rows
   }
   if (begin != header.textBytes) fail("holds text bytes no text uses");
   points.table = PointTable::assemble(std::move(rows), texts, PointTable::Checks::bounds);
-  at = textBytes + header.textBytes;
-  points.sums.groups = take<DaySums::Group>(at, header.sumGroups);
-  points.sums.values = take<double>(at, header.sumDays);
-  points.sums.days = take<std::int32_t>(at, header.sumDays);
+  points.sums = std::move(sums);
   points.sums.checkBounds(points.table);
   return points;
 }
@@ -427,23 +431,29 @@ IndexedPoints PointIndex::decode(std::string_view image, const DataDigest& data,
   std::vector<PointTable::Row> rows(header.rows);
   if (rowBytes != 0) std::memcpy(rows.data(), image.data() + sizeof header, rowBytes);
   const std::size_t spanBytes = header.rows * sizeof(PointSpan);
+  const std::size_t textsAt = sizeof header + rowBytes + spanBytes;
+  const char* at = image.data() + textsAt + textPartSize(header);
+  DaySums sums;
+  sums.groups = take<DaySums::Group>(at, header.sumGroups);
+  sums.values = take<double>(at, header.sumDays);
+  sums.days = take<std::int32_t>(at, header.sumDays);
   return decodeBody(header, std::move(rows), image.substr(sizeof header + rowBytes, spanBytes),
-                    image.substr(sizeof header + rowBytes + spanBytes), spans);
+                    image.substr(textsAt, textPartSize(header)), std::move(sums), spans);
 }
 
 namespace {
 
-// An image read from its file: the header, the rows, the spans when they were kept, and the
-// rest of its bytes.
+// An image read from its file: the header, the rows, the spans when they were kept, the texts'
+// ends and bytes, and the day sums, each read straight into where it is kept.
 struct ImageFile {
   Header header{};
   std::vector<PointTable::Row> rows;
   std::vector<PointSpan> spans;
-  std::unique_ptr<char[]> rest;
-  std::size_t restSize = 0;
+  std::unique_ptr<char[]> texts;
+  std::size_t textsSize = 0;
+  DaySums sums;
 
-  std::string_view restBytes() const { return {rest.get(), restSize}; }
-  std::string_view rowBytes() const { return bytesOf(rows); }
+  std::string_view textBytes() const { return {texts.get(), textsSize}; }
   std::string_view spanBytes() const { return bytesOf(spans); }
 };
 
@@ -457,6 +467,25 @@ int openPrivately(const std::filesystem::path& file, struct stat& info) {
   if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && isPrivate(info)) return fd;
   if (fd >= 0) ::close(fd);
   return -1;
+}
+
+// Reads `size` bytes at `offset` of `fd` into `into` and adds them to `state`; false when the
+// file reads short.
+bool readHashed(int fd, XXH3_state_t& state, void* into, std::size_t size, std::uint64_t offset) {
+  if (!readAt(fd, into, size, offset)) return false;
+  XXH3_128bits_update(&state, into, size);
+  return true;
+}
+
+// Reads `count` values of `T` at `offset` of `fd` into `values`, as readHashed does; `offset`
+// then points past them.
+template <typename T>
+bool readValues(int fd, XXH3_state_t& state, std::vector<T>& values, std::uint64_t count,
+                std::uint64_t& offset) {
+  values.resize(count);
+  const std::size_t size = count * sizeof(T);
+  offset += size;
+  return readHashed(fd, state, values.data(), size, offset - size);
 }
 
 // Adds the `size` bytes at `offset` of `fd` to `state` through a small buffer, keeping none of
@@ -498,29 +527,28 @@ std::optional<ImageFile> readImageFile(const std::filesystem::path& file, Matche
       header.sumDays > 2 * header.rows)
     return std::nullopt;
 
-  image.rows.resize(header.rows);
-  const std::size_t rowBytes = header.rows * sizeof(PointTable::Row);
-  const std::size_t spanBytes = header.rows * sizeof(PointSpan);
-  image.restSize = std::size_t(info.st_size) - sizeof header - rowBytes - spanBytes;
-  image.rest.reset(new char[image.restSize]);
   // A file cut short while it is read reads short, and is no image.
   XXH3_state_t state;
   XXH3_128bits_reset(&state);
   XXH3_128bits_update(&state, reinterpret_cast<const char*>(&header) + checked,
                       sizeof header - checked);
-  if (!readAt(fd.get(), image.rows.data(), rowBytes, sizeof header)) return std::nullopt;
-  XXH3_128bits_update(&state, image.rows.data(), rowBytes);
+  std::uint64_t at = sizeof header;
+  if (!readValues(fd.get(), state, image.rows, header.rows, at)) return std::nullopt;
   if (keepSpans) {
-    image.spans.resize(header.rows);
-    if (!readAt(fd.get(), image.spans.data(), spanBytes, sizeof header + rowBytes))
-      return std::nullopt;
-    XXH3_128bits_update(&state, image.spans.data(), spanBytes);
-  } else if (!hashAt(fd.get(), state, spanBytes, sizeof header + rowBytes)) {
-    return std::nullopt;
+    if (!readValues(fd.get(), state, image.spans, header.rows, at)) return std::nullopt;
+  } else {
+    const std::size_t spanBytes = header.rows * sizeof(PointSpan);
+    if (!hashAt(fd.get(), state, spanBytes, at)) return std::nullopt;
+    at += spanBytes;
   }
-  if (!readAt(fd.get(), image.rest.get(), image.restSize, sizeof header + rowBytes + spanBytes))
+  image.textsSize = textPartSize(header);
+  image.texts.reset(new char[image.textsSize]);
+  if (!readHashed(fd.get(), state, image.texts.get(), image.textsSize, at)) return std::nullopt;
+  at += image.textsSize;
+  if (!readValues(fd.get(), state, image.sums.groups, header.sumGroups, at) ||
+      !readValues(fd.get(), state, image.sums.values, header.sumDays, at) ||
+      !readValues(fd.get(), state, image.sums.days, header.sumDays, at))
     return std::nullopt;
-  XXH3_128bits_update(&state, image.rest.get(), image.restSize);
   const XXH128_hash_t checksum = XXH3_128bits_digest(&state);
   if (checksum.low64 != header.checksum[0] || checksum.high64 != header.checksum[1])
     return std::nullopt;
@@ -556,8 +584,8 @@ std::optional<IndexedPoints> PointIndex::read(const DataDigest& data) const {
     std::optional<ImageFile> image = readImageFile(
         file_, [&](const Header& header) { return namesDigest(header, data); }, keepSpans);
     if (!image) return std::nullopt;
-    return decodeBody(image->header, std::move(image->rows), image->spanBytes(), image->restBytes(),
-                      true);
+    return decodeBody(image->header, std::move(image->rows), image->spanBytes(), image->textBytes(),
+                      std::move(image->sums), true);
   } catch (const DecodeError&) {
     return std::nullopt;
   } catch (const std::bad_alloc&) {
@@ -581,8 +609,8 @@ std::optional<IndexedPoints> PointIndex::readTable(const OpenDataFile& data) con
         hashed);
     if (!image) return std::nullopt;
     const Header header = image->header;
-    std::optional<IndexedPoints> points =
-        decodeBody(header, std::move(image->rows), {}, image->restBytes(), false);
+    std::optional<IndexedPoints> points = decodeBody(
+        header, std::move(image->rows), {}, image->textBytes(), std::move(image->sums), false);
     // Sealed again with the stamp now, the image needs no hashing at the next start; a file
     // changed too recently for its stamp to vouch for it is hashed again then.
     if (hashed && settled(data.stamp, data.stampedAt)) {
@@ -593,8 +621,11 @@ std::optional<IndexedPoints> PointIndex::readTable(const OpenDataFile& data) con
                       .stamp = data.stamp,
                       .stampedAt = data.stampedAt});
       const std::string_view rows = bytesOf(points->table.rows());
-      std::array<std::string_view, 4> pieces{bytesOf(resealed), rows, image->spanBytes(),
-                                             image->restBytes()};
+      const DaySums& sums = points->sums;
+      std::array<std::string_view, 7> pieces{bytesOf(resealed),    rows,
+                                             image->spanBytes(),   image->textBytes(),
+                                             bytesOf(sums.groups), bytesOf(sums.values),
+                                             bytesOf(sums.days)};
       setChecksum(resealed, pieces);
       writeImage(file_, pieces);
     }
