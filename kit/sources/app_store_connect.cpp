@@ -1,22 +1,61 @@
 #include "kit/sources/app_store_connect.h"
 
 #include "kit/network/analytics_error.h"
+#include "kit/network/bounded_json.h"
 #include "kit/network/clock_skew.h"
 #include "kit/network/form_encoded.h"
 #include "kit/network/network_limits.h"
 #include "kit/network/service_urls.h"
+#include "kit/sources/answer_fields.h"
 #include "kit/sources/es256_token.h"
 #include "kit/sources/gzip.h"
 #include "kit/sources/p256_signing_key.h"
+#include "kit/sources/review_text.h"
 #include "kit/sources/sales_report.h"
 #include "kit/sources/utf8_text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace quillmar {
 namespace {
 
 using Item = Keychain::Item;
+
+// The attributes of a review asked for: those documented for customerReviews.
+constexpr std::string_view kReviewFields =
+    "rating,title,body,reviewerNickname,createdDate,territory";
+
+bool isTerritoryCode(std::string_view text) {
+  return text.size() == 3 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+// One element of a page's "data", or nothing when it is not a review that can be kept.
+std::optional<CustomerReview> readReview(const nlohmann::json& data, const std::string& appID) {
+  if (stringAt(data, "type") != "customerReviews") return std::nullopt;
+  const std::optional<std::string> id = stringAt(data, "id");
+  const nlohmann::json* attributes = memberAt(data, "attributes");
+  if (!id || !attributes) return std::nullopt;
+  const nlohmann::json* rating = memberAt(*attributes, "rating");
+  const std::optional<std::string> created = stringAt(*attributes, "createdDate");
+  const std::optional<Timestamp> moment = created ? parseTimestamp(*created) : std::nullopt;
+  if (!rating || !rating->is_number_integer() || !moment) return std::nullopt;
+  const std::string territory = stringAt(*attributes, "territory").value_or("");
+  CustomerReview review{
+      .id = *id,
+      .appID = appID,
+      .rating = rating->get<int>(),
+      .title = reviewText(stringAt(*attributes, "title").value_or(""), kMaxReviewTitleLength),
+      .body = reviewText(stringAt(*attributes, "body").value_or(""), kMaxReviewBodyLength, true),
+      .nickname = reviewText(stringAt(*attributes, "reviewerNickname").value_or(""),
+                             kMaxReviewerNameLength),
+      .created = *moment,
+      .territory = isTerritoryCode(territory) ? territory : std::string(),
+  };
+  if (!readableReview(review)) return std::nullopt;
+  return review;
+}
 
 }  // namespace
 
@@ -159,6 +198,58 @@ HttpResponse AppStoreConnect::send(const Key& key, const std::string& day,
       .maxBodySize = kMaxReportDownloadSize,
   };
   return session_.send(request);
+}
+
+std::vector<CustomerReview> AppStoreConnect::customerReviews(const std::string& appID,
+                                                             const CustomerReview* stored) const {
+  const Key key = storedKey();
+  const std::string base = address_.url();
+  std::string url = base + "/v1/apps/" + percentEncoded(appID) + "/customerReviews?" +
+                    formEncoded({{"sort", "-createdDate"},
+                                 {"limit", std::to_string(reviewsPageSize)},
+                                 {"fields[customerReviews]", std::string(kReviewFields)}});
+  std::vector<CustomerReview> reviews;
+  while (!url.empty()) {
+    const HttpResponse response = get(key, url, "application/json");
+    if (response.status != 200) {
+      std::string note;
+      if (response.status == 401) note = clockSkewNote(response, clock_.now(), serviceName);
+      throw AnalyticsError::http(response.status, response.body, std::move(note));
+    }
+    const std::optional<nlohmann::json> page = boundedJSON(response.body);
+    if (!page || !page->is_object()) throw AnalyticsError::badResponse(std::string(serviceName));
+    for (const nlohmann::json* data : objectsAt(*page, "data")) {
+      std::optional<CustomerReview> review = readReview(*data, appID);
+      if (!review) continue;
+      if (stored && (review->id == stored->id || review->created < stored->created)) {
+        return reviews;
+      }
+      reviews.push_back(std::move(*review));
+      if (reviews.size() >= StoredReviews::maxPerApp) return reviews;
+    }
+    url.clear();
+    if (const nlohmann::json* links = memberAt(*page, "links")) {
+      const std::string next = stringAt(*links, "next").value_or("");
+      // The next page is one of this API's own addresses, or it is not asked for.
+      if (next.starts_with(base + "/v1/")) url = next;
+    }
+  }
+  return reviews;
+}
+
+bool AppStoreConnect::refusesReviews(const AnalyticsError& error) {
+  return error.kind() == AnalyticsError::Case::http && error.status() == 403 &&
+         error.serviceCode() == "FORBIDDEN_ERROR";
+}
+
+HttpResponse AppStoreConnect::get(const Key& key, const std::string& url,
+                                  const std::string& accept) const {
+  return session_.send({
+      .method = "GET",
+      .url = url,
+      .headers = {{"Authorization", "Bearer " + key.token(clock_.now())}, {"Accept", accept}},
+      .timeout = requestTimeout,
+  });
 }
 
 std::string AppStoreConnect::makeToken(Timestamp now) const {

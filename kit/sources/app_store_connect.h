@@ -2,7 +2,8 @@
 
 // The App Store Connect client: downloads the vendor account's daily summary sales reports and
 // turns them into daily first-download, redownload, in-app purchase and subscription counts per
-// tracked app and device, and each app's proceeds per currency. Every
+// tracked app and device, and each app's proceeds per currency; and reads the apps' customer
+// reviews. Every
 // request carries a freshly signed ES256 token made from the API key in the keychain (key ID,
 // issuer ID, PKCS#8 P-256 private key) and names the stored vendor number.
 //
@@ -29,10 +30,12 @@
 #include <vector>
 
 #include "kit/credentials/keychain.h"
+#include "kit/network/analytics_error.h"
 #include "kit/network/http_session.h"
 #include "kit/network/service_urls.h"
 #include "kit/platform/services.h"
 #include "kit/workspace/clock.h"
+#include "kit/workspace/customer_review.h"
 #include "kit/workspace/data_point.h"
 #include "kit/workspace/store_app.h"
 
@@ -83,6 +86,20 @@ class AppStoreConnect {
   // this computer's clock off carries the clockSkewNote.
   std::optional<std::string> salesReport(const std::string& day) const;
 
+  // The customer reviews of app `appID` (its Apple ID) newer than `stored`, the newest review
+  // already kept (or null), newest first. Asked sorted newest first in pages of reviewsPageSize,
+  // following each page's `links.next` (only to this same API address: the token goes nowhere
+  // else), until a page reaches `stored` (its id, or a review created before it), the service
+  // has no more, or StoredReviews::maxPerApp are read. The texts are made fit to keep
+  // (review_text.h); a review Apple sends without a usable id, rating or date is passed over.
+  // Throws as the class says; a key without the role to read reviews gets the 403 that
+  // `refusesReviews` recognises.
+  std::vector<CustomerReview> customerReviews(const std::string& appID,
+                                              const CustomerReview* stored) const;
+  static constexpr int reviewsPageSize = 200;  // the most Apple serves in one page
+  // Whether `error` is Apple's refusal of a key whose role may not read customer reviews.
+  static bool refusesReviews(const AnalyticsError& error);
+
   // A bearer token dated `tokenBackdating` before `now` and valid for `tokenLifetime` from then.
   std::string makeToken(Timestamp now) const;
 
@@ -94,6 +111,7 @@ class AppStoreConnect {
   std::optional<std::string> salesReport(const Key& key, const std::string& day,
                                          std::string& version) const;
   HttpResponse send(const Key& key, const std::string& day, const std::string& version) const;
+  HttpResponse get(const Key& key, const std::string& url, const std::string& accept) const;
 
   HttpSession& session_;
   const Keychain& keychain_;

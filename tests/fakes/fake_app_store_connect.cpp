@@ -2,9 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 
+#include "kit/workspace/timestamp.h"
 #include "support/gzipped.h"
 #include "support/token_check.h"
 
@@ -70,9 +73,23 @@ void FakeAppStoreConnect::setNow(sys_seconds now) {
   now_ = now;
 }
 
+void FakeAppStoreConnect::addReview(const std::string& appID, const FakeReview& review) {
+  std::lock_guard lock(mutex_);
+  reviews_[appID].push_back(review);
+}
+
+void FakeAppStoreConnect::refuseReviews() {
+  std::lock_guard lock(mutex_);
+  refusesReviews_ = true;
+}
+
 FakeAnswer FakeAppStoreConnect::answer(const RecordedRequest& request) {
   std::lock_guard lock(mutex_);
-  if (request.method != "GET" || request.path != "/v1/salesReports") {
+  static constexpr std::string_view kApps = "/v1/apps/";
+  static constexpr std::string_view kReviews = "/customerReviews";
+  const bool reviews = request.path.starts_with(kApps) && request.path.ends_with(kReviews) &&
+                       request.path.size() > kApps.size() + kReviews.size();
+  if (request.method != "GET" || (request.path != "/v1/salesReports" && !reviews)) {
     return errorAnswer(404, "NOT_FOUND", "The specified resource does not exist",
                        "The path provided does not match a defined resource type.", now_);
   }
@@ -96,6 +113,11 @@ FakeAnswer FakeAppStoreConnect::answer(const RecordedRequest& request) {
                        "that it has not expired. Learn more about Generating Tokens for API "
                        "Requests https://developer.apple.com/go/?id=api-generating-tokens",
                        now_);
+  }
+  if (reviews) {
+    return reviewsAnswer(
+        request,
+        request.path.substr(kApps.size(), request.path.size() - kApps.size() - kReviews.size()));
   }
   std::map<std::string, std::string> filters;
   for (const auto& [name, value] : request.queryItems()) filters.emplace(name, value);
@@ -127,6 +149,92 @@ FakeAnswer FakeAppStoreConnect::answer(const RecordedRequest& request) {
   }
   return {.body = gzipped(report->second),
           .headers = {{"Content-Type", "application/a-gzip"}, {"Date", httpDate(now_)}}};
+}
+
+FakeAnswer FakeAppStoreConnect::reviewsAnswer(const RecordedRequest& request,
+                                              const std::string& appID) {
+  if (refusesReviews_) {
+    return errorAnswer(403, "FORBIDDEN_ERROR", "This request is forbidden for security reasons",
+                       "The API key in use does not allow this request", now_);
+  }
+  const auto found = reviews_.find(appID);
+  if (found == reviews_.end()) {
+    return errorAnswer(404, "NOT_FOUND", "The specified resource does not exist",
+                       "There is no resource of type 'apps' with id '" + appID + "'", now_);
+  }
+  std::map<std::string, std::string> query;
+  for (const auto& [name, value] : request.queryItems()) query.emplace(name, value);
+  auto item = [&](const char* name) {
+    const auto at = query.find(name);
+    return at == query.end() ? std::string() : at->second;
+  };
+  const std::string sort = item("sort");
+  int limit = 50;  // Apple's page size when none is asked for
+  if (!item("limit").empty()) limit = std::atoi(item("limit").c_str());
+  if (limit < 1 || limit > 200) {
+    return errorAnswer(400, "PARAMETER_ERROR.INVALID", "A parameter has an invalid value",
+                       "'" + item("limit") +
+                           "' is not a valid value for 'limit'. The maximum "
+                           "value is 200.",
+                       now_);
+  }
+  if (!sort.empty() && sort != "createdDate" && sort != "-createdDate" && sort != "rating" &&
+      sort != "-rating") {
+    return errorAnswer(400, "PARAMETER_ERROR.INVALID", "A parameter has an invalid value",
+                       "'" + sort + "' is not a valid field name", now_);
+  }
+  std::vector<FakeReview> ordered = found->second;
+  auto createdAt = [](const FakeReview& review) {
+    return parseTimestamp(review.createdDate).value_or(sys_seconds{});
+  };
+  std::stable_sort(ordered.begin(), ordered.end(), [&](const FakeReview& a, const FakeReview& b) {
+    if (sort == "createdDate") return createdAt(a) < createdAt(b);
+    if (sort == "rating") return a.rating < b.rating;
+    if (sort == "-rating") return a.rating > b.rating;
+    return createdAt(a) > createdAt(b);  // -createdDate, and Apple's order when none is asked
+  });
+  // The cursor is opaque to clients; here it is where the page starts.
+  std::size_t start = 0;
+  if (const std::string cursor = item("cursor"); !cursor.empty()) {
+    if (!cursor.starts_with("AO") || cursor.size() < 3) {
+      return errorAnswer(400, "PARAMETER_ERROR.INVALID", "A parameter has an invalid value",
+                         "'" + cursor + "' is not a valid cursor for this request", now_);
+    }
+    start = std::stoul(cursor.substr(2));
+  }
+  nlohmann::json data = nlohmann::json::array();
+  const std::string self = url() + request.path;
+  for (std::size_t i = start; i < ordered.size() && i < start + std::size_t(limit); ++i) {
+    const FakeReview& review = ordered[i];
+    data.push_back(
+        {{"type", "customerReviews"},
+         {"id", review.id},
+         {"attributes",
+          {{"rating", review.rating},
+           {"title", review.title},
+           {"body", review.body},
+           {"reviewerNickname", review.nickname},
+           {"createdDate", review.createdDate},
+           {"territory", review.territory}}},
+         {"relationships",
+          {{"response",
+            {{"links",
+              {{"self", url() + "/v1/customerReviews/" + review.id + "/relationships/response"},
+               {"related", url() + "/v1/customerReviews/" + review.id + "/response"}}}}}}},
+         {"links", {{"self", url() + "/v1/customerReviews/" + review.id}}}});
+  }
+  nlohmann::json links{{"self", self + (request.query.empty() ? "" : "?" + request.query)}};
+  if (start + std::size_t(limit) < ordered.size()) {
+    std::string next = self + "?cursor=AO" + std::to_string(start + std::size_t(limit)) +
+                       "&limit=" + std::to_string(limit);
+    if (!sort.empty()) next += "&sort=" + sort;
+    links["next"] = next;
+  }
+  const nlohmann::json page{{"data", std::move(data)},
+                            {"links", std::move(links)},
+                            {"meta", {{"paging", {{"total", ordered.size()}, {"limit", limit}}}}}};
+  return {.body = page.dump(),
+          .headers = {{"Content-Type", "application/json"}, {"Date", httpDate(now_)}}};
 }
 
 }  // namespace quillmar::testing

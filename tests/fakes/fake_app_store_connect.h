@@ -10,6 +10,19 @@
 //   https://developer.apple.com/documentation/appstoreconnectapi/generating-tokens-for-api-requests
 //   (an ES256 token whose "exp" lies no more than 20 minutes after the service's now)
 //
+// It also serves the customer reviews of the apps it was given, GET /v1/apps/{id}/customerReviews:
+//   https://developer.apple.com/documentation/appstoreconnectapi/get-v1-apps-_id_-customerreviews
+//   (a page of {"data": [{"type": "customerReviews", "id", "attributes": {"rating", "title",
+//   "body", "reviewerNickname", "createdDate", "territory"}}], "links": {"self", "next"?},
+//   "meta": {"paging": {"total", "limit"}}}; `sort` one of rating, -rating, createdDate,
+//   -createdDate; `limit` at most 200)
+//   https://developer.apple.com/documentation/appstoreconnectapi/paginginformation and
+//   https://developer.apple.com/forums/thread/652124 (the document-level links.next, a full
+//   address with a cursor, is on every page but the last)
+//   https://developer.apple.com/help/account/manage-your-team/roles/ (reading reviews needs the
+//   Customer Support role or one above it) and https://developer.apple.com/forums/thread/770673
+//   (a key without it: 403 FORBIDDEN_ERROR, "The API key in use does not allow this request")
+//
 // It serves the reports it was given (gzip-compressed, application/a-gzip), answers 404 with
 // Apple's error document for a day without one, refuses any report version but the one it
 // serves (1_0, or the one it is told to serve) with a 400 whose detail names that version,
@@ -26,10 +39,22 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "fakes/fake_http_server.h"
 
 namespace quillmar::testing {
+
+// A review as Apple serves it; `createdDate` as Apple writes it ("2024-03-01T08:10:34-08:00").
+struct FakeReview {
+  std::string id;
+  int rating = 5;
+  std::string title;
+  std::string body;
+  std::string nickname = "A reader";
+  std::string createdDate;
+  std::string territory = "USA";
+};
 
 class FakeAppStoreConnect {
  public:
@@ -43,16 +68,24 @@ class FakeAppStoreConnect {
   void setReport(const std::string& day, const std::string& text);
   // The one version served from now on, e.g. "1_3" (Apple's newest).
   void serveVersion(std::string version);
+  // A review of app `appID` (added to its reviews; an app with none given answers 404).
+  void addReview(const std::string& appID, const FakeReview& review);
+  // From now on the key lacks the role to read reviews: every review request is refused.
+  void refuseReviews();
+
   // The fake's own clock, which the tokens are checked against and the Date header tells.
   void setNow(std::chrono::sys_seconds now);
 
  private:
   FakeAnswer answer(const RecordedRequest& request);
+  FakeAnswer reviewsAnswer(const RecordedRequest& request, const std::string& appID);
 
   FakeHttpServer server_;
   const std::string publicPEM_;
   mutable std::mutex mutex_;
   std::map<std::string, std::string> reports_;
+  std::map<std::string, std::vector<FakeReview>> reviews_;
+  bool refusesReviews_ = false;
   std::string version_ = "1_0";
   std::chrono::sys_seconds now_;
 };
