@@ -183,6 +183,23 @@ void WorkspaceStore::mergeRates(const EuroRates& fresh, int keepDays) {
   writeFileAtomically(ratesFile(), ratesJSON(rates));
 }
 
+StoredReviews WorkspaceStore::loadReviews() const {
+  const std::optional<JsonText> text = JsonText::readFile(reviewsFile());
+  if (!text) return {};
+  return reviewsFromJSON(text->bytes()).value_or(StoredReviews{});
+}
+
+WorkspaceStore::FolderLockHolder WorkspaceStore::lockFolder(
+    const std::filesystem::path& file) const {
+  auto lock = std::make_unique<FolderLock>(folder_);
+  removeLeftoverTemporaries(file);
+  return lock;
+}
+
+void WorkspaceStore::writeReviews(const StoredReviews& reviews) const {
+  writeFileAtomically(reviewsFile(), reviewsJSON(reviews));
+}
+
 namespace {
 
 // What a merge takes out of the stored points: every day before `cutoff`, and every point the

@@ -19,15 +19,19 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "kit/workspace/clock.h"
+#include "kit/workspace/customer_review.h"
 #include "kit/workspace/data_point.h"
 #include "kit/workspace/day_sums.h"
 #include "kit/workspace/euro_rates.h"
+#include "kit/workspace/folder_lock.h"
 #include "kit/workspace/json_reader.h"
 #include "kit/workspace/point_index.h"
 #include "kit/workspace/point_table.h"
@@ -60,6 +64,8 @@ class WorkspaceStore {
   std::filesystem::path dataFile() const { return folder_ / "data.json"; }
   // The euro reference rates money is converted at (euro_rates.h).
   std::filesystem::path ratesFile() const { return folder_ / "rates.json"; }
+  // The apps' customer reviews (customer_review.h).
+  std::filesystem::path reviewsFile() const { return folder_ / "reviews.json"; }
   // What "today" is for everything that works on this workspace.
   const Clock& clock() const { return clock_; }
 
@@ -96,6 +102,27 @@ class WorkspaceStore {
   // may need the rates of a day before it), under both locks, replacing rates.json whole.
   void mergeRates(const EuroRates& fresh, int keepDays);
 
+  // The stored customer reviews, or none when there is no file yet. A file that is not valid
+  // counts as none: the reviews are Apple's, and the next refresh fetches the newest again.
+  StoredReviews loadReviews() const;
+  // Reads the reviews, lets `change` modify them and replaces reviews.json whole with the
+  // result, under both locks; returns what `change` returns. `change` must be quick and must
+  // not call the store.
+  template <typename Change>
+  auto updateReviews(Change change) {
+    std::lock_guard guard(lock_);
+    FolderLockHolder folderLock = lockFolder(reviewsFile());
+    StoredReviews reviews = loadReviews();
+    if constexpr (std::is_void_v<decltype(change(reviews))>) {
+      change(reviews);
+      writeReviews(reviews);
+    } else {
+      auto result = change(reviews);
+      writeReviews(reviews);
+      return result;
+    }
+  }
+
   // The active sites, all apps, socials and dashboards, and the points of the last `days` days
   // and later (of archived sites too).
   Snapshot snapshot(int days) const;
@@ -110,6 +137,10 @@ class WorkspaceStore {
     JsonReader fresh;
     return read(fresh);
   }
+  // The folder lock, with the leftovers of killed writers of `file` removed under it.
+  using FolderLockHolder = std::unique_ptr<FolderLock>;
+  FolderLockHolder lockFolder(const std::filesystem::path& file) const;
+  void writeReviews(const StoredReviews& reviews) const;
   void visitPoints(const std::optional<JsonText>& text,
                    const std::function<void(const PointFields&)>& visit) const;
 
