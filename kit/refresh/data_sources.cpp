@@ -362,6 +362,38 @@ Source appStoreDownloadsSource(AppStoreConnect asc, const Keychain& keychain,
   };
 }
 
+Source appStoreReviewsSource(AppStoreConnect asc, const Keychain& keychain) {
+  const std::vector<Keychain::Item> required(AppStoreConnect::credentials.begin(),
+                                             AppStoreConnect::credentials.end());
+  return {
+      .refresh =
+          [asc = std::move(asc), &keychain, required](const Source::Run& run) {
+            const std::vector<StoreApp>& apps = run.workspace().apps;
+            if (apps.empty() || !keychain.holdsAll(required)) return;
+            const std::string entry = "App Store reviews";
+            const StoredReviews stored = run.store().loadReviews();
+            std::vector<std::pair<std::string, std::vector<CustomerReview>>> fresh;
+            std::string note;
+            for (const StoreApp& app : apps) {
+              try {
+                fresh.emplace_back(app.id, asc.customerReviews(app.id, stored.newest(app.id)));
+              } catch (const AnalyticsError& error) {
+                if (!AppStoreConnect::refusesReviews(error)) {
+                  run.fail(entry, error);
+                  continue;
+                }
+                // The key is the same for every app: asking the others would only hear it again.
+                note = std::string(AppStoreConnect::reviewsRoleSentence);
+                break;
+              } catch (const std::exception& error) {
+                run.fail(entry, error);
+              }
+            }
+            if (!fresh.empty() || !note.empty()) run.keepReviews(entry, fresh, note);
+          },
+  };
+}
+
 Source appStoreRatingsSource(AppStoreRatings ratings) {
   return {
       .refresh =
@@ -407,6 +439,7 @@ std::vector<Source> dataSources(const Services& services) {
   sources.push_back(searchConsoleSource(SearchConsole(services), services.keychain()));
   sources.push_back(appStoreDownloadsSource(AppStoreConnect(services), services.keychain(),
                                             EuroRatesFeed(services)));
+  sources.push_back(appStoreReviewsSource(AppStoreConnect(services), services.keychain()));
   sources.push_back(appStoreRatingsSource(AppStoreRatings(services)));
   return sources;
 }

@@ -42,10 +42,15 @@ Source searchConsoleSource(SearchConsole console, const Keychain& keychain);
 Source appStoreDownloadsSource(AppStoreConnect asc, const Keychain& keychain,
                                std::optional<EuroRatesFeed> rates = std::nullopt);
 
+// "App Store reviews": the customer reviews of the workspace's apps newer than those stored, read
+// with the same key as the downloads (passed by without it, or without apps). A key whose role
+// may not read reviews fails nothing: the entry's note says so once, and no more apps are asked.
+Source appStoreReviewsSource(AppStoreConnect asc, const Keychain& keychain);
+
 // "App Store ratings" of the workspace's apps; needs no credentials. No apps: no entry.
 Source appStoreRatingsSource(AppStoreRatings ratings);
 
-// The four above, in refresh order, their clients on `services`.
+// The five above, in refresh order, their clients on `services`.
 std::vector<Source> dataSources(const Services& services);
 
 }  // namespace quillmar

@@ -76,6 +76,24 @@ void Source::Run::keepRates(const std::string& entry,
   report_.updated.push_back(entry);
 }
 
+void Source::Run::keepReviews(
+    const std::string& entry,
+    const std::vector<std::pair<std::string, std::vector<CustomerReview>>>& fresh,
+    const std::string& note) const {
+  try {
+    store_.updateReviews([&](StoredReviews& reviews) {
+      for (const auto& [app, each] : fresh) reviews.add(app, each);
+    });
+  } catch (const std::exception& error) {
+    fail(entry, error);
+    return;
+  }
+  // An app that failed keeps the entry failed; the others' reviews are kept all the same.
+  if (report_.failed.contains(entry)) return;
+  report_.updated.push_back(entry);
+  if (!note.empty()) report_.notes[entry] = note;
+}
+
 void Source::Run::signInLapsed(const std::string& title) const {
   report_.lapsedSignIns.insert(title);
 }

@@ -122,6 +122,12 @@ struct Source {
     // lists `entry` as updated, or as failed with the error either throws.
     void keepRates(const std::string& entry,
                    const std::function<EuroRates(const EuroRates& stored)>& fetch) const;
+    // Adds the fresh reviews of each app (app id, its reviews) to the stored ones in one change
+    // of reviews.json, and lists `entry` as updated with `note` when there is one (unless it
+    // failed already, for another app), or as failed with the store's error.
+    void keepReviews(const std::string& entry,
+                     const std::vector<std::pair<std::string, std::vector<CustomerReview>>>& fresh,
+                     const std::string& note = {}) const;
     // Says that the service refused the stored sign-in of the source titled `title`.
     void signInLapsed(const std::string& title) const;
     // Says that the ratings lookup does not know app `appID` in `storefront`.

@@ -97,6 +97,10 @@ class AppStoreConnect {
   std::vector<CustomerReview> customerReviews(const std::string& appID,
                                               const CustomerReview* stored) const;
   static constexpr int reviewsPageSize = 200;  // the most Apple serves in one page
+  // What the person is told when the key may not read reviews.
+  static constexpr std::string_view reviewsRoleSentence =
+      "This key cannot read reviews: give it the Customer Support role in App Store Connect (or "
+      "use an Admin key).";
   // Whether `error` is Apple's refusal of a key whose role may not read customer reviews.
   static bool refusesReviews(const AnalyticsError& error);
 

@@ -14,10 +14,13 @@ bool newerFirst(const CustomerReview& a, const CustomerReview& b) {
 }
 
 nlohmann::json toJSON(const CustomerReview& review) {
-  nlohmann::json json{{"appID", review.appID},       {"body", review.body},
+  nlohmann::json json{{"appID", review.appID},
+                      {"body", review.body},
                       {"created", formatTimestamp(review.created)},
-                      {"id", review.id},             {"nickname", review.nickname},
-                      {"rating", review.rating},     {"territory", review.territory},
+                      {"id", review.id},
+                      {"nickname", review.nickname},
+                      {"rating", review.rating},
+                      {"territory", review.territory},
                       {"title", review.title}};
   if (review.version) json["version"] = *review.version;
   return json;
@@ -58,12 +61,11 @@ std::optional<CustomerReview> fromJSON(const nlohmann::json& json) {
 }  // namespace
 
 bool readableReview(const CustomerReview& review) {
-  const bool idForm =
-      !review.id.empty() && review.id.size() <= kMaxReviewIDLength &&
-      std::all_of(review.id.begin(), review.id.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-               c == '-';
-      });
+  const bool idForm = !review.id.empty() && review.id.size() <= kMaxReviewIDLength &&
+                      std::all_of(review.id.begin(), review.id.end(), [](char c) {
+                        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                               (c >= 'A' && c <= 'Z') || c == '-';
+                      });
   return idForm && !review.appID.empty() && review.rating >= CustomerReview::lowestRating &&
          review.rating <= CustomerReview::highestRating;
 }
@@ -80,8 +82,8 @@ std::size_t StoredReviews::add(std::string_view appID, const std::vector<Custome
   firstFill = firstFill || kept.empty();
   std::size_t added = 0;
   for (const CustomerReview& review : fresh) {
-    const auto same = std::find_if(kept.begin(), kept.end(),
-                                   [&](const CustomerReview& each) { return each.id == review.id; });
+    const auto same = std::find_if(
+        kept.begin(), kept.end(), [&](const CustomerReview& each) { return each.id == review.id; });
     if (same != kept.end()) {
       *same = review;
       continue;

@@ -78,6 +78,11 @@ void FakeAppStoreConnect::addReview(const std::string& appID, const FakeReview& 
   reviews_[appID].push_back(review);
 }
 
+void FakeAppStoreConnect::forgetApp(const std::string& appID) {
+  std::lock_guard lock(mutex_);
+  unknownApps_.insert(appID);
+}
+
 void FakeAppStoreConnect::refuseReviews() {
   std::lock_guard lock(mutex_);
   refusesReviews_ = true;
@@ -157,8 +162,7 @@ FakeAnswer FakeAppStoreConnect::reviewsAnswer(const RecordedRequest& request,
     return errorAnswer(403, "FORBIDDEN_ERROR", "This request is forbidden for security reasons",
                        "The API key in use does not allow this request", now_);
   }
-  const auto found = reviews_.find(appID);
-  if (found == reviews_.end()) {
+  if (unknownApps_.contains(appID)) {
     return errorAnswer(404, "NOT_FOUND", "The specified resource does not exist",
                        "There is no resource of type 'apps' with id '" + appID + "'", now_);
   }
@@ -183,7 +187,7 @@ FakeAnswer FakeAppStoreConnect::reviewsAnswer(const RecordedRequest& request,
     return errorAnswer(400, "PARAMETER_ERROR.INVALID", "A parameter has an invalid value",
                        "'" + sort + "' is not a valid field name", now_);
   }
-  std::vector<FakeReview> ordered = found->second;
+  std::vector<FakeReview> ordered = reviews_[appID];
   auto createdAt = [](const FakeReview& review) {
     return parseTimestamp(review.createdDate).value_or(sys_seconds{});
   };

@@ -38,6 +38,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,10 @@ class FakeAppStoreConnect {
   void setReport(const std::string& day, const std::string& text);
   // The one version served from now on, e.g. "1_3" (Apple's newest).
   void serveVersion(std::string version);
-  // A review of app `appID` (added to its reviews; an app with none given answers 404).
+  // A review of app `appID`, added to its reviews (an app has none until given some).
   void addReview(const std::string& appID, const FakeReview& review);
+  // App `appID` is none of the account's: its reviews are answered 404.
+  void forgetApp(const std::string& appID);
   // From now on the key lacks the role to read reviews: every review request is refused.
   void refuseReviews();
 
@@ -85,6 +88,7 @@ class FakeAppStoreConnect {
   mutable std::mutex mutex_;
   std::map<std::string, std::string> reports_;
   std::map<std::string, std::vector<FakeReview>> reviews_;
+  std::set<std::string> unknownApps_;
   bool refusesReviews_ = false;
   std::string version_ = "1_0";
   std::chrono::sys_seconds now_;

@@ -274,7 +274,7 @@ TEST_F(RefresherTest, ProceedsBringTheirRatesTheHistoryFirstAndTheDailyFileAfter
   EXPECT_EQ(report.failed.count("Exchange rates"), 1u);
 }
 
-TEST_F(RefresherTest, TheProgramsSourcesRefreshSitesThenDownloadsThenRatings) {
+TEST_F(RefresherTest, TheProgramsSourcesRefreshSitesThenDownloadsReviewsThenRatings) {
   keychain.save("refresh", Item::googleRefreshToken);
   configureAppStoreKey();
   store.update([](Workspace& w) {
@@ -283,6 +283,7 @@ TEST_F(RefresherTest, TheProgramsSourcesRefreshSitesThenDownloadsThenRatings) {
     w.settings.shareWithIPhone = false;
   });
   google.answer(reportPath("1"), {{.body = "{}"}});
+  apple.answer("/v1/apps/111/customerReviews", {{.body = R"({"data": [], "links": {}})"}});
   // The clients take their addresses when they are made.
   const std::map<std::string, std::string> addresses{{"QUILLMAR_GOOGLE_TOKEN_URL", google.url()},
                                                      {"QUILLMAR_GA_DATA_URL", google.url()},
@@ -293,8 +294,8 @@ TEST_F(RefresherTest, TheProgramsSourcesRefreshSitesThenDownloadsThenRatings) {
   for (const auto& [name, url] : addresses) ::unsetenv(name.c_str());
 
   const Refresher::Report report = refresher.run(7);
-  EXPECT_EQ(report.updated,
-            (std::vector<std::string>{"Alpha", "App Store downloads", "App Store ratings"}));
+  EXPECT_EQ(report.updated, (std::vector<std::string>{"Alpha", "App Store downloads",
+                                                      "App Store reviews", "App Store ratings"}));
   EXPECT_TRUE(report.failed.empty());
   EXPECT_EQ(apple.requests("/v1/salesReports").size(), 7u);
 }

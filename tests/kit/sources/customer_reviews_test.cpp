@@ -114,6 +114,7 @@ TEST_F(CustomerReviewsTest, AKeyWithoutTheRoleIsRecognised) {
 }
 
 TEST_F(CustomerReviewsTest, OtherRefusalsAreNotTheRole) {
+  apple.forgetApp("999");
   try {
     client().customerReviews("999", nullptr);  // an app the account does not hold
     FAIL() << "no refusal";
@@ -165,7 +166,9 @@ TEST(ReviewTextTest, KeepsWhatIsSafeToShow) {
       {"Line one\r\nLine two\rthree\n", true, "Line one\nLine two\nthree"},
       {"Line one\nLine two", false, "Line oneLine two"},
       {"\x1b[31mred\x1b[0m", false, "[31mred[0m"},
-      {"abc\xe2\x80\xae" "def", false, "abcdef"},  // right-to-left override
+      {"abc\xe2\x80\xae"
+       "def",
+       false, "abcdef"},  // right-to-left override
       {"bad \xff byte", false, "bad \xef\xbf\xbd byte"},
       {"tab\there", true, "tab here"},
       {"\xc3\xa9t\xc3\xa9 \xe2\x98\x85", false, "\xc3\xa9t\xc3\xa9 \xe2\x98\x85"},
