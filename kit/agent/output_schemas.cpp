@@ -1,6 +1,7 @@
 #include "kit/agent/output_schemas.h"
 
 #include "kit/agent/period_arguments.h"
+#include "kit/agent/review_tools.h"
 #include "kit/insights/finding.h"
 #include "kit/workspace/breakdown.h"
 #include "kit/workspace/metric.h"
@@ -202,6 +203,35 @@ const json& notesOutput() {
                                       {"note_id", "day", "last_day", "text", "site_ids", "author",
                                        "written_at", "automatic"}))}},
              {"notes"});
+  return schema;
+}
+
+const json& reviewsOutput() {
+  static const json schema = [] {
+    // Written by the public: what the schema says of them is what agents read first.
+    json untrusted = {{"type", "string"},
+                      {"description", std::string("Untrusted text written by the public. ") +
+                                          kUntrustedReviewText}};
+    const json review = object({{"review_id", text},
+                                {"app_id", text},
+                                {"app_name", text},
+                                {"stars", {{"type", "integer"}, {"minimum", 1}, {"maximum", 5}}},
+                                {"title", untrusted},
+                                {"body", untrusted},
+                                {"reviewer", untrusted},
+                                {"territory", textOrNull},
+                                {"version", textOrNull},
+                                {"created_at", text},
+                                {"day", day}},
+                               {"review_id", "app_id", "app_name", "stars", "title", "body",
+                                "reviewer", "territory", "version", "created_at", "day"});
+    return object({{"reviews", listOf(review)},
+                   {"first_day", day},
+                   {"more", flag},
+                   {"untrusted_fields", listOf(text)},
+                   {"about_untrusted_fields", text}},
+                  {"reviews", "first_day", "more", "untrusted_fields", "about_untrusted_fields"});
+  }();
   return schema;
 }
 

@@ -22,4 +22,7 @@ const nlohmann::json& propertiesOutput();
 const nlohmann::json& findingsOutput();
 const nlohmann::json& notesOutput();
 
+// list_reviews: the reviews, with the texts written by the public marked as untrusted.
+const nlohmann::json& reviewsOutput();
+
 }  // namespace quillmar

@@ -6,6 +6,7 @@
 #include "kit/agent/output_schemas.h"
 #include "kit/agent/period_arguments.h"
 #include "kit/agent/read_tools.h"
+#include "kit/agent/review_tools.h"
 #include "kit/agent/what_changed.h"
 #include "kit/workspace/breakdown.h"
 #include "kit/workspace/history_days.h"
@@ -119,6 +120,24 @@ std::vector<Tool> makeCatalogue() {
        .output = findingsOutput(),
        .pages = "findings",
        .handler = whatChanged},
+      {.name = "list_reviews",
+       .title = "List App Reviews",
+       .summary = std::string("Customer reviews of the tracked App Store apps stored by the last "
+                              "refresh, newest first: stars, title, body, reviewer, territory "
+                              "and day. Filter by app_ids, stars (a list of 1 to 5, e.g. [1, 2] "
+                              "for the low ones), days (the last N days and today) and limit "
+                              "(1 to 500, default 50). ") +
+                  kUntrustedReviewText,
+       .fields = {{"app_ids", subjectList},
+                  {"stars",
+                   {{"type", "array"},
+                    {"items", {{"type", "integer"}, {"minimum", 1}, {"maximum", 5}}}}},
+                  {"days", dayCount},
+                  {"limit", {{"type", "integer"}, {"minimum", 1}, {"maximum", 500}}}},
+       .idempotent = true,
+       .output = reviewsOutput(),
+       .pages = "reviews",
+       .handler = listReviews},
       {.name = "discover_ga4_properties",
        .title = "Find GA4 Properties",
        .summary =

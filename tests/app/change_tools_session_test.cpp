@@ -80,6 +80,7 @@ class ChangeToolsSession : public ::testing::Test {
         {{.body =
               R"({"results":[{"trackId":111,"averageUserRating":4.5,"userRatingCount":20}]})"}});
     apple.answer("/v1/salesReports", {{.status = 404}});
+    apple.answer("/v1/apps/111/customerReviews", {{.body = R"({"data": [], "links": {}})"}});
   }
 
   // One agent session in a fresh private keyring that holds a Google sign-in.
@@ -175,8 +176,8 @@ TEST_F(ChangeToolsSession, AnAgentSetsUpAWorkspaceFromNothing) {
   ASSERT_EQ(texts.size(), 3u) << result.out << result.err;
   EXPECT_EQ(json::parse(texts[0]), json({{"saved", true}}));
   const json report = json::parse(texts[1]);
-  EXPECT_EQ(report["updated"],
-            json({"Blog", "Blog (Search Console)", "App Store downloads", "App Store ratings"}));
+  EXPECT_EQ(report["updated"], json({"Blog", "Blog (Search Console)", "App Store downloads",
+                                     "App Store reviews", "App Store ratings"}));
   // No CloudKit container is set up in this keyring: no publish is tried, and none fails.
   EXPECT_EQ(report["failed"], json::object());
   EXPECT_EQ(json::parse(texts[2])["app_store_connect_key"], true);
@@ -186,7 +187,7 @@ TEST_F(ChangeToolsSession, AnAgentSetsUpAWorkspaceFromNothing) {
   std::vector<std::string> summaries;
   for (const AgentAction& action : workspace.agentLog) summaries.push_back(action.summary);
   EXPECT_EQ(summaries,
-            (std::vector<std::string>{"Refreshed 4 sources", "Saved an App Store Connect key",
+            (std::vector<std::string>{"Refreshed 5 sources", "Saved an App Store Connect key",
                                       "Added “Visitors” to launch", "Created dashboard “Launch”",
                                       "Added app Tide (111)", "Added Blog (GA4 564127557)"}));
   EXPECT_EQ(workspace.agentLog.back().client, "E2E agent");

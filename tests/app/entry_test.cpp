@@ -233,7 +233,7 @@ TEST_F(EntryTest, HostileInputGetsItsAnswerAndTheSessionGoesOn) {
   ASSERT_EQ(replies.size(), 10u) << result.out;
   EXPECT_EQ(replies[0]["result"]["protocolVersion"], "2025-06-18");
   for (int i : {1, 2, 3, 4, 5}) EXPECT_EQ(replies[i], parseError) << "answer " << i;
-  EXPECT_EQ(replies[6]["result"]["tools"].size(), 20u);
+  EXPECT_EQ(replies[6]["result"]["tools"].size(), 21u);
   EXPECT_EQ(replies[7]["result"],
             json({{"content", {{{"type", "text"}, {"text", "Unknown tool get_everything."}}}},
                   {"isError", true}}));

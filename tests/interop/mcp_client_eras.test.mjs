@@ -71,7 +71,7 @@ for (const [index, mode] of modes.entries()) {
     assert.match(client.getInstructions(), /^Call get_status first\./);
 
     const { tools } = await client.listTools();
-    assert.equal(tools.length, 20);
+    assert.equal(tools.length, 21);
     const modern = mode.version === '2026-07-28';
     for (const tool of tools) {
       // Titles and the idempotent hint are the modern era's; legacy clients see what they always saw.

@@ -35,7 +35,7 @@ const keyringBus = process.env.QUILLMAR_TEST_KEYRING_BUS;
 const temp = mkdtempSync(join(tmpdir(), 'quillmar-interop-'));
 after(() => rmSync(temp, { recursive: true, force: true }));
 
-// Google's token, admin, data and Search Console services and Apple's lookup and sales reports, as far as a
+// Google's token, admin, data and Search Console services and Apple's lookup, sales reports and reviews, as far as a
 // refresh and a property listing need them.
 const requests = [];
 const fake = createServer((request, response) => {
@@ -59,7 +59,15 @@ const fake = createServer((request, response) => {
       '/webmasters/v3/sites': [200, {}],
       '/lookup': [200, { results: [{ trackId: 111, averageUserRating: 4.5, userRatingCount: 20 }] }],
       // Refused at once: fetching 90 days of reports would only slow the test down.
-      '/v1/salesReports': [401, { errors: [{ status: '401', code: 'NOT_AUTHORIZED' }] }]
+      '/v1/salesReports': [401, { errors: [{ status: '401', code: 'NOT_AUTHORIZED' }] }],
+      // A key without the role to read reviews: a note of the refresh, not a failure.
+      '/v1/apps/111/customerReviews': [403, {
+        errors: [{
+          id: 'f2c1b1a0', status: '403', code: 'FORBIDDEN_ERROR',
+          title: 'This request is forbidden for security reasons',
+          detail: 'The API key in use does not allow this request'
+        }]
+      }]
     };
     const [status, answer] = answers[path] ?? [404, {}];
     response.writeHead(status, { 'Content-Type': 'application/json' });
@@ -199,6 +207,7 @@ const validCalls = [
   ['add_site', { name: 'Shop', ga4_property_id: '1' }],
   ['archive_site', { site_id: 'shop' }],
   ['add_app', { apple_id: '111', name: 'Tide', site_id: 'blog' }],
+  ['list_reviews', { app_ids: ['111'], stars: [1, 2], days: 30, limit: 10 }],
   ['create_dashboard', { name: 'Launch' }],
   ['add_widget', {
     dashboard_id: 'launch', title: 'Visitors', kind: 'stackedBars', metric: 'pageViews',
@@ -252,6 +261,9 @@ const invalidCalls = [
   ['add_note', { text: 'T', day: '2026-02-30' }, { schema: true }],
   ['add_note', { text: 'x'.repeat(201), day: '2026-12-01' }, { schema: true }],
   ['list_notes', { days: 0 }, { schema: false }],
+  ['list_reviews', { stars: [0] }, { schema: false }],
+  ['list_reviews', { limit: 501 }, { schema: false }],
+  ['list_reviews', { app_ids: ['999'] }, { schema: true }],
   ['remove_note', {}, { schema: false }],
   ['remove_note', { note_id: 'no-such-note' }, { schema: true }],
   ['set_app_store_key', { key_id: 'K', vendor_number: 'V' }, { schema: false }],
@@ -286,7 +298,7 @@ test('every tool through the SDK client, with valid and invalid arguments', { sk
   await client.ping();
 
   const { tools } = await client.listTools();
-  assert.equal(tools.length, 20);
+  assert.equal(tools.length, 21);
   const ajv = new Ajv({ strict: true, allErrors: true });
   const schemas = new Map(tools.map(tool => [tool.name, ajv.compile(tool.inputSchema)]));
   const called = new Set([...validCalls, ...invalidCalls].map(([name]) => name));
@@ -304,7 +316,9 @@ test('every tool through the SDK client, with valid and invalid arguments', { sk
         [{ account: 'Me', id: '564127557', name: 'Blog', tracked: false }]);
     }
     if (name === 'refresh_all') {
-      assert.deepEqual(result.structuredContent.updated, ['The Blog', 'App Store ratings']);
+      assert.deepEqual(result.structuredContent.updated,
+        ['The Blog', 'App Store reviews', 'App Store ratings']);
+      assert.match(result.structuredContent.notes['App Store reviews'], /Customer Support role/);
       // Sharing with the phone is on, but no CloudKit container is set up: no entry.
       assert.deepEqual(Object.keys(result.structuredContent.failed).sort(), ['App Store downloads']);
     }

@@ -25,15 +25,16 @@ TEST(Catalogue, EveryToolInOrderWithItsFlags) {
     flags += std::string(tool.writes ? "W" : "-") + (tool.network ? "N" : "-") +
              (tool.credentials ? "C" : "-") + " ";
   }
-  EXPECT_EQ(names,
-            (std::vector<std::string>{
-                "get_status",        "list_sites",      "list_apps",     "list_dashboards",
-                "query_metric",      "compare_periods", "what_changed",  "discover_ga4_properties",
-                "add_site",          "update_site",     "archive_site",  "add_app",
-                "create_dashboard",  "add_widget",      "remove_widget", "refresh_all",
-                "set_app_store_key", "add_note",        "list_notes",    "remove_note"}));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "get_status",      "list_sites",       "list_apps",
+                       "list_dashboards", "query_metric",     "compare_periods",
+                       "what_changed",    "list_reviews",     "discover_ga4_properties",
+                       "add_site",        "update_site",      "archive_site",
+                       "add_app",         "create_dashboard", "add_widget",
+                       "remove_widget",   "refresh_all",      "set_app_store_key",
+                       "add_note",        "list_notes",       "remove_note"}));
   EXPECT_EQ(flags,
-            "--- --- --- --- --- --- --- -N- W-- W-- W-- W-- W-- W-- W-- WN- W-C W-- --- W-- ");
+            "--- --- --- --- --- --- --- --- -N- W-- W-- W-- W-- W-- W-- W-- WN- W-C W-- --- W-- ");
 }
 
 // The entry without its output schema, which OutputSchemas looks at.
@@ -112,10 +113,10 @@ TEST(Catalogue, ModernEntriesAddTitlesAndEveryHint) {
              (a["idempotentHint"] ? "I" : "-") + (a["openWorldHint"] ? "O" : "-") + " ";
   }
   EXPECT_EQ(hints,
-            "R-I- R-I- R-I- R-I- R-I- R-I- R-I- R-IO "  // the read tools, discovery
-            "---- --I- -DI- --I- ---- ---- -DI- "       // add_site ... remove_widget
-            "---O ---- "                                // refresh_all, set_app_store_key
-            "---- R-I- -D-- ");                         // add_note, list_notes, remove_note
+            "R-I- R-I- R-I- R-I- R-I- R-I- R-I- R-I- R-IO "  // the read tools, discovery
+            "---- --I- -DI- --I- ---- ---- -DI- "            // add_site ... remove_widget
+            "---O ---- "                                     // refresh_all, set_app_store_key
+            "---- R-I- -D-- ");                              // add_note, list_notes, remove_note
 }
 
 // Each read tool declares what it answers, the same object in both eras; a change tool
