@@ -167,23 +167,23 @@ const json& findingsOutput() {
       for (const char* value : values) names.push_back(value);
       return json{{"type", "string"}, {"enum", std::move(names)}};
     };
-    const json finding =
-        object({{"id", text},
-                {"subject", text},
-                {"subject_kind", oneOf({"site", "app"})},
-                {"name", text},
-                {"metric", names<Metric>()},
-                {"change", oneOf({"spike", "drop", "high", "low", "stopped", "rating"})},
-                {"span", oneOf({"day", "week", "days"})},
-                {"start", day},
-                {"end", day},
-                {"value", number},
-                {"usual", number},
-                {"direction", oneOf({"up", "down"})},
-                {"strength", number},
-                {"sentence", text}},
-               {"id", "subject", "subject_kind", "name", "metric", "change", "span", "start", "end",
-                "value", "usual", "direction", "strength", "sentence"});
+    const json finding = object(
+        {{"id", text},
+         {"subject", text},
+         {"subject_kind", oneOf({"site", "app"})},
+         {"name", text},
+         {"metric", names<Metric>()},
+         {"change", oneOf({"spike", "drop", "high", "low", "stopped", "rating", "low_reviews"})},
+         {"span", oneOf({"day", "week", "days"})},
+         {"start", day},
+         {"end", day},
+         {"value", number},
+         {"usual", number},
+         {"direction", oneOf({"up", "down"})},
+         {"strength", number},
+         {"sentence", text}},
+        {"id", "subject", "subject_kind", "name", "metric", "change", "span", "start", "end",
+         "value", "usual", "direction", "strength", "sentence"});
     return object({{"start", day}, {"end", day}, {"findings", listOf(finding)}},
                   {"start", "end", "findings"});
   }();

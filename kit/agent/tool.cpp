@@ -112,7 +112,8 @@ std::vector<Tool> makeCatalogue() {
        .title = "What Changed",
        .summary =
            "The notable changes in the numbers: a day or week far from usual, a new high or "
-           "low, a site whose numbers stopped, an app rating that moved. Without arguments: the "
+           "low, a site whose numbers stopped, an app rating that moved, a day with three or "
+           "more reviews of 1 or 2 stars of one app. Without arguments: the "
            "latest complete day and the last 7 days, strongest first. Give days, or start and "
            "end (YYYY-MM-DD), to look further back.",
        .fields = {{"days", dayCount}, {"start", text}, {"end", text}},

@@ -8,6 +8,7 @@
 #include "kit/agent/mcp_server.h"
 #include "kit/agent/tool_arguments.h"
 #include "kit/insights/change_detection.h"
+#include "kit/insights/low_review_days.h"
 #include "kit/network/analytics_error.h"
 #include "kit/workspace/day_key.h"
 #include "kit/workspace/history_days.h"
@@ -27,6 +28,7 @@ std::string_view changeName(ChangeKind kind) {
     case ChangeKind::low: return "low";
     case ChangeKind::stopped: return "stopped";
     case ChangeKind::rating: return "rating";
+    case ChangeKind::lowReviews: return "low_reviews";
   }
   return "spike";
 }
@@ -111,9 +113,15 @@ json whatChanged(MCPServer& server, const Workspace& workspace, const json& argu
         if (told.insert(finding.key()).second) found.push_back(std::move(finding));
       }
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const Finding& a, const Finding& b) { return a.score > b.score; });
   }
+  // Days of many low reviews, from the reviews kept beside the numbers.
+  const Clock& clock = server.store().clock();
+  std::vector<Finding> reviewDays =
+      lowReviewDays(server.store().loadReviews(), workspace, clock.calendar(), first, last);
+  found.insert(found.end(), std::make_move_iterator(reviewDays.begin()),
+               std::make_move_iterator(reviewDays.end()));
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Finding& a, const Finding& b) { return a.score > b.score; });
 
   json findings = json::array();
   for (const Finding& finding : found) findings.push_back(findingJSON(finding));

@@ -2,8 +2,8 @@
 
 // One notable change in the stored numbers: a day or a week of one subject's metric that lies
 // far from what its history makes usual, a new high or low, a series that stopped, or an app's
-// rating that moved. Made by `detectChanges`; the screens list them and the notifier sends the
-// strongest. A plain value.
+// rating that moved, or a day of many low reviews. Made by `detectChanges` and `lowReviewDays`; the
+// screens list them and the notifier sends the strongest. A plain value.
 
 #include <string>
 
@@ -19,6 +19,8 @@ enum class ChangeKind {
   low,      // far below usual and below everything in the stored history (but not zero)
   stopped,  // zero after steady numbers, since `period.first`
   rating,   // an app's average rating moved by `ratingStep` or more
+  // a day with lowReviewsPerDay or more reviews of 1 or 2 stars of one app (`value` of them)
+  lowReviews,
 };
 
 enum class SubjectKind { site, app };

@@ -126,6 +126,9 @@ std::string findingSentence(const Finding& finding, const FindingFormats& format
              (daily ? " on " : " since ") + formats.weekday(finding.period.first) +
              ", after about " + formats.number(roughly(finding.usual)) + " a day — " + check;
     }
+    case ChangeKind::lowReviews:
+      return finding.name + " got " + count(finding.value) + " reviews of 1 or 2 stars " + when +
+             ".";
     case ChangeKind::rating: {
       const auto stars = [&](double value) { return formats.number(roundTo(value, 0.1)); };
       return finding.name + "’s average rating " +

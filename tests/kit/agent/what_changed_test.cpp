@@ -106,5 +106,31 @@ TEST_F(WhatChangedTest, RefusesDaysThatMakeNoRun) {
   EXPECT_EQ(failure({{"days", 0}}), "days must be a whole number from 1 to 400.");
 }
 
+TEST_F(WhatChangedTest, ADayOfThreeLowReviewsOfOneAppIsNews) {
+  store.update([](Workspace& w) { w.apps = {{.id = "111", .name = "Fieldnote"}}; });
+  auto review = [](std::string id, int stars, sys_days day) {
+    return CustomerReview{
+        .id = std::move(id), .appID = "111", .rating = stars, .created = day + 10h};
+  };
+  const sys_days monday = today - days{2}, sunday = today - days{3};
+  store.updateReviews([&](StoredReviews& reviews) {
+    reviews.add("111", {review("a", 1, monday), review("b", 2, monday), review("c", 5, monday),
+                        review("d", 1, sunday), review("e", 2, sunday)});
+    reviews.add("111", {review("f", 2, monday)});
+  });
+  json answer = call();
+  // After yesterday's stronger spike; two on Sunday are not news.
+  ASSERT_EQ(spans(answer), (std::vector<std::string>{"spike 2025-03-11..2025-03-11",
+                                                     "low_reviews 2025-03-10..2025-03-10"}));
+  const json& low = answer["findings"][1];
+  EXPECT_EQ(low["subject"], "111");
+  EXPECT_EQ(low["subject_kind"], "app");
+  EXPECT_EQ(low["value"], 3);
+  EXPECT_EQ(low["sentence"], "Fieldnote got 3 reviews of 1 or 2 stars on Monday.");
+  // A run that leaves Monday out has none.
+  answer = call({{"start", "2025-03-01"}, {"end", "2025-03-09"}});
+  for (const json& finding : answer["findings"]) EXPECT_NE(finding["change"], "low_reviews");
+}
+
 }  // namespace
 }  // namespace quillmar
