@@ -79,6 +79,9 @@ class AppModel : public QObject {
   // For reading alone: the window writes through `change` (and `refresh`), off the main thread,
   // so that a write waiting for another process's folder lock never freezes the window.
   const WorkspaceStore& store() const { return *store_; }
+  // The store itself, for the window's own files beside the workspace (reviews.json's told
+  // ratings), written off the main thread as `change` does.
+  std::shared_ptr<WorkspaceStore> sharedStore() const { return store_; }
   const Services& services() const { return services_; }
   // The browser sign-in of a source, or null for a kind that has none.
   LoopbackSignIn* signIn(SignInKind kind) const;

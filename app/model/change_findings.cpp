@@ -2,8 +2,11 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 #include "app/model/app_model.h"
 #include "kit/insights/change_detection.h"
+#include "kit/insights/low_review_days.h"
 #include "ui/theme/tide_formats.h"
 
 namespace quillmar {
@@ -51,9 +54,18 @@ void ChangeFindings::find() {
   }
   busy_ = true;
   work_.run(
-      [points = model_.sharedPoints(), workspace = model_.workspace(),
+      [points = model_.sharedPoints(), workspace = model_.workspace(), store = model_.sharedStore(),
        clock = model_.store().clock(), formats = themeFormats()] {
-        return detectChanges(points->totals(), workspace, clock, formats);
+        std::vector<Finding> found = detectChanges(points->totals(), workspace, clock, formats);
+        // Days of many low reviews in the same week, from the reviews beside the numbers.
+        const Period week = Period::lastDays(7, clock);
+        std::vector<Finding> reviewDays = lowReviewDays(
+            store->loadReviews(), workspace, clock.calendar(), week.first, week.last, formats);
+        found.insert(found.end(), std::make_move_iterator(reviewDays.begin()),
+                     std::make_move_iterator(reviewDays.end()));
+        std::stable_sort(found.begin(), found.end(),
+                         [](const Finding& a, const Finding& b) { return a.score > b.score; });
+        return found;
       },
       [this](std::vector<Finding> findings) {
         busy_ = false;

@@ -97,7 +97,9 @@ class FindingRow : public QAbstractButton {
 }  // namespace
 
 bool wentUp(const Finding& finding) {
-  return finding.kind != ChangeKind::stopped && finding.value > finding.usual;
+  // A day of low reviews is bad news, however many there were.
+  return finding.kind != ChangeKind::stopped && finding.kind != ChangeKind::lowReviews &&
+         finding.value > finding.usual;
 }
 
 FindingsList::FindingsList(bool openable, QWidget* parent)

@@ -74,6 +74,7 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent) : QWidget(parent), 
   layout->addWidget(setUpNote_);
   addHeading(QStringLiteral("Notifications"));
   notifyChanges_ = addSwitch(&Settings::notifyChanges);
+  notifyLowRatings_ = addSwitch(&Settings::notifyLowRatings);
   addHeading(QStringLiteral("Refresh"));
 
   // A stepper with its label beside it: "Daily refresh at 9:00 AM" and the up and down arrows.
@@ -180,7 +181,8 @@ void SettingsView::showSettings() {
   for (auto [box, on] : {std::pair{agentsCanWrite_, settings.agentsCanWrite},
                          std::pair{agentsCanSetKeys_, settings.agentsCanSetKeys},
                          std::pair{shareWithIPhone_, settings.shareWithIPhone},
-                         std::pair{notifyChanges_, settings.notifyChanges}}) {
+                         std::pair{notifyChanges_, settings.notifyChanges},
+                         std::pair{notifyLowRatings_, settings.notifyLowRatings}}) {
     const QSignalBlocker quiet(box);
     box->setChecked(on);
   }

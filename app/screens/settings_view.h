@@ -44,6 +44,7 @@ class SettingsView : public QWidget {
   QCheckBox* agentsCanSetKeysSwitch() const { return agentsCanSetKeys_; }
   QCheckBox* shareWithIPhoneSwitch() const { return shareWithIPhone_; }
   QCheckBox* notifyChangesSwitch() const { return notifyChanges_; }
+  QCheckBox* notifyLowRatingsSwitch() const { return notifyLowRatings_; }
   // Steps from 0 to 23; shows only its arrows.
   QSpinBox* refreshHourStepper() const { return refreshHour_; }
   // Beside the stepper: "Daily refresh at 9:00 AM" for the hour 9, in the desktop locale's form.
@@ -78,6 +79,7 @@ class SettingsView : public QWidget {
   QCheckBox* agentsCanSetKeys_;
   QCheckBox* shareWithIPhone_;
   QCheckBox* notifyChanges_;
+  QCheckBox* notifyLowRatings_;
   QSpinBox* refreshHour_;
   QLabel* refreshHourLabel_;
   QComboBox* currency_;

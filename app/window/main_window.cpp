@@ -20,6 +20,7 @@
 #include "app/window/dashboard_actions.h"
 #include "app/window/desktop_notifier.h"
 #include "app/window/keyboard_shortcuts_window.h"
+#include "app/window/review_notifications.h"
 #include "app/window/sidebar.h"
 #include "app/window/sign_in_lapse_notice.h"
 #include "app/window/site_actions.h"
@@ -75,6 +76,7 @@ MainWindow::MainWindow(Options options, QObject* parent)
   };
   new ChangeNotifications(*model_, settings_, notify, this);
   new SignInLapseNotice(*model_, settings_, notify, this);
+  new ReviewNotifications(*model_, notify, this);
   // The content is at least 900 x 600; the window adds its menu bar to that.
   contentView_->setMinimumSize(minimumContentSize);
   mainWindow_->resize(1100, 720);

@@ -21,11 +21,12 @@ struct SettingSwitch {
   std::string_view label;
 };
 
-inline constexpr std::array<SettingSwitch, 4> settingSwitches{{
+inline constexpr std::array<SettingSwitch, 5> settingSwitches{{
     {&Settings::agentsCanWrite, "Let agents make changes"},
     {&Settings::agentsCanSetKeys, "Let agents set keys"},
     {&Settings::shareWithIPhone, "Share with iPhone through iCloud"},
     {&Settings::notifyChanges, "Notify me about notable changes"},
+    {&Settings::notifyLowRatings, "Notify me about new low ratings"},
 }};
 
 // The label of `field`, one of `settingSwitches`; empty for any other.

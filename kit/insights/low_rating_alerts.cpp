@@ -5,8 +5,7 @@
 
 namespace quillmar {
 
-std::vector<CustomerReview> takeLowRatingAlerts(WorkspaceStore& store,
-                                                const Workspace& workspace) {
+std::vector<CustomerReview> takeLowRatingAlerts(WorkspaceStore& store, const Workspace& workspace) {
   std::set<std::string, std::less<>> tracked;
   for (const StoreApp& app : workspace.apps) tracked.insert(app.id);
   std::vector<CustomerReview> taken = store.updateReviews([&](StoredReviews& reviews) {
@@ -20,15 +19,13 @@ std::vector<CustomerReview> takeLowRatingAlerts(WorkspaceStore& store,
     }
     return untold;
   });
-  std::sort(taken.begin(), taken.end(), [](const CustomerReview& a, const CustomerReview& b) {
-    return a.created < b.created;
-  });
+  std::sort(taken.begin(), taken.end(),
+            [](const CustomerReview& a, const CustomerReview& b) { return a.created < b.created; });
   return taken;
 }
 
 std::string lowRatingAlertText(const CustomerReview& review, const std::string& appName) {
-  std::string text =
-      "New " + std::to_string(review.rating) + "\u2605 review of " + appName;
+  std::string text = "New " + std::to_string(review.rating) + "\u2605 review of " + appName;
   if (!review.title.empty()) text += ": \u2018" + review.title + "\u2019";
   return text;
 }

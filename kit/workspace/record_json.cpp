@@ -36,6 +36,7 @@ void write(JsonWriter& writer, const Settings& settings) {
   writer.field("agentsCanWrite", settings.agentsCanWrite);
   if (settings.moneyCurrency) writer.field("moneyCurrency", *settings.moneyCurrency);
   if (settings.notifyChanges) writer.field("notifyChanges", true);
+  if (settings.notifyLowRatings) writer.field("notifyLowRatings", true);
   writer.field("refreshHour", settings.refreshHour);
   writer.field("shareWithIPhone", settings.shareWithIPhone);
   writer.endObject();
@@ -201,7 +202,7 @@ std::string readCurrencyCode(od::value& value) {
 
 Settings readSettings(od::value& value) {
   std::optional<int> refreshHour;
-  std::optional<bool> canWrite, canSetKeys, share, notify;
+  std::optional<bool> canWrite, canSetKeys, share, notify, notifyLow;
   std::optional<std::string> currency;
   readObject(value, [&](std::string_view key, od::value& field) {
     take(key, "refreshHour", field, refreshHour, readIntIn(Settings::refreshHours)) ||
@@ -209,6 +210,7 @@ Settings readSettings(od::value& value) {
         take(key, "agentsCanSetKeys", field, canSetKeys, readBool) ||
         take(key, "shareWithIPhone", field, share, readBool) ||
         take(key, "notifyChanges", field, notify, readBool) ||
+        take(key, "notifyLowRatings", field, notifyLow, readBool) ||
         take(key, "moneyCurrency", field, currency, optional(readCurrencyCode));
   });
   return Settings{.refreshHour = required(std::move(refreshHour), "refreshHour"),
@@ -216,6 +218,7 @@ Settings readSettings(od::value& value) {
                   .agentsCanSetKeys = required(std::move(canSetKeys), "agentsCanSetKeys"),
                   .shareWithIPhone = required(std::move(share), "shareWithIPhone"),
                   .notifyChanges = notify.value_or(false),
+                  .notifyLowRatings = notifyLow.value_or(false),
                   .moneyCurrency = std::move(currency)};
 }
 

@@ -19,6 +19,9 @@ struct Settings {
   // The window sends a desktop notification about a notable change after the daily refresh.
   // Stored only when on, so files without it (and new workspaces) read and write as before.
   bool notifyChanges = false;
+  // The window sends a desktop notification for each new review of 1 or 2 stars. Stored only
+  // when on, as notifyChanges is.
+  bool notifyLowRatings = false;
   // The currency the screens show money in, as its ISO 4217 code ("USD"); none: the desktop
   // locale's own. Stored only when chosen, so older files read and write as before.
   std::optional<std::string> moneyCurrency;

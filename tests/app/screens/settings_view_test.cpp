@@ -58,7 +58,8 @@ TEST_F(SettingsViewTest, EachSwitchWritesItsOwnField) {
   for (const Case& each : {Case{view.agentsCanWriteSwitch(), &Settings::agentsCanWrite},
                            Case{view.agentsCanSetKeysSwitch(), &Settings::agentsCanSetKeys},
                            Case{view.shareWithIPhoneSwitch(), &Settings::shareWithIPhone},
-                           Case{view.notifyChangesSwitch(), &Settings::notifyChanges}}) {
+                           Case{view.notifyChangesSwitch(), &Settings::notifyChanges},
+                           Case{view.notifyLowRatingsSwitch(), &Settings::notifyLowRatings}}) {
     SCOPED_TRACE(each.box->text().toStdString());
     const Settings before = stored();
     EXPECT_EQ(each.box->isChecked(), before.*each.field);
@@ -73,6 +74,7 @@ TEST_F(SettingsViewTest, EachSwitchWritesItsOwnField) {
   EXPECT_EQ(view.agentsCanSetKeysSwitch()->text(), "Let agents set keys");
   EXPECT_EQ(view.shareWithIPhoneSwitch()->text(), "Share with iPhone through iCloud");
   EXPECT_EQ(view.notifyChangesSwitch()->text(), "Notify me about notable changes");
+  EXPECT_EQ(view.notifyLowRatingsSwitch()->text(), "Notify me about new low ratings");
 }
 
 TEST_F(SettingsViewTest, HeadingsNameThePlacesTheMessagesPointAt) {

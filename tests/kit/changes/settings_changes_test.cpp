@@ -34,7 +34,7 @@ TEST_F(SettingsChangesTest, EachSwitchSetsItsOwnFieldAndIsLogged) {
     EXPECT_EQ(workspace.agentLog.at(0).tool, "change_settings");
   }
   EXPECT_EQ(store.load().agentLog.at(0).summary,
-            "Turned on \u201cNotify me about notable changes\u201d");
+            "Turned on \u201cNotify me about new low ratings\u201d");
   setSwitch(window, &Settings::agentsCanWrite, true);
   EXPECT_EQ(store.load().agentLog.at(0).summary, "Turned on \u201cLet agents make changes\u201d");
 }

@@ -37,7 +37,8 @@ class LowRatingAlertsTest : public ::testing::Test {
   }
   std::vector<std::string> take(WorkspaceStore& from) {
     std::vector<std::string> ids;
-    for (const CustomerReview& each : takeLowRatingAlerts(from, from.load())) ids.push_back(each.id);
+    for (const CustomerReview& each : takeLowRatingAlerts(from, from.load()))
+      ids.push_back(each.id);
     return ids;
   }
   void arrive(const std::vector<CustomerReview>& fresh) {
@@ -106,15 +107,16 @@ TEST(LowRatingAlertTextTest, NamesTheStarsTheAppAndTheTitle) {
 }
 
 TEST(LowReviewDaysTest, CountsEachAppsLowReviewsPerLocalDay) {
-  const Workspace workspace{.apps = {{.id = "111", .name = "Fieldnote"}, {.id = "222", .name = "Tide"}}};
+  const Workspace workspace{
+      .apps = {{.id = "111", .name = "Fieldnote"}, {.id = "222", .name = "Tide"}}};
   StoredReviews reviews;
   // 23:30 UTC on the 10th is the 11th in Berlin.
   auto at = [](std::string id, int stars, sys_seconds when) {
     return CustomerReview{.id = std::move(id), .appID = "111", .rating = stars, .created = when};
   };
   const sys_days tenth = sys_days{year{2025} / 3 / 10};
-  reviews.add("111", {at("a", 1, tenth + 9h), at("b", 2, tenth + 12h), at("c", 1, tenth + 23h + 30min),
-                      at("d", 1, tenth + 24h + 8h)});
+  reviews.add("111", {at("a", 1, tenth + 9h), at("b", 2, tenth + 12h),
+                      at("c", 1, tenth + 23h + 30min), at("d", 1, tenth + 24h + 8h)});
   const Calendar utc = Calendar::withZone("UTC"), berlin = Calendar::withZone("Europe/Berlin");
   const std::vector<Finding> inUTC = lowReviewDays(reviews, workspace, utc, tenth, tenth + days{1});
   ASSERT_EQ(inUTC.size(), 1u);

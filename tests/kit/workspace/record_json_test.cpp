@@ -101,6 +101,12 @@ TEST(RecordJSON, TheNotificationSwitchIsStoredOnlyWhenOn) {
   workspace.settings.notifyChanges = false;
   EXPECT_EQ(encodeJSON(workspace).find("notifyChanges"), std::string::npos);
   EXPECT_FALSE(decode(encodeJSON(Workspace{})).settings.notifyChanges);
+  // The low-ratings switch the same way, off by default.
+  workspace.settings.notifyLowRatings = true;
+  EXPECT_NE(encodeJSON(workspace).find(R"("notifyLowRatings":true,"refreshHour":9)"),
+            std::string::npos);
+  EXPECT_EQ(decode(encodeJSON(workspace)), workspace);
+  EXPECT_FALSE(decode(encodeJSON(Workspace{})).settings.notifyLowRatings);
 }
 
 // A file written before money had a currency reads as the desktop's own; a chosen one is kept,
