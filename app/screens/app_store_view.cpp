@@ -14,10 +14,12 @@
 #include <utility>
 
 #include "app/model/app_model.h"
+#include "app/model/app_reviews.h"
 #include "app/screens/form_parts.h"
 #include "app/screens/money_text.h"
 #include "app/screens/note_actions.h"
 #include "app/screens/notes_card.h"
+#include "app/screens/reviews_card.h"
 #include "app/screens/subject_changes.h"
 #include "kit/refresh/data_sources.h"
 #include "kit/workspace/percent_change.h"
@@ -157,6 +159,9 @@ AppStoreView::AppStoreView(AppModel& model, bool comparing, QWidget* parent)
   table_ = new Card(QStringLiteral("Every app"), QString(), table);
   CsvExport::install(*table, {}, [this] { return appsCsvTable(); });
   layout->addWidget(table_);
+  reviews_ = new ReviewsCard(model_);
+  layout->addWidget(reviews_);
+  connect(&AppReviews::of(model_), &AppReviews::changed, this, &AppStoreView::rebuildRows);
 
   connect(&model_, &AppModel::pointsChanged, this, &AppStoreView::redraw);
   connect(&model_, &AppModel::rangeChanged, this, &AppStoreView::redraw);
@@ -174,6 +179,7 @@ AppStoreView::AppStoreView(AppModel& model, bool comparing, QWidget* parent)
       [this](const std::pair<bool, QString>& answer) {
         keySaved_ = answer.first;
         keyForm_ = answer.second;
+        reviews_->setKeySaved(keySaved_);
         redraw();
       });
 }
@@ -417,21 +423,40 @@ void AppStoreView::rebuildRows() {
         notFound ? new ThemedLabel(notFoundIn(*unknownIn),
                                    Tide::textStyle(Tide::TextStyle::caption), Tide::muted, row)
                  : new ThemedLabel(ratingText(app), numberFont, Tide::ink, row);
-    cells->addWidget(rating);
+    // The rating, and under it the stars of the app's newest review: the first hint of what
+    // its users say now, in the rating's own column.
+    auto* ratingCell = new QWidget(row);
+    auto* ratingLines = new QVBoxLayout(ratingCell);
+    ratingLines->setContentsMargins(0, 0, 0, 0);
+    ratingLines->setSpacing(0);
+    ratingLines->addWidget(rating);
+    QString newestSaid;
+    if (const CustomerReview* newest = AppReviews::of(model_).stored().newest(app.id)) {
+      auto* stars =
+          new ThemedLabel(starText(newest->rating), Tide::textStyle(Tide::TextStyle::caption),
+                          newest->isLow() ? Tide::negative : Tide::accent, ratingCell);
+      newestSaid = QStringLiteral("newest review %1 of 5 stars").arg(newest->rating);
+      stars->setToolTip(QStringLiteral("Newest review: %1 of 5 stars").arg(newest->rating));
+      stars->setAccessibleName(newestSaid);
+      ratingLines->addWidget(stars);
+    }
+    cells->addWidget(ratingCell);
     sparklines_.push_back(new Sparkline(app.downloads, Tide::accent, row));
     cells->addWidget(sparklines_.back());
     cells->addStretch(1);
-    row->setAccessibleName(
+    QString spoken =
         QStringLiteral("%1, %2 downloads, %3, %4 redownloads, %5 in-app purchases, %6 "
                        "subscriptions, %7")
             .arg(name, total, change->accessibleName(), redownloads, purchases, subscriptions,
-                 notFound ? rating->text() : spokenRating(app)));
+                 notFound ? rating->text() : spokenRating(app));
+    if (!newestSaid.isEmpty()) spoken += QStringLiteral(", ") + newestSaid;
+    row->setAccessibleName(spoken);
     columns[0].push_back(nameLabel);
     columns[1].push_back(downloads);
     columns[2].push_back(redownloadLabel);
     columns[3].push_back(purchaseLabel);
     columns[4].push_back(subscriptionLabel);
-    columns[5].push_back(rating);
+    columns[5].push_back(ratingCell);
     rowLayout_->addWidget(row);
     rows_.push_back(row);
   }

@@ -14,7 +14,9 @@
 // and its tool tip names the days of the euro reference rates used; amounts without a rate are
 // named beside it. The header's buttons sort the rows by
 // their column (pressed again, the other way round); the screen starts with the most downloads
-// first. The chart marks the apps' notes; the "Notes" card under it lists those of the range.
+// first; each row ends with the stars of the app's newest review. The chart marks the apps'
+// notes; the "Notes" card under it lists those of the range. Under the table, the "Reviews" card
+// (reviews_card.h).
 // Derived from the model whenever its points, workspace or range change; changes nothing but
 // notes, through their forms.
 //
@@ -44,6 +46,7 @@ class ChartNotes;
 class KPITile;
 class NotesCard;
 class Sparkline;
+class ReviewsCard;
 class StackedChart;
 class ToggleSwitch;
 class ThemedLabel;
@@ -60,6 +63,7 @@ class AppStoreView : public QWidget {
   const StackedChart& proceedsChart() const { return *proceedsChart_; }
   const Card& proceedsCard() const { return *proceedsCard_; }
   const NotesCard& notes() const { return *notes_; }
+  ReviewsCard& reviews() const { return *reviews_; }
   // The apps in the order shown.
   const std::vector<AppStoreRow>& shownApps() const { return shown_; }
   // The table's rows, in display order; each is named by its cells.
@@ -119,6 +123,7 @@ class AppStoreView : public QWidget {
   ChartNotes* chartNotes_;
   NotesCard* notes_;
   Card* table_;
+  ReviewsCard* reviews_;
   QVBoxLayout* rowLayout_ = nullptr;
   std::vector<QAbstractButton*> sortButtons_;  // by column
   std::vector<QWidget*> headerCells_;          // each holding its column's button

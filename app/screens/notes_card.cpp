@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,6 +17,7 @@
 #include "ui/theme/tide.h"
 #include "ui/theme/tide_fonts.h"
 #include "ui/theme/tide_formats.h"
+#include "ui/widgets/focus_row.h"
 #include "ui/widgets/themed_label.h"
 
 namespace quillmar {
@@ -29,10 +29,10 @@ QString dayText(const std::string& day) {
 
 // One note: its days, then its text, wrapping; a context menu with Edit… and Delete…. Its
 // forms and questions open over the card's content, which outlives the rows it redraws.
-class NoteRow : public QWidget {
+class NoteRow : public FocusRow {
  public:
   NoteRow(AppModel& model, const Note& note, QWidget* parent)
-      : QWidget(parent), model_(model), id_(note.id.string()) {
+      : FocusRow(parent), model_(model), id_(note.id.string()) {
     setObjectName(QStringLiteral("note"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 3, 4, 3);
@@ -78,24 +78,6 @@ class NoteRow : public QWidget {
       case Qt::Key_Backspace: askToDeleteNote(model_, parentWidget(), id_); return;
       default: QWidget::keyPressEvent(event);
     }
-  }
-
-  void focusInEvent(QFocusEvent* event) override {
-    update();
-    QWidget::focusInEvent(event);
-  }
-  void focusOutEvent(QFocusEvent* event) override {
-    update();
-    QWidget::focusOutEvent(event);
-  }
-
-  void paintEvent(QPaintEvent*) override {
-    if (!hasFocus()) return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Tide::accent.resolve(palette(), 0.6), 1.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
   }
 
   void contextMenuEvent(QContextMenuEvent* event) override {

@@ -31,8 +31,7 @@ void ReviewNotifications::tell(const std::vector<CustomerReview>& reviews) {
     }
     QString body = QString::fromStdString(review.body);
     if (body.size() > bodyLength) body = body.left(bodyLength - 1) + QChar(0x2026);
-    send_(QString::fromStdString(lowRatingAlertText(review, name)), body,
-          QStringLiteral("apps"));
+    send_(QString::fromStdString(lowRatingAlertText(review, name)), body, QStringLiteral("apps"));
   }
 }
 

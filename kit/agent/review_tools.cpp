@@ -9,6 +9,7 @@
 #include "kit/network/analytics_error.h"
 #include "kit/workspace/day_key.h"
 #include "kit/workspace/period.h"
+#include "kit/workspace/review_filter.h"
 
 namespace quillmar {
 namespace {
@@ -49,31 +50,21 @@ std::size_t limitArgument(const json& arguments) {
 }  // namespace
 
 json listReviews(MCPServer& server, const Workspace& workspace, const json& arguments, int days) {
-  const std::vector<std::string> asked = subjectArgument(arguments, "app_ids");
-  const std::set<int> stars = starsArgument(arguments);
-  const std::size_t limit = limitArgument(arguments);
+  const Clock& clock = server.store().clock();
+  const ReviewFilter filter{.appIDs = subjectArgument(arguments, "app_ids"),
+                            .stars = starsArgument(arguments),
+                            .firstDay = Period::lastDays(days, clock).firstKey(),
+                            .limit = limitArgument(arguments)};
   std::map<std::string, std::string, std::less<>> names;  // tracked app -> its name
   for (const StoreApp& app : workspace.apps) names.emplace(app.id, app.name);
-  for (const std::string& id : asked) {
+  for (const std::string& id : filter.appIDs) {
     if (!names.contains(id)) throw AnalyticsError::missing("No app " + id + " is tracked.");
   }
-  const Clock& clock = server.store().clock();
-  const std::string first = Period::lastDays(days, clock).firstKey();
   const Calendar calendar = clock.calendar();
-
+  const FilteredReviews found =
+      filterReviews(server.store().loadReviews(), workspace, filter, calendar);
   json reviews = json::array();
-  bool more = false;
-  for (const CustomerReview& review : server.store().loadReviews().all()) {
-    const std::string day = DayKey::of(review.created, calendar).text();
-    if (day < first) break;  // newest first: the rest are older still
-    if (!names.contains(review.appID)) continue;
-    if (!asked.empty() && std::find(asked.begin(), asked.end(), review.appID) == asked.end())
-      continue;
-    if (!stars.empty() && !stars.contains(review.rating)) continue;
-    if (reviews.size() == limit) {
-      more = true;
-      break;
-    }
+  for (const CustomerReview& review : found.reviews) {
     reviews.push_back({{"review_id", review.id},
                        {"app_id", review.appID},
                        {"app_name", names.at(review.appID)},
@@ -84,11 +75,11 @@ json listReviews(MCPServer& server, const Workspace& workspace, const json& argu
                        {"territory", review.territory.empty() ? json() : json(review.territory)},
                        {"version", review.version ? json(*review.version) : json()},
                        {"created_at", formatTimestamp(review.created)},
-                       {"day", day}});
+                       {"day", DayKey::of(review.created, calendar).text()}});
   }
   return {{"reviews", std::move(reviews)},
-          {"first_day", first},
-          {"more", more},
+          {"first_day", *filter.firstDay},
+          {"more", found.matching > found.reviews.size()},
           {"untrusted_fields", json::array({"title", "body", "reviewer"})},
           {"about_untrusted_fields", kUntrustedReviewText}};
 }
