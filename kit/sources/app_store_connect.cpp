@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 namespace quillmar {
 namespace {
@@ -200,15 +201,9 @@ HttpResponse AppStoreConnect::send(const Key& key, const std::string& day,
   return session_.send(request);
 }
 
-std::vector<CustomerReview> AppStoreConnect::customerReviews(const std::string& appID,
-                                                             const CustomerReview* stored) const {
-  const Key key = storedKey();
-  const std::string base = address_.url();
-  std::string url = base + "/v1/apps/" + percentEncoded(appID) + "/customerReviews?" +
-                    formEncoded({{"sort", "-createdDate"},
-                                 {"limit", std::to_string(reviewsPageSize)},
-                                 {"fields[customerReviews]", std::string(kReviewFields)}});
-  std::vector<CustomerReview> reviews;
+void AppStoreConnect::readPages(const Key& key, std::string url,
+                                const std::function<bool(const nlohmann::json&)>& take) const {
+  const std::string own = address_.url() + "/v1/";
   while (!url.empty()) {
     const HttpResponse response = get(key, url, "application/json");
     if (response.status != 200) {
@@ -219,22 +214,93 @@ std::vector<CustomerReview> AppStoreConnect::customerReviews(const std::string& 
     const std::optional<nlohmann::json> page = boundedJSON(response.body);
     if (!page || !page->is_object()) throw AnalyticsError::badResponse(std::string(serviceName));
     for (const nlohmann::json* data : objectsAt(*page, "data")) {
-      std::optional<CustomerReview> review = readReview(*data, appID);
-      if (!review) continue;
-      if (stored && (review->id == stored->id || review->created < stored->created)) {
-        return reviews;
-      }
-      reviews.push_back(std::move(*review));
-      if (reviews.size() >= StoredReviews::maxPerApp) return reviews;
+      if (!take(*data)) return;
     }
     url.clear();
     if (const nlohmann::json* links = memberAt(*page, "links")) {
       const std::string next = stringAt(*links, "next").value_or("");
       // The next page is one of this API's own addresses, or it is not asked for.
-      if (next.starts_with(base + "/v1/")) url = next;
+      if (next.starts_with(own)) url = next;
     }
   }
+}
+
+std::vector<CustomerReview> AppStoreConnect::customerReviews(const std::string& appID,
+                                                             const CustomerReview* stored) const {
+  const Key key = storedKey();
+  const std::string query = formEncoded({{"sort", "-createdDate"},
+                                         {"limit", std::to_string(reviewsPageSize)},
+                                         {"fields[customerReviews]", std::string(kReviewFields)}});
+  std::vector<CustomerReview> reviews;
+  readPages(key, address_.url() + "/v1/apps/" + percentEncoded(appID) + "/customerReviews?" + query,
+            [&](const nlohmann::json& data) {
+              std::optional<CustomerReview> review = readReview(data, appID);
+              if (!review) return true;
+              if (stored && (review->id == stored->id || review->created < stored->created))
+                return false;
+              reviews.push_back(std::move(*review));
+              return reviews.size() < StoredReviews::maxPerApp;
+            });
+  if (!reviews.empty()) addVersions(key, appID, reviews, query);
   return reviews;
+}
+
+void AppStoreConnect::addVersions(const Key& key, const std::string& appID,
+                                  std::vector<CustomerReview>& reviews,
+                                  const std::string& reviewQuery) const {
+  // A review does not name the version it was written for; the reviews of each version are
+  // listed apart. Those of the newest few versions are read back to the oldest new review.
+  struct Version {
+    std::string id, text;
+    Timestamp created;
+  };
+  std::vector<Version> versions;
+  std::map<std::string, CustomerReview*, std::less<>> unversioned;
+  for (CustomerReview& review : reviews) unversioned.emplace(review.id, &review);
+  const Timestamp oldest = reviews.back().created;
+  try {
+    readPages(key,
+              address_.url() + "/v1/apps/" + percentEncoded(appID) + "/appStoreVersions?" +
+                  formEncoded({{"limit", std::to_string(reviewsPageSize)},
+                               {"fields[appStoreVersions]", "versionString,createdDate"}}),
+              [&](const nlohmann::json& data) {
+                const nlohmann::json* attributes = memberAt(data, "attributes");
+                const std::optional<std::string> id = stringAt(data, "id");
+                const std::optional<std::string> text =
+                    attributes ? stringAt(*attributes, "versionString") : std::nullopt;
+                const std::optional<std::string> created =
+                    attributes ? stringAt(*attributes, "createdDate") : std::nullopt;
+                const std::optional<Timestamp> moment =
+                    created ? parseTimestamp(*created) : std::nullopt;
+                if (id && text && moment && !id->empty()) {
+                  versions.push_back({*id, reviewText(*text, kMaxVersionLength), *moment});
+                }
+                return versions.size() < std::size_t(reviewsPageSize);
+              });
+    std::sort(versions.begin(), versions.end(),
+              [](const Version& a, const Version& b) { return a.created > b.created; });
+    if (versions.size() > versionsAsked) versions.resize(versionsAsked);
+    for (const Version& version : versions) {
+      if (unversioned.empty()) break;
+      std::size_t read = 0;
+      readPages(key,
+                address_.url() + "/v1/appStoreVersions/" + percentEncoded(version.id) +
+                    "/customerReviews?" + reviewQuery,
+                [&](const nlohmann::json& data) {
+                  const std::optional<std::string> id = stringAt(data, "id");
+                  const std::optional<CustomerReview> review = readReview(data, appID);
+                  if (!id || !review || review->created < oldest) return !review;
+                  if (const auto found = unversioned.find(*id); found != unversioned.end()) {
+                    if (!version.text.empty()) found->second->version = version.text;
+                    unversioned.erase(found);
+                  }
+                  return ++read < StoredReviews::maxPerApp && !unversioned.empty();
+                });
+    }
+  } catch (const AnalyticsError&) {
+    // The reviews stand without their versions, which the next new reviews may bring.
+  } catch (const HttpError&) {
+  }
 }
 
 bool AppStoreConnect::refusesReviews(const AnalyticsError& error) {

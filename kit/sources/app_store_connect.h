@@ -29,6 +29,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "kit/credentials/keychain.h"
 #include "kit/network/analytics_error.h"
 #include "kit/network/http_session.h"
@@ -92,11 +94,16 @@ class AppStoreConnect {
   // else), until a page reaches `stored` (its id, or a review created before it), the service
   // has no more, or StoredReviews::maxPerApp are read. The texts are made fit to keep
   // (review_text.h); a review Apple sends without a usable id, rating or date is passed over.
+  // A review's version comes from the reviews Apple lists per App Store version: those of the
+  // app's newest versionsAsked versions are read back to the oldest new review (each review
+  // found there gets its version; a failure there leaves the versions unknown, nothing more).
   // Throws as the class says; a key without the role to read reviews gets the 403 that
   // `refusesReviews` recognises.
   std::vector<CustomerReview> customerReviews(const std::string& appID,
                                               const CustomerReview* stored) const;
   static constexpr int reviewsPageSize = 200;  // the most Apple serves in one page
+  static constexpr std::size_t versionsAsked = 3;
+  static constexpr std::size_t kMaxVersionLength = 40;
   // What the person is told when the key may not read reviews.
   static constexpr std::string_view reviewsRoleSentence =
       "This key cannot read reviews: give it the Customer Support role in App Store Connect (or "
@@ -116,6 +123,12 @@ class AppStoreConnect {
                                          std::string& version) const;
   HttpResponse send(const Key& key, const std::string& day, const std::string& version) const;
   HttpResponse get(const Key& key, const std::string& url, const std::string& accept) const;
+  // Hands each element of the "data" of the JSON pages from `url` on, following links.next to
+  // this API's own addresses, to `take` until it returns false or the pages end.
+  void readPages(const Key& key, std::string url,
+                 const std::function<bool(const nlohmann::json&)>& take) const;
+  void addVersions(const Key& key, const std::string& appID, std::vector<CustomerReview>& reviews,
+                   const std::string& reviewQuery) const;
 
   HttpSession& session_;
   const Keychain& keychain_;

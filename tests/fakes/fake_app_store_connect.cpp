@@ -78,6 +78,12 @@ void FakeAppStoreConnect::addReview(const std::string& appID, const FakeReview& 
   reviews_[appID].push_back(review);
 }
 
+void FakeAppStoreConnect::addVersion(const std::string& appID, const std::string& versionString,
+                                     const std::string& createdDate) {
+  std::lock_guard lock(mutex_);
+  versions_[appID + "-" + versionString] = {appID, versionString, createdDate};
+}
+
 void FakeAppStoreConnect::forgetApp(const std::string& appID) {
   std::lock_guard lock(mutex_);
   unknownApps_.insert(appID);
@@ -91,9 +97,21 @@ void FakeAppStoreConnect::refuseReviews() {
 FakeAnswer FakeAppStoreConnect::answer(const RecordedRequest& request) {
   std::lock_guard lock(mutex_);
   static constexpr std::string_view kApps = "/v1/apps/";
+  static constexpr std::string_view kVersions = "/v1/appStoreVersions/";
   static constexpr std::string_view kReviews = "/customerReviews";
-  const bool reviews = request.path.starts_with(kApps) && request.path.ends_with(kReviews) &&
-                       request.path.size() > kApps.size() + kReviews.size();
+  static constexpr std::string_view kVersionList = "/appStoreVersions";
+  // The id between a prefix and a suffix of the path, or "" when it is not that path.
+  auto idIn = [&](std::string_view prefix, std::string_view suffix) {
+    const std::string& path = request.path;
+    if (!path.starts_with(prefix) || !path.ends_with(suffix) ||
+        path.size() <= prefix.size() + suffix.size())
+      return std::string();
+    return path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
+  };
+  const std::string reviewsOf = idIn(kApps, kReviews);
+  const std::string versionsOf = idIn(kApps, kVersionList);
+  const std::string versionReviews = idIn(kVersions, kReviews);
+  const bool reviews = !reviewsOf.empty() || !versionsOf.empty() || !versionReviews.empty();
   if (request.method != "GET" || (request.path != "/v1/salesReports" && !reviews)) {
     return errorAnswer(404, "NOT_FOUND", "The specified resource does not exist",
                        "The path provided does not match a defined resource type.", now_);
@@ -119,11 +137,30 @@ FakeAnswer FakeAppStoreConnect::answer(const RecordedRequest& request) {
                        "Requests https://developer.apple.com/go/?id=api-generating-tokens",
                        now_);
   }
-  if (reviews) {
-    return reviewsAnswer(
-        request,
-        request.path.substr(kApps.size(), request.path.size() - kApps.size() - kReviews.size()));
+  if (reviews && refusesReviews_) {
+    return errorAnswer(403, "FORBIDDEN_ERROR", "This request is forbidden for security reasons",
+                       "The API key in use does not allow this request", now_);
   }
+  const std::string app = !reviewsOf.empty() ? reviewsOf : versionsOf;
+  if (!app.empty() && unknownApps_.contains(app)) {
+    return errorAnswer(404, "NOT_FOUND", "The specified resource does not exist",
+                       "There is no resource of type 'apps' with id '" + app + "'", now_);
+  }
+  if (!versionsOf.empty()) return versionsAnswer(versionsOf);
+  if (!versionReviews.empty()) {
+    const auto version = versions_.find(versionReviews);
+    if (version == versions_.end()) {
+      return errorAnswer(
+          404, "NOT_FOUND", "The specified resource does not exist",
+          "There is no resource of type 'appStoreVersions' with id '" + versionReviews + "'", now_);
+    }
+    std::vector<FakeReview> ofVersion;
+    for (const FakeReview& each : reviews_[version->second.app]) {
+      if (each.version == version->second.versionString) ofVersion.push_back(each);
+    }
+    return reviewsAnswer(request, std::move(ofVersion));
+  }
+  if (reviews) return reviewsAnswer(request, reviews_[reviewsOf]);
   std::map<std::string, std::string> filters;
   for (const auto& [name, value] : request.queryItems()) filters.emplace(name, value);
   auto filter = [&](const char* name) {
@@ -156,16 +193,29 @@ FakeAnswer FakeAppStoreConnect::answer(const RecordedRequest& request) {
           .headers = {{"Content-Type", "application/a-gzip"}, {"Date", httpDate(now_)}}};
 }
 
+FakeAnswer FakeAppStoreConnect::versionsAnswer(const std::string& appID) {
+  nlohmann::json data = nlohmann::json::array();
+  for (const auto& [id, version] : versions_) {
+    if (version.app != appID) continue;
+    data.push_back({{"type", "appStoreVersions"},
+                    {"id", id},
+                    {"attributes",
+                     {{"platform", "IOS"},
+                      {"versionString", version.versionString},
+                      {"appStoreState", "READY_FOR_SALE"},
+                      {"createdDate", version.createdDate}}},
+                    {"links", {{"self", url() + "/v1/appStoreVersions/" + id}}}});
+  }
+  const nlohmann::json page{
+      {"data", data},
+      {"links", {{"self", url() + "/v1/apps/" + appID + "/appStoreVersions"}}},
+      {"meta", {{"paging", {{"total", data.size()}, {"limit", 50}}}}}};
+  return {.body = page.dump(),
+          .headers = {{"Content-Type", "application/json"}, {"Date", httpDate(now_)}}};
+}
+
 FakeAnswer FakeAppStoreConnect::reviewsAnswer(const RecordedRequest& request,
-                                              const std::string& appID) {
-  if (refusesReviews_) {
-    return errorAnswer(403, "FORBIDDEN_ERROR", "This request is forbidden for security reasons",
-                       "The API key in use does not allow this request", now_);
-  }
-  if (unknownApps_.contains(appID)) {
-    return errorAnswer(404, "NOT_FOUND", "The specified resource does not exist",
-                       "There is no resource of type 'apps' with id '" + appID + "'", now_);
-  }
+                                              std::vector<FakeReview> ordered) {
   std::map<std::string, std::string> query;
   for (const auto& [name, value] : request.queryItems()) query.emplace(name, value);
   auto item = [&](const char* name) {
@@ -187,7 +237,6 @@ FakeAnswer FakeAppStoreConnect::reviewsAnswer(const RecordedRequest& request,
     return errorAnswer(400, "PARAMETER_ERROR.INVALID", "A parameter has an invalid value",
                        "'" + sort + "' is not a valid field name", now_);
   }
-  std::vector<FakeReview> ordered = reviews_[appID];
   auto createdAt = [](const FakeReview& review) {
     return parseTimestamp(review.createdDate).value_or(sys_seconds{});
   };

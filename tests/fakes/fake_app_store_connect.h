@@ -19,6 +19,10 @@
 //   https://developer.apple.com/documentation/appstoreconnectapi/paginginformation and
 //   https://developer.apple.com/forums/thread/652124 (the document-level links.next, a full
 //   address with a cursor, is on every page but the last)
+//   https://developer.apple.com/documentation/appstoreconnectapi/get-v1-apps-_id_-appstoreversions
+//   and .../get-v1-appstoreversions-_id_-customerreviews (a review names no version: the
+//   versions of an app are listed, {"data": [{"type": "appStoreVersions", "id", "attributes":
+//   {"platform", "versionString", "createdDate", ...}}]}, and each version's reviews apart)
 //   https://developer.apple.com/help/account/manage-your-team/roles/ (reading reviews needs the
 //   Customer Support role or one above it) and https://developer.apple.com/forums/thread/770673
 //   (a key without it: 403 FORBIDDEN_ERROR, "The API key in use does not allow this request")
@@ -55,6 +59,7 @@ struct FakeReview {
   std::string nickname = "A reader";
   std::string createdDate;
   std::string territory = "USA";
+  std::string version;  // the versionString of the App Store version reviewed, or none
 };
 
 class FakeAppStoreConnect {
@@ -71,6 +76,9 @@ class FakeAppStoreConnect {
   void serveVersion(std::string version);
   // A review of app `appID`, added to its reviews (an app has none until given some).
   void addReview(const std::string& appID, const FakeReview& review);
+  // An App Store version of app `appID`; reviews naming `versionString` are listed under it.
+  void addVersion(const std::string& appID, const std::string& versionString,
+                  const std::string& createdDate);
   // App `appID` is none of the account's: its reviews are answered 404.
   void forgetApp(const std::string& appID);
   // From now on the key lacks the role to read reviews: every review request is refused.
@@ -81,13 +89,18 @@ class FakeAppStoreConnect {
 
  private:
   FakeAnswer answer(const RecordedRequest& request);
-  FakeAnswer reviewsAnswer(const RecordedRequest& request, const std::string& appID);
+  FakeAnswer reviewsAnswer(const RecordedRequest& request, std::vector<FakeReview> reviews);
+  FakeAnswer versionsAnswer(const std::string& appID);
 
   FakeHttpServer server_;
   const std::string publicPEM_;
   mutable std::mutex mutex_;
   std::map<std::string, std::string> reports_;
   std::map<std::string, std::vector<FakeReview>> reviews_;
+  struct Version {
+    std::string app, versionString, createdDate;
+  };
+  std::map<std::string, Version> versions_;  // by id
   std::set<std::string> unknownApps_;
   bool refusesReviews_ = false;
   std::string version_ = "1_0";

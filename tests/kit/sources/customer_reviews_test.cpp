@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "fakes/fake_app_store_connect.h"
 #include "fakes/memory_keychain.h"
 #include "kit/network/analytics_error.h"
@@ -153,6 +155,43 @@ TEST_F(CustomerReviewsTest, ANextPageElsewhereIsNotAsked) {
                                Clock{[] { return kAppleNow; }, Calendar::current});
   EXPECT_EQ(client.customerReviews("1234", nullptr).size(), 1u);
   EXPECT_TRUE(elsewhere.requests().empty());
+}
+
+TEST_F(CustomerReviewsTest, EachReviewGetsTheVersionItIsListedUnder) {
+  // Four versions; the oldest is beyond the newest three that are asked.
+  for (const auto& [version, created] :
+       std::vector<std::pair<std::string, std::string>>{{"1.0", "2023-01-01T10:00:00-08:00"},
+                                                        {"1.1", "2023-06-01T10:00:00-08:00"},
+                                                        {"2.0", "2024-01-01T10:00:00-08:00"},
+                                                        {"2.1", "2024-02-20T10:00:00-08:00"}}) {
+    apple.addVersion("1234", version, created);
+  }
+  const std::vector<std::string> versions{"2.1", "2.0", "1.1", "1.0", ""};
+  for (int n = 0; n < 5; ++n) {
+    FakeReview each = review(n);
+    each.version = versions[std::size_t(n)];
+    apple.addReview("1234", each);
+  }
+  std::map<std::string, std::optional<std::string>> found;
+  for (const CustomerReview& each : client().customerReviews("1234", nullptr))
+    found[each.id] = each.version;
+  EXPECT_EQ(found[review(0).id], "2.1");
+  EXPECT_EQ(found[review(1).id], "2.0");
+  EXPECT_EQ(found[review(2).id], "1.1");
+  EXPECT_EQ(found[review(3).id], std::nullopt);  // its version is not among the newest three
+  EXPECT_EQ(found[review(4).id], std::nullopt);
+
+  // A listing of versions that fails leaves the versions unknown and the reviews as they are.
+  testing::FakeHttpServer plain;
+  plain.answer("/v1/apps/1234/customerReviews",
+               {{.body = R"({"data": [{"type": "customerReviews", "id": "a1", "attributes":
+                   {"rating": 3, "createdDate": "2024-03-01T08:00:00-08:00"}}], "links": {}})"}});
+  plain.answer("/v1/apps/1234/appStoreVersions", {{.status = 500}});
+  const AppStoreConnect failing(HttpSession::shared(), keychain, plain.url(),
+                                Clock{[] { return kAppleNow; }, Calendar::current});
+  const std::vector<CustomerReview> kept = failing.customerReviews("1234", nullptr);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].version, std::nullopt);
 }
 
 TEST(ReviewTextTest, KeepsWhatIsSafeToShow) {
