@@ -1,7 +1,8 @@
 #pragma once
 
 // One refresh of every source into the workspace store, in the order of its list (by default
-// dataSources: the Google Analytics sites, App Store Connect downloads, App Store ratings), then
+// dataSources: the Google Analytics sites and their search queries, App Store Connect downloads,
+// the apps' reviews, App Store ratings), then
 // Quillmar's notes of tracking that stopped or resumed (tracking_notes.h), then the phone
 // snapshot. A failing source never stops the others; the report says what was stored
 // and what failed.
