@@ -444,11 +444,11 @@ void AppStoreView::rebuildRows() {
     sparklines_.push_back(new Sparkline(app.downloads, Tide::accent, row));
     cells->addWidget(sparklines_.back());
     cells->addStretch(1);
-    QString spoken =
-        QStringLiteral("%1, %2 downloads, %3, %4 redownloads, %5 in-app purchases, %6 "
-                       "subscriptions, %7")
-            .arg(name, total, change->accessibleName(), redownloads, purchases, subscriptions,
-                 notFound ? rating->text() : spokenRating(app));
+    QString spoken = QStringLiteral(
+                         "%1, %2 downloads, %3, %4 redownloads, %5 in-app purchases, %6 "
+                         "subscriptions, %7")
+                         .arg(name, total, change->accessibleName(), redownloads, purchases,
+                              subscriptions, notFound ? rating->text() : spokenRating(app));
     if (!newestSaid.isEmpty()) spoken += QStringLiteral(", ") + newestSaid;
     row->setAccessibleName(spoken);
     columns[0].push_back(nameLabel);
