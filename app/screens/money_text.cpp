@@ -31,14 +31,11 @@ QString dayText(const std::string& day) {
 }  // namespace
 
 std::string desktopCurrency(const QLocale& locale) {
-  const std::string own = locale.currencySymbol(QLocale::CurrencyIsoCode).toStdString();
-  const std::vector<std::string> shown = shownCurrencies();
-  if (std::find(shown.begin(), shown.end(), own) != shown.end()) return own;
-  return std::string(kEuro);
+  return shownCurrency(Settings{}, locale.currencySymbol(QLocale::CurrencyIsoCode).toStdString());
 }
 
 std::string shownCurrency(const Settings& settings, const QLocale& locale) {
-  return settings.moneyCurrency ? *settings.moneyCurrency : desktopCurrency(locale);
+  return shownCurrency(settings, locale.currencySymbol(QLocale::CurrencyIsoCode).toStdString());
 }
 
 QString moneyText(double value, const std::string& currency, const QLocale& locale) {

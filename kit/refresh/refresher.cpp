@@ -4,6 +4,7 @@
 #include "kit/insights/tracking_notes.h"
 #include "kit/network/request_deadline.h"
 #include "kit/refresh/data_sources.h"
+#include "kit/system/desktop_currency.h"
 #include "kit/workspace/period.h"
 
 namespace quillmar {
@@ -67,7 +68,7 @@ void Refresher::noteTrackingChanges() const {
 
 void Refresher::publishSnapshot(Report& report) const {
   try {
-    cloud_->publish(store_.snapshot(snapshotDays));
+    cloud_->publish(store_.snapshot(snapshotDays, desktopCurrencyCode()));
   } catch (const std::exception& error) {
     report.failed["iCloud sync"] = error.what();
   }

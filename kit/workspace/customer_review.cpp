@@ -153,4 +153,14 @@ std::optional<StoredReviews> reviewsFromJSON(std::string_view json) {
   return reviews;
 }
 
+std::string reviewJSON(const CustomerReview& review) {
+  return toJSON(review).dump();
+}
+
+std::optional<CustomerReview> reviewFromJSON(std::string_view json) {
+  const nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
+  if (parsed.is_discarded()) return std::nullopt;
+  return fromJSON(parsed);
+}
+
 }  // namespace quillmar

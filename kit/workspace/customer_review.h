@@ -65,6 +65,9 @@ std::string reviewsJSON(const StoredReviews& reviews);
 // The reviews of `json`, or nothing when it is not that form or holds a review that is not one
 // (readableReview).
 std::optional<StoredReviews> reviewsFromJSON(std::string_view json);
+// One review in that form, and back: nothing when `json` is not one (readableReview too).
+std::string reviewJSON(const CustomerReview& review);
+std::optional<CustomerReview> reviewFromJSON(std::string_view json);
 
 // Whether `review` may be stored and shown: an id of 1 to kMaxReviewIDLength letters, digits
 // and hyphens, a rating of 1 to 5, and an app id.

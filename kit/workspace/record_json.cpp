@@ -144,6 +144,40 @@ void write(JsonWriter& writer, const SiteTopOrigins& origins) {
   writer.endObject();
 }
 
+void write(JsonWriter& writer, const AppProceedsDays::Day& day) {
+  writer.beginObject();
+  writer.field("day", day.day);
+  writer.field("value", day.value);
+  writer.endObject();
+}
+
+void write(JsonWriter& writer, const AppProceedsDays& app) {
+  writer.beginObject();
+  writer.field("appID", app.appID);
+  if (app.approximate) writer.field("approximate", true);
+  writer.field("days", app.days);
+  writer.endObject();
+}
+
+void write(JsonWriter& writer, const SnapshotProceeds& proceeds) {
+  writer.beginObject();
+  writer.field("apps", proceeds.apps);
+  writer.field("currency", proceeds.currency);
+  writer.endObject();
+}
+
+// In the form reviews.json keeps, so a review reads the same wherever it is found.
+void write(JsonWriter& writer, const CustomerReview& review) {
+  writer.raw(reviewJSON(review));
+}
+
+void write(JsonWriter& writer, const NewestReviews& reviews) {
+  writer.beginObject();
+  writer.field("appID", reviews.appID);
+  writer.field("reviews", reviews.reviews);
+  writer.endObject();
+}
+
 void write(JsonWriter& writer, const Snapshot& snapshot) {
   writer.beginObject();
   writer.field("apps", snapshot.apps);
@@ -151,7 +185,9 @@ void write(JsonWriter& writer, const Snapshot& snapshot) {
   if (!snapshot.notes.empty()) writer.field("notes", snapshot.notes);
   if (!snapshot.origins.empty()) writer.field("origins", snapshot.origins);
   writer.field("points", snapshot.points);
+  writer.field("proceeds", snapshot.proceeds);
   writer.field("refreshedAt", formatTimestamp(snapshot.refreshedAt));
+  if (!snapshot.reviews.empty()) writer.field("reviews", snapshot.reviews);
   writer.field("sites", snapshot.sites);
   writer.field("socials", snapshot.socials);
   writer.endObject();
@@ -414,6 +450,61 @@ SiteTopOrigins readTopOrigins(od::value& value) {
           .countries = required(std::move(countries), "countries")};
 }
 
+AppProceedsDays::Day readProceedsDay(od::value& value) {
+  std::optional<std::string> day;
+  std::optional<double> amount;
+  readObject(value, [&](std::string_view key, od::value& field) {
+    take(key, "day", field, day, readString) || take(key, "value", field, amount, readDouble);
+  });
+  return {.day = required(std::move(day), "day"), .value = required(std::move(amount), "value")};
+}
+
+AppProceedsDays readAppProceeds(od::value& value) {
+  std::optional<std::string> appID;
+  std::optional<bool> approximate;
+  std::optional<std::vector<AppProceedsDays::Day>> days;
+  readObject(value, [&](std::string_view key, od::value& field) {
+    take(key, "appID", field, appID, readString) ||
+        take(key, "approximate", field, approximate, readBool) ||
+        take(key, "days", field, days, list(readProceedsDay));
+  });
+  return {.appID = required(std::move(appID), "appID"),
+          .days = required(std::move(days), "days"),
+          .approximate = approximate.value_or(false)};
+}
+
+SnapshotProceeds readSnapshotProceeds(od::value& value) {
+  std::optional<std::string> currency;
+  std::optional<std::vector<AppProceedsDays>> apps;
+  readObject(value, [&](std::string_view key, od::value& field) {
+    take(key, "currency", field, currency, readCurrencyCode) ||
+        take(key, "apps", field, apps, list(readAppProceeds));
+  });
+  return {.currency = required(std::move(currency), "currency"),
+          .apps = required(std::move(apps), "apps")};
+}
+
+CustomerReview readReview(od::value& value) {
+  od::object object;
+  if (value.get_object().get(object) != simdjson::SUCCESS) fail("is not an object");
+  std::string_view text;
+  if (object.raw_json().get(text) != simdjson::SUCCESS) fail("is not an object");
+  std::optional<CustomerReview> review = reviewFromJSON(text);
+  if (!review) fail("is not a customer review");
+  return *std::move(review);
+}
+
+NewestReviews readNewestReviews(od::value& value) {
+  std::optional<std::string> appID;
+  std::optional<std::vector<CustomerReview>> reviews;
+  readObject(value, [&](std::string_view key, od::value& field) {
+    take(key, "appID", field, appID, readString) ||
+        take(key, "reviews", field, reviews, list(readReview));
+  });
+  return {.appID = required(std::move(appID), "appID"),
+          .reviews = required(std::move(reviews), "reviews")};
+}
+
 Snapshot readSnapshot(od::value& value) {
   std::optional<Timestamp> refreshedAt;
   std::optional<std::vector<Site>> sites;
@@ -423,8 +514,12 @@ Snapshot readSnapshot(od::value& value) {
   std::optional<std::vector<DataPoint>> points;
   std::optional<std::vector<Note>> notes;
   std::optional<std::vector<SiteTopOrigins>> origins;
+  std::optional<SnapshotProceeds> proceeds;
+  std::optional<std::vector<NewestReviews>> reviews;
   readObject(value, [&](std::string_view key, od::value& field) {
     take(key, "refreshedAt", field, refreshedAt, readTimestamp) ||
+        take(key, "proceeds", field, proceeds, optional(readSnapshotProceeds)) ||
+        take(key, "reviews", field, reviews, optional(list(readNewestReviews))) ||
         take(key, "notes", field, notes, optional(list(readNote))) ||
         take(key, "origins", field, origins, optional(list(readTopOrigins))) ||
         take(key, "sites", field, sites, list(readSite)) ||
@@ -440,7 +535,9 @@ Snapshot readSnapshot(od::value& value) {
                   .dashboards = required(std::move(dashboards), "dashboards"),
                   .points = required(std::move(points), "points"),
                   .notes = notes ? *std::move(notes) : std::vector<Note>{},
-                  .origins = origins ? *std::move(origins) : std::vector<SiteTopOrigins>{}};
+                  .origins = origins ? *std::move(origins) : std::vector<SiteTopOrigins>{},
+                  .proceeds = std::move(proceeds),
+                  .reviews = reviews ? *std::move(reviews) : std::vector<NewestReviews>{}};
 }
 
 }  // namespace

@@ -28,4 +28,11 @@ std::vector<std::string> shownCurrencies(const EuroRates& stored) {
   return {codes.begin(), codes.end()};
 }
 
+std::string shownCurrency(const Settings& settings, const std::optional<std::string>& desktop) {
+  if (settings.moneyCurrency) return *settings.moneyCurrency;
+  const std::vector<std::string> shown = shownCurrencies();
+  if (desktop && std::binary_search(shown.begin(), shown.end(), *desktop)) return *desktop;
+  return std::string(kEuro);
+}
+
 }  // namespace quillmar

@@ -8,6 +8,7 @@
 #include <simdjson.h>
 
 #include "kit/workspace/atomic_file.h"
+#include "kit/workspace/converted_proceeds.h"
 #include "kit/workspace/day_key.h"
 #include "kit/workspace/file_error.h"
 #include "kit/workspace/folder_lock.h"
@@ -16,6 +17,7 @@
 #include "kit/workspace/period.h"
 #include "kit/workspace/private_folder.h"
 #include "kit/workspace/readable_file.h"
+#include "kit/workspace/shown_currencies.h"
 
 namespace quillmar {
 namespace {
@@ -371,7 +373,8 @@ void WorkspaceStore::merge(const std::vector<DataPoint>& points, int keepDays) {
   }
 }
 
-Snapshot WorkspaceStore::snapshot(int days) const {
+Snapshot WorkspaceStore::snapshot(int days,
+                                  const std::optional<std::string>& desktopCurrency) const {
   const Workspace workspace = load();
   const std::string cutoff = Period::lastDays(days, clock_).firstKey();
   Snapshot snapshot{.refreshedAt = clock_.now(),
@@ -386,12 +389,43 @@ Snapshot WorkspaceStore::snapshot(int days) const {
   for (const Site& site : snapshot.sites) order.push_back(site.id);
   TopOriginsTally origins(std::set<std::string>(order.begin(), order.end()),
                           Period::lastDays(topOriginDays, clock_));
+  const Period earning = Period::lastDays(SnapshotProceeds::days, clock_);
+  const std::string earnedFrom = earning.firstKey(), earnedTo = earning.lastKey();
+  std::vector<DataPoint> proceeds;
   visitPoints([&](const PointFields& point) {
     origins.add(point.day, point.subject, point.metric, point.breakdown, point.value);
     if (point.day >= cutoff && snapshotCarries(point.breakdown))
       snapshot.points.push_back(point.toPoint());
+    if (point.metric == Metric::proceeds && point.day >= earnedFrom && point.day <= earnedTo)
+      proceeds.push_back(point.toPoint());
   });
   snapshot.origins = origins.result(order);
+
+  if (!proceeds.empty()) {
+    const std::string currency = shownCurrency(workspace.settings, desktopCurrency);
+    const ConvertedProceeds converted = convertProceeds(proceeds, currency, loadRates());
+    SnapshotProceeds money{.currency = currency};
+    for (const StoreApp& app : workspace.apps) {
+      AppProceedsDays earned{.appID = app.id};
+      for (const ProceedsDay& day : converted.days) {
+        if (day.subject != app.id) continue;
+        earned.days.push_back({.day = day.day, .value = day.value});
+        earned.approximate = earned.approximate || day.converted;
+      }
+      if (!earned.days.empty()) money.apps.push_back(std::move(earned));
+    }
+    if (!money.apps.empty()) snapshot.proceeds = std::move(money);
+  }
+
+  const StoredReviews reviews = loadReviews();
+  for (const StoreApp& app : workspace.apps) {
+    const auto stored = reviews.apps.find(app.id);
+    if (stored == reviews.apps.end() || stored->second.empty()) continue;
+    const std::size_t count = std::min(NewestReviews::count, stored->second.size());
+    snapshot.reviews.push_back(
+        {.appID = app.id,
+         .reviews = {stored->second.begin(), stored->second.begin() + std::ptrdiff_t(count)}});
+  }
   return snapshot;
 }
 

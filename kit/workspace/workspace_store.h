@@ -124,8 +124,9 @@ class WorkspaceStore {
   }
 
   // The active sites, all apps, socials and dashboards, and the points of the last `days` days
-  // and later (of archived sites too).
-  Snapshot snapshot(int days) const;
+  // and later (of archived sites too); the apps' proceeds in the currency money is shown in
+  // (shownCurrency with `desktopCurrency`, the desktop's own) and their newest reviews.
+  Snapshot snapshot(int days, const std::optional<std::string>& desktopCurrency = {}) const;
 
  private:
   // Runs `read` with the store's reader, whose buffers stay warm between reads, or with a

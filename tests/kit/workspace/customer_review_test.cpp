@@ -61,7 +61,7 @@ TEST(StoredReviewsTest, TheFileFormReadsBackAndRefusesBrokenFiles) {
   stored.add("22", {review("22", 3)});
   const std::string json = reviewsJSON(stored);
   EXPECT_EQ(reviewsFromJSON(json), stored);
-  for (const std::string broken :
+  for (const std::string& broken :
        {std::string("[]"), std::string("{\"apps\": {}}"), json.substr(0, json.size() / 2),
         std::string(R"({"alerted": [], "apps": {"11": [{"id": "x"}]}})"),
         std::string(R"({"alerted": [], "apps": {"11": [{"appID": "11", "body": "", "created":

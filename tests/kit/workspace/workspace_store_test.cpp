@@ -261,6 +261,71 @@ TEST_F(WorkspaceStoreTest, SnapshotHasTheNotesOfItsDays) {
   EXPECT_EQ(decodeSnapshot(JsonText::copy(encodeJSON(snapshot))), snapshot);
 }
 
+TEST_F(WorkspaceStoreTest, SnapshotCarriesAMonthOfProceedsInOneCurrencyAndTheNewestReviews) {
+  store.update([](Workspace& w) {
+    w.apps = {{.id = "2", .name = "Quiet"}, {.id = "1", .name = "Earner"}};
+  });
+  // 10 euros and 11 dollars on 13 March, at 1.1 dollars to the euro; 5 euros on 11 February,
+  // before the 30 days.
+  store.merge({point("2025-03-13", "1", Metric::proceeds, 10, "currency:EUR"),
+               point("2025-03-13", "1", Metric::proceeds, 11, "currency:USD"),
+               point("2025-03-12", "1", Metric::proceeds, 3, "currency:EUR"),
+               point("2025-02-11", "1", Metric::proceeds, 5, "currency:EUR")},
+              400);
+  store.mergeRates({.days = {{"2025-03-13", {{"USD", 1.1}}}}}, 400);
+  store.updateReviews([](StoredReviews& reviews) {
+    std::vector<CustomerReview> fresh;
+    for (int n = 1; n <= 7; ++n) {
+      fresh.push_back({.id = "r" + std::to_string(n),
+                       .appID = "1",
+                       .rating = n % 5 + 1,
+                       .title = "Title \"" + std::to_string(n) + "\"",
+                       .body = "Line one\nline two",
+                       .nickname = "Reader",
+                       .created = sys_days{2025y / 3 / 1} + hours{n},
+                       .territory = "USA"});
+    }
+    reviews.add("1", fresh);
+  });
+
+  // Nothing chosen: the desktop's own currency. The euros of 12 March have no rate on or
+  // before their day to become dollars.
+  const Snapshot inDollars = store.snapshot(90, "USD");
+  ASSERT_TRUE(inDollars.proceeds);
+  EXPECT_EQ(inDollars.proceeds->currency, "USD");
+  ASSERT_EQ(inDollars.proceeds->apps.size(), 1u);
+  ASSERT_EQ(inDollars.proceeds->apps[0].days.size(), 1u);
+  EXPECT_DOUBLE_EQ(inDollars.proceeds->apps[0].days[0].value, 22);
+
+  store.update([](Workspace& w) { w.settings.moneyCurrency = "EUR"; });
+  const Snapshot inEuros = store.snapshot(90, "CHF");
+  ASSERT_TRUE(inEuros.proceeds);
+  EXPECT_EQ(inEuros.proceeds->currency, "EUR");
+  ASSERT_EQ(inEuros.proceeds->apps.size(), 1u);  // the app that earned nothing is left out
+  const AppProceedsDays& earned = inEuros.proceeds->apps[0];
+  EXPECT_EQ(earned.appID, "1");
+  EXPECT_TRUE(earned.approximate);
+  ASSERT_EQ(earned.days.size(), 2u);
+  EXPECT_EQ(earned.days[0], (AppProceedsDays::Day{"2025-03-12", 3}));
+  EXPECT_EQ(earned.days[1].day, "2025-03-13");
+  EXPECT_DOUBLE_EQ(earned.days[1].value, 20);
+
+  ASSERT_EQ(inEuros.reviews.size(), 1u);
+  EXPECT_EQ(inEuros.reviews[0].appID, "1");
+  std::vector<std::string> ids;
+  for (const CustomerReview& review : inEuros.reviews[0].reviews) ids.push_back(review.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"r7", "r6", "r5", "r4", "r3"}));
+  EXPECT_EQ(decodeSnapshot(JsonText::copy(encodeJSON(inEuros))), inEuros);
+
+  // Nothing earned and no reviews: neither key is written.
+  TempFolder other;
+  WorkspaceStore empty(other / "workspace", march14);
+  empty.update([](Workspace& w) { w.apps = {{.id = "1", .name = "Earner"}}; });
+  const std::string text = encodeJSON(empty.snapshot(90));
+  EXPECT_EQ(text.find("\"proceeds\""), std::string::npos) << text;
+  EXPECT_EQ(text.find("\"reviews\""), std::string::npos) << text;
+}
+
 TEST_F(WorkspaceStoreTest, SnapshotCarriesTopOriginsInsteadOfTheirDailySlices) {
   store.update([](Workspace& w) {
     w.sites = {{.id = "live", .name = "Live"},
