@@ -17,12 +17,9 @@ TEST(ShownCurrencies, TheChosenThenTheDesktopsOwnThenTheEuro) {
     std::optional<std::string> chosen, desktop;
     const char* shown;
   } cases[] = {
-      {"GBP", "USD", "GBP"},
-      {std::nullopt, "USD", "USD"},
-      {std::nullopt, "EUR", "EUR"},
-      {std::nullopt, "BGN", "EUR"},  // no longer on the bank's list
-      {std::nullopt, "XXX", "EUR"},
-      {std::nullopt, std::nullopt, "EUR"},
+      {"GBP", "USD", "GBP"},        {std::nullopt, "USD", "USD"},
+      {std::nullopt, "EUR", "EUR"}, {std::nullopt, "BGN", "EUR"},  // no longer on the bank's list
+      {std::nullopt, "XXX", "EUR"}, {std::nullopt, std::nullopt, "EUR"},
   };
   for (const auto& c : cases) {
     Settings settings;
