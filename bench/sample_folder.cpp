@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "bench/sample_reviews.h"
+
 namespace quillmar::bench {
 
 Clock benchmarkClock() {
@@ -20,6 +22,12 @@ SampleWorkspace writeSampleWorkspace(WorkspaceStore& store, SampleOptions option
   });
   store.merge(sample.points, options.days);
   if (!sample.rates.empty()) store.mergeRates(sample.rates, options.days);
+  if (options.reviews) {
+    store.updateReviews([&](StoredReviews& reviews) {
+      for (const StoreApp& app : sample.workspace.apps)
+        reviews.add(app.id, sampleReviews(app, options.today, options.seed));
+    });
+  }
   return sample;
 }
 

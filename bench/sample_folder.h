@@ -16,7 +16,8 @@ Clock benchmarkClock();
 // Generates the sample for the store's today (whatever `options.today` says) and writes it as a
 // refresh would: its sites and apps replace the folder's, whose dashboards and settings stay
 // (and whose agent log too, unless it is empty),
-// and its points are merged keeping `options.days` days (its euro rates too, when it has any).
+// and its points are merged keeping `options.days` days (its euro rates too, when it has any;
+// with `options.reviews`, its apps' reviews go to reviews.json).
 // Returns what was generated.
 SampleWorkspace writeSampleWorkspace(WorkspaceStore& store, SampleOptions options);
 

@@ -30,6 +30,9 @@ struct SampleOptions {
   // subscriptions per platform (refunds netted) and proceeds in the few currencies Apple paid
   // them in; with the euro reference rates of those days (weekdays, drifting a little).
   bool money = false;
+  // Also the apps' customer reviews of the last two months, in reviews.json (written by
+  // writeSampleWorkspace; makeSampleWorkspace makes points only).
+  bool reviews = false;
   std::chrono::sys_days today;
 };
 

@@ -1,5 +1,5 @@
 // sample_workspace FOLDER [--sites N] [--apps M] [--days D] [--seed S] [--origins] [--queries]
-//                  [--money]
+//                  [--money] [--reviews]
 //
 // Fills FOLDER with a generated workspace whose points end yesterday, written through the
 // store exactly as a refresh would write them. Point QUILLMAR_WORKSPACE at the folder to open
@@ -21,7 +21,7 @@ using quillmar::bench::SampleOptions;
 int usage() {
   std::fputs(
       "usage: sample_workspace FOLDER [--sites N] [--apps M] [--days D] [--seed S] [--origins] "
-      "[--queries] [--money]\n",
+      "[--queries] [--money] [--reviews]\n",
       stderr);
   return 2;
 }
@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
       options.searchQueries = true;
     } else if (std::string_view(argv[i]) == "--money") {
       options.money = true;
+    } else if (std::string_view(argv[i]) == "--reviews") {
+      options.reviews = true;
     } else if (i + 1 >= argc || !readOption(argv[i], argv[i + 1], options)) {
       return usage();
     } else {
