@@ -17,13 +17,16 @@ struct DailyTotals::Day {
 
 DailyTotals::DailyTotals(const PointTable& table, DaySums sums)
     : days_(std::move(sums.days)), values_(std::move(sums.values)) {
-  // The days of another form get numbers of their own: the totals outlive the table.
+  // The days of another form get numbers of their own: the totals outlive the table. Lent days
+  // without one stay where they lie.
   std::unordered_map<std::int32_t, std::int32_t> odd;
-  for (std::int32_t& day : days_) {
-    if (day >= 0) continue;
-    const auto [entry, added] = odd.try_emplace(day, -1 - std::int32_t(oddDays_.size()));
-    if (added) oddDays_.push_back(table.day(day));
-    day = entry->second;
+  if (std::ranges::any_of(days_, [](std::int32_t day) { return day < 0; })) {
+    for (std::int32_t& day : days_.own()) {
+      if (day >= 0) continue;
+      const auto [entry, added] = odd.try_emplace(day, -1 - std::int32_t(oddDays_.size()));
+      if (added) oddDays_.push_back(table.day(day));
+      day = entry->second;
+    }
   }
   std::size_t at = 0;
   for (const DaySums::Group& group : sums.groups) {

@@ -99,8 +99,8 @@ class DailyTotals {
   std::map<std::tuple<Metric, std::string, std::string>, Days, std::less<>> byLabel_;
   // Every group's days, group after group, as the table holds a day (PointTable::Row::day) but
   // for days of another form, which are -(1 + their number in oddDays_); and their sums.
-  std::vector<std::int32_t> days_;
-  std::vector<double> values_;
+  LentArray<std::int32_t> days_;
+  LentArray<double> values_;
   std::vector<std::string> oddDays_;
 };
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/workspace/lent_array.h"
 #include "kit/workspace/point_table.h"
 
 namespace quillmar {
@@ -38,9 +39,10 @@ struct DaySums {
   };
 
   std::vector<Group> groups;
-  // Per day of every group, group after group: the day as a row holds it, and the sum.
-  std::vector<std::int32_t> days;
-  std::vector<double> values;
+  // Per day of every group, group after group: the day as a row holds it, and the sum. Lent by
+  // an index image that is mapped, the arrays are read where the image holds them.
+  LentArray<std::int32_t> days;
+  LentArray<double> values;
 
   // The sums of the rows of `table` that DailyTotals counts.
   static DaySums of(const PointTable& table);

@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include <simdjson.h>
@@ -23,6 +24,7 @@
 
 #include "kit/workspace/atomic_file.h"
 #include "kit/workspace/decode_error.h"
+#include "kit/workspace/file_bytes.h"
 #include "kit/workspace/file_error.h"
 #include "kit/workspace/private_folder.h"
 
@@ -52,6 +54,9 @@ struct Header {
 static_assert(sizeof(Header) == 136);
 static_assert(sizeof(DaySums::Group) == 16);
 static_assert(sizeof(PointSpan) == 8);
+// The rows follow the header; in an image read to a page's start they lie where a row may.
+static_assert(sizeof(Header) % alignof(PointTable::Row) == 0);
+static_assert(std::is_trivially_copyable_v<PointTable::Row>);
 constexpr std::size_t checked = offsetof(Header, checksum) + sizeof(Header::checksum);
 
 [[noreturn]] void fail(const char* problem) {
@@ -184,13 +189,31 @@ std::optional<std::filesystem::path> PointIndex::defaultFile(const std::filesyst
 namespace {
 
 template <typename T>
+std::string_view bytesOf(std::span<const T> values) {
+  return {reinterpret_cast<const char*>(values.data()), values.size_bytes()};
+}
+template <typename T>
 std::string_view bytesOf(const std::vector<T>& values) {
-  return {reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T)};
+  return bytesOf(std::span<const T>(values));
+}
+template <typename T>
+std::string_view bytesOf(const LentArray<T>& values) {
+  return bytesOf(values.view());
 }
 
-// An image in eight pieces: the header, the rows where the table holds them, the spans where
-// the caller holds them, the texts' ends, the text bytes and the day sums' groups, values and
-// days. Written from where they lie, the rows, spans and sums are not copied.
+// The zero bytes after an image's texts that put its day sums where a sum may lie in an image
+// read to a page's start: the rows and spans keep that alignment after the header, the text
+// ends and bytes may not.
+std::size_t paddingOf(const Header& header) {
+  constexpr std::uint64_t align = alignof(double);
+  return std::size_t((align - (header.texts * sizeof(std::uint32_t) + header.textBytes) % align) %
+                     align);
+}
+constexpr char zeros[alignof(double)] = {};
+
+// An image in nine pieces: the header, the rows where the table holds them, the spans where
+// the caller holds them, the texts' ends, the text bytes, the padding and the day sums' groups,
+// values and days. Written from where they lie, the rows, spans and sums are not copied.
 struct ImagePieces {
   Header header{};
   std::string_view rows;
@@ -200,12 +223,13 @@ struct ImagePieces {
   DaySums madeSums;  // when the caller had none
   const DaySums* sums = nullptr;
 
-  std::array<std::string_view, 8> pieces() const {
+  std::array<std::string_view, 9> pieces() const {
     return {std::string_view(reinterpret_cast<const char*>(&header), sizeof header),
             rows,
             spans,
             bytesOf(ends),
             texts,
+            std::string_view(zeros, paddingOf(header)),
             bytesOf(sums->groups),
             bytesOf(sums->values),
             bytesOf(sums->days)};
@@ -289,7 +313,7 @@ ImagePieces imageOf(const PointTable& table, std::span<const PointSpan> spans, c
     views.push_back(text);
   }
   // Readers take the rows and texts as they are, so they are checked here, once.
-  PointTable::assemble(table.rows(), views);
+  PointTable::assemble(table.rows(), nullptr, views);
   image.rows = {reinterpret_cast<const char*>(table.rows().data()),
                 table.size() * sizeof(PointTable::Row)};
   image.spans = {reinterpret_cast<const char*>(spans.data()), spans.size() * sizeof(PointSpan)};
@@ -336,11 +360,14 @@ std::optional<std::uint64_t> lengthOf(const Header& header) {
   left -= header.texts * sizeof(std::uint32_t);
   if (header.textBytes > left) return std::nullopt;
   left -= header.textBytes;
+  if (paddingOf(header) > left) return std::nullopt;
+  left -= paddingOf(header);
   if (header.sumGroups > left / sizeof(DaySums::Group)) return std::nullopt;
   left -= header.sumGroups * sizeof(DaySums::Group);
   if (header.sumDays > left / sumBytes) return std::nullopt;
   return sizeof header + header.rows * rowBytes + header.texts * sizeof(std::uint32_t) +
-         header.textBytes + header.sumGroups * sizeof(DaySums::Group) + header.sumDays * sumBytes;
+         header.textBytes + paddingOf(header) + header.sumGroups * sizeof(DaySums::Group) +
+         header.sumDays * sumBytes;
 }
 
 // The length of an image's text ends and text bytes together.
@@ -357,14 +384,19 @@ std::vector<T> take(const char*& at, std::uint64_t count) {
   return values;
 }
 
+// The rows of an image, where they lie in the image's `file`.
+struct ImageRows {
+  std::span<const PointTable::Row> lent;
+  std::shared_ptr<const FileBytes> file;
+};
+
 // The points of an image whose header, sizes and checksum were checked: `rows` as it holds
 // them, `spanBytes`, its spans (when they are wanted: nothing else reads them, and they are
 // checked only then), `textPart`, its text ends and text bytes, and `sums`, its day sums. The
 // day sums are checked to stay inside the table; they were made from its rows when it was
 // written.
-IndexedPoints decodeBody(const Header& header, std::vector<PointTable::Row> rows,
-                         std::string_view spanBytes, std::string_view textPart, DaySums sums,
-                         bool spans) {
+IndexedPoints decodeBody(const Header& header, ImageRows rows, std::string_view spanBytes,
+                         std::string_view textPart, DaySums sums, bool spans) {
   const char* at = textPart.data();
   IndexedPoints points;
   if (spans) {
@@ -392,7 +424,8 @@ IndexedPoints decodeBody(const Header& header, std::vector<PointTable::Row> rows
     begin = end;
   }
   if (begin != header.textBytes) fail("holds text bytes no text uses");
-  points.table = PointTable::assemble(std::move(rows), texts, PointTable::Checks::bounds);
+  constexpr PointTable::Checks checks = PointTable::Checks::bounds;
+  points.table = PointTable::assemble(rows.lent, std::move(rows.file), texts, checks);
   points.sums = std::move(sums);
   points.sums.checkBounds(points.table);
   return points;
@@ -416,45 +449,17 @@ void PointIndex::reseal(std::string& image) {
   std::memcpy(image.data() + offsetof(Header, checksum), words, sizeof words);
 }
 
-IndexedPoints PointIndex::decode(std::string_view image, const DataDigest& data, bool spans) {
-  Header header;
-  if (image.size() < sizeof header) fail("is shorter than its header");
-  std::memcpy(&header, image.data(), sizeof header);
-  checkKind(header);
-  if (!namesDigest(header, data)) fail("was made from another data.json");
-  if (lengthOf(header) != image.size()) fail("is cut short or too long");
-  const std::string_view whole[] = {image};
-  const XXH128_hash_t checksum = checksumOf(whole);
-  if (checksum.low64 != header.checksum[0] || checksum.high64 != header.checksum[1])
-    fail("is damaged");
-  const std::size_t rowBytes = header.rows * sizeof(PointTable::Row);
-  std::vector<PointTable::Row> rows(header.rows);
-  if (rowBytes != 0) std::memcpy(rows.data(), image.data() + sizeof header, rowBytes);
-  const std::size_t spanBytes = header.rows * sizeof(PointSpan);
-  const std::size_t textsAt = sizeof header + rowBytes + spanBytes;
-  const char* at = image.data() + textsAt + textPartSize(header);
-  DaySums sums;
-  sums.groups = take<DaySums::Group>(at, header.sumGroups);
-  sums.values = take<double>(at, header.sumDays);
-  sums.days = take<std::int32_t>(at, header.sumDays);
-  return decodeBody(header, std::move(rows), image.substr(sizeof header + rowBytes, spanBytes),
-                    image.substr(textsAt, textPartSize(header)), std::move(sums), spans);
-}
-
 namespace {
 
-// An image read from its file: the header, the rows, the spans when they were kept, the texts'
-// ends and bytes, and the day sums, each read straight into where it is kept.
+// An image from its file, read whole into memory of its own, which its rows, the spans when
+// they are kept, the texts' ends and bytes, and the day sums' days and values are read from
+// where they lie; the few groups of the day sums are copied.
 struct ImageFile {
   Header header{};
-  std::vector<PointTable::Row> rows;
-  std::vector<PointSpan> spans;
-  std::unique_ptr<char[]> texts;
-  std::size_t textsSize = 0;
+  ImageRows rows;
+  std::string_view spans;
+  std::string_view texts;
   DaySums sums;
-
-  std::string_view textBytes() const { return {texts.get(), textsSize}; }
-  std::string_view spanBytes() const { return bytesOf(spans); }
 };
 
 // The cache file at `file` opened for reading, when it and its folder are the user's own and
@@ -469,52 +474,63 @@ int openPrivately(const std::filesystem::path& file, struct stat& info) {
   return -1;
 }
 
-// Reads `size` bytes at `offset` of `fd` into `into` and adds them to `state`; false when the
-// file reads short.
-bool readHashed(int fd, XXH3_state_t& state, void* into, std::size_t size, std::uint64_t offset) {
-  if (!readAt(fd, into, size, offset)) return false;
-  XXH3_128bits_update(&state, into, size);
-  return true;
-}
-
-// Reads `count` values of `T` at `offset` of `fd` into `values`, as readHashed does; `offset`
-// then points past them.
+// Whether `at` lies where a `T` may.
 template <typename T>
-bool readValues(int fd, XXH3_state_t& state, std::vector<T>& values, std::uint64_t count,
-                std::uint64_t& offset) {
-  values.resize(count);
-  const std::size_t size = count * sizeof(T);
-  offset += size;
-  return readHashed(fd, state, values.data(), size, offset - size);
+bool aligned(const char* at) {
+  return reinterpret_cast<std::uintptr_t>(at) % alignof(T) == 0;
 }
 
-// Adds the `size` bytes at `offset` of `fd` to `state` through a small buffer, keeping none of
-// them. False when the file reads short.
-bool hashAt(int fd, XXH3_state_t& state, std::size_t size, std::uint64_t offset) {
-  alignas(64) static thread_local char piece[128 * 1024];
-  while (size != 0) {
-    const std::size_t part = std::min(size, sizeof piece);
-    if (!readAt(fd, piece, part, offset)) return false;
-    XXH3_128bits_update(&state, piece, part);
-    size -= part;
-    offset += part;
-  }
-  return true;
+// The image `header` heads in `file`, the bytes of its whole file, checked against its checksum;
+// nothing when they hold another header or length, or the checksum is not theirs. What the
+// image holds is left where it lies, and the rows and day sums are lent out of `file`, which
+// the table and the sums then hold.
+std::optional<ImageFile> imageIn(std::shared_ptr<const FileBytes> file, const Header& header,
+                                 bool keepSpans) {
+  const std::string_view bytes = file->bytes();
+  // The header read before the rest is the one the bytes hold, and every size below is one
+  // lengthOf found inside them.
+  if (lengthOf(header) != bytes.size() || std::memcmp(bytes.data(), &header, sizeof header) != 0)
+    return std::nullopt;
+  const XXH128_hash_t checksum = XXH3_128bits(bytes.data() + checked, bytes.size() - checked);
+  if (checksum.low64 != header.checksum[0] || checksum.high64 != header.checksum[1])
+    return std::nullopt;
+  ImageFile image;
+  image.header = header;
+  const std::size_t rowBytes = header.rows * sizeof(PointTable::Row);
+  const std::size_t spanBytes = header.rows * sizeof(PointSpan);
+  const std::size_t textsAt = sizeof header + rowBytes + spanBytes;
+  const char* rows = bytes.data() + sizeof header;
+  const char* at = bytes.data() + textsAt + textPartSize(header) + paddingOf(header);
+  // The bytes start at a page, where the layout puts the rows and the sums where their values
+  // may lie.
+  if (!aligned<PointTable::Row>(rows) || !aligned<double>(at)) return std::nullopt;
+  // As no writer makes other padding, an image is one it writes again byte for byte.
+  if (std::memcmp(at - paddingOf(header), zeros, paddingOf(header)) != 0) return std::nullopt;
+  // Any bytes are rows, days and sums (numbers all); decodeBody checks every number they hold
+  // that leads anywhere.
+  image.rows.lent = {reinterpret_cast<const PointTable::Row*>(rows), std::size_t(header.rows)};
+  image.rows.file = file;
+  if (keepSpans) image.spans = bytes.substr(sizeof header + rowBytes, spanBytes);
+  image.texts = bytes.substr(textsAt, textPartSize(header));
+  image.sums.groups = take<DaySums::Group>(at, header.sumGroups);
+  const auto* values = reinterpret_cast<const double*>(at);
+  const auto* days = reinterpret_cast<const std::int32_t*>(at + header.sumDays * sizeof(double));
+  image.sums.values = LentArray<double>::lent({values, header.sumDays}, file);
+  image.sums.days = LentArray<std::int32_t>::lent({days, header.sumDays}, file);
+  return image;
 }
 
 // The image at `file` when `matches` takes its header, read whole and checked against its
 // checksum; nothing when there is none, or it is not whole. The header is read first, alone,
 // so that a file of another length or data.json costs no more than its header. The spans are
-// kept when `keepSpans` says so once `matches` has taken the header; otherwise they are only
-// hashed, through a small buffer, and the memory they would take is never touched.
+// kept when `keepSpans` says so once `matches` has taken the header.
 template <typename Matches>
 std::optional<ImageFile> readImageFile(const std::filesystem::path& file, Matches matches,
                                        const bool& keepSpans) {
   struct stat info {};
   const Descriptor fd(openPrivately(file, info));
   if (fd.get() < 0) return std::nullopt;
-  ImageFile image;
-  Header& header = image.header;
+  Header header;
   if (!readAt(fd.get(), &header, sizeof header, 0)) return std::nullopt;
   checkKind(header);
   if (lengthOf(header) != std::uint64_t(info.st_size)) return std::nullopt;
@@ -526,33 +542,12 @@ std::optional<ImageFile> readImageFile(const std::filesystem::path& file, Matche
       header.texts > 4 * header.rows || header.sumGroups > 2 * header.rows ||
       header.sumDays > 2 * header.rows)
     return std::nullopt;
-
-  // A file cut short while it is read reads short, and is no image.
-  XXH3_state_t state;
-  XXH3_128bits_reset(&state);
-  XXH3_128bits_update(&state, reinterpret_cast<const char*>(&header) + checked,
-                      sizeof header - checked);
-  std::uint64_t at = sizeof header;
-  if (!readValues(fd.get(), state, image.rows, header.rows, at)) return std::nullopt;
-  if (keepSpans) {
-    if (!readValues(fd.get(), state, image.spans, header.rows, at)) return std::nullopt;
-  } else {
-    const std::size_t spanBytes = header.rows * sizeof(PointSpan);
-    if (!hashAt(fd.get(), state, spanBytes, at)) return std::nullopt;
-    at += spanBytes;
-  }
-  image.textsSize = textPartSize(header);
-  image.texts.reset(new char[image.textsSize]);
-  if (!readHashed(fd.get(), state, image.texts.get(), image.textsSize, at)) return std::nullopt;
-  at += image.textsSize;
-  if (!readValues(fd.get(), state, image.sums.groups, header.sumGroups, at) ||
-      !readValues(fd.get(), state, image.sums.values, header.sumDays, at) ||
-      !readValues(fd.get(), state, image.sums.days, header.sumDays, at))
-    return std::nullopt;
-  const XXH128_hash_t checksum = XXH3_128bits_digest(&state);
-  if (checksum.low64 != header.checksum[0] || checksum.high64 != header.checksum[1])
-    return std::nullopt;
-  return image;
+  // Read into memory of its own, the image cannot change under its checks or its readers
+  // (as a mapping of the file could, should another process write the file in place or cut it
+  // short); a file cut short while it is read reads short, and is no image.
+  std::shared_ptr<const FileBytes> bytes = FileBytes::read(fd.get(), std::size_t(info.st_size));
+  if (!bytes) return std::nullopt;
+  return imageIn(std::move(bytes), header, keepSpans);
 }
 
 // Whether an image may be written at `file`: its folder (made when missing) and any file there
@@ -578,13 +573,29 @@ void writeImage(const std::filesystem::path& file, std::span<const std::string_v
 
 }  // namespace
 
+IndexedPoints PointIndex::decode(std::string_view image, const DataDigest& data, bool spans) {
+  Header header;
+  if (image.size() < sizeof header) fail("is shorter than its header");
+  std::memcpy(&header, image.data(), sizeof header);
+  checkKind(header);
+  if (!namesDigest(header, data)) fail("was made from another data.json");
+  if (lengthOf(header) != image.size()) fail("is cut short or too long");
+  // Taken as a read of its file takes it.
+  std::shared_ptr<const FileBytes> bytes = FileBytes::copy(image);
+  if (!bytes) throw std::bad_alloc();
+  std::optional<ImageFile> file = imageIn(std::move(bytes), header, spans);
+  if (!file) fail("is damaged or padded with more than zeros");
+  return decodeBody(header, std::move(file->rows), file->spans, file->texts, std::move(file->sums),
+                    spans);
+}
+
 std::optional<IndexedPoints> PointIndex::read(const DataDigest& data) const {
   try {
     constexpr bool keepSpans = true;
     std::optional<ImageFile> image = readImageFile(
         file_, [&](const Header& header) { return namesDigest(header, data); }, keepSpans);
     if (!image) return std::nullopt;
-    return decodeBody(image->header, std::move(image->rows), image->spanBytes(), image->textBytes(),
+    return decodeBody(image->header, std::move(image->rows), image->spans, image->texts,
                       std::move(image->sums), true);
   } catch (const DecodeError&) {
     return std::nullopt;
@@ -609,8 +620,8 @@ std::optional<IndexedPoints> PointIndex::readTable(const OpenDataFile& data) con
         hashed);
     if (!image) return std::nullopt;
     const Header header = image->header;
-    std::optional<IndexedPoints> points = decodeBody(
-        header, std::move(image->rows), {}, image->textBytes(), std::move(image->sums), false);
+    std::optional<IndexedPoints> points =
+        decodeBody(header, std::move(image->rows), {}, image->texts, std::move(image->sums), false);
     // Sealed again with the stamp now, the image needs no hashing at the next start; a file
     // changed too recently for its stamp to vouch for it is hashed again then.
     if (hashed && settled(data.stamp, data.stampedAt)) {
@@ -622,9 +633,13 @@ std::optional<IndexedPoints> PointIndex::readTable(const OpenDataFile& data) con
                       .stampedAt = data.stampedAt});
       const std::string_view rows = bytesOf(points->table.rows());
       const DaySums& sums = points->sums;
-      std::array<std::string_view, 7> pieces{bytesOf(resealed),    rows,
-                                             image->spanBytes(),   image->textBytes(),
-                                             bytesOf(sums.groups), bytesOf(sums.values),
+      std::array<std::string_view, 8> pieces{bytesOf(resealed),
+                                             rows,
+                                             image->spans,
+                                             image->texts,
+                                             std::string_view(zeros, paddingOf(header)),
+                                             bytesOf(sums.groups),
+                                             bytesOf(sums.values),
                                              bytesOf(sums.days)};
       setChecksum(resealed, pieces);
       writeImage(file_, pieces);

@@ -35,10 +35,15 @@
 //   spans    u32 begin and u32 end per row: where the point's object lies in data.json
 //   ends     u32 per text: where it ends in the text bytes
 //   texts    the texts one after another
+//   padding  zero bytes up to a multiple of 8 from the image's start, where a sum may lie
 //   groups   per day-sum group u32 kind and metric, u32 subject, u32 label, u32 days
 //   sums     f64 per day sum, group after group
 //   days     i32 per day sum: its day as a row holds it
 //
+// A read takes the image whole into memory of its own (in large pages where the system gives
+// them: memory handed out a small page at a time costs a start more than reading the image),
+// and the table's rows and the day sums' days and values stay there, where the layout puts them
+// where such values may lie; the table and the sums hold that memory for as long as they live.
 // Writes replace the file atomically without waiting for the disk (a lost write is caught by
 // the checksum). Reads and writes never throw: a failure to write is the cost of one more JSON
 // read at the next start. Safe to use from several threads and processes at once.
@@ -103,7 +108,7 @@ struct IndexedPoints {
 
 class PointIndex {
  public:
-  static constexpr std::uint32_t version = 4;
+  static constexpr std::uint32_t version = 5;
   // How long before its stamp is taken a file must have been left unmodified for the stamp to
   // vouch for its content: more than any file system's time resolution.
   static constexpr std::int64_t settledNanoseconds = 2'000'000'000;

@@ -94,20 +94,24 @@ PointTable::PointTable(const std::vector<DataPoint>& points) {
   *this = std::move(builder).finish();
 }
 
-PointTable PointTable::assemble(std::vector<Row> rows, const std::vector<std::string_view>& texts,
-                                Checks checks) {
-  auto fail = [](const char* problem) { throw DecodeError("", problem); };
-  if (texts.size() >= maxEvents) fail("holds too many different texts");
-  const bool all = checks == Checks::all;
+PointTable PointTable::withTexts(const std::vector<std::string_view>& texts, Checks checks) {
+  if (texts.size() >= maxEvents) throw DecodeError("", "holds too many different texts");
   PointTable table;
   table.texts_.reserve(texts.size());
   for (const std::string_view text : texts) {
     if (table.addText(text)) continue;
-    if (all) fail("holds a text twice");
+    if (checks == Checks::all) throw DecodeError("", "holds a text twice");
     // Numbered all the same, so that every number below the count names a text; `find` gives
     // the first.
     table.texts_.emplace_back(text);
   }
+  return table;
+}
+
+void PointTable::checkRows(std::span<const Row> rows, const std::vector<std::string_view>& texts,
+                           Checks checks) {
+  auto fail = [](const char* problem) { throw DecodeError("", problem); };
+  const bool all = checks == Checks::all;
   // `read` numbers the texts in the order the rows first use them: a day that is no day key,
   // the subject, the breakdown, the event.
   std::uint64_t seen = 0;
@@ -133,7 +137,22 @@ PointTable PointTable::assemble(std::vector<Row> rows, const std::vector<std::st
     if (all && !std::isfinite(row.value)) fail("holds a value that is not a finite number");
   }
   if (all && seen != texts.size()) fail("holds a text no point uses");
+}
+
+PointTable PointTable::assemble(std::vector<Row> rows, const std::vector<std::string_view>& texts,
+                                Checks checks) {
+  PointTable table = withTexts(texts, checks);
+  checkRows(rows, texts, checks);
   table.rows_ = std::move(rows);
+  return table;
+}
+
+PointTable PointTable::assemble(std::span<const Row> rows, std::shared_ptr<const void> owner,
+                                const std::vector<std::string_view>& texts, Checks checks) {
+  PointTable table = withTexts(texts, checks);
+  checkRows(rows, texts, checks);
+  table.lentRows_ = rows;
+  table.lent_ = std::move(owner);
   return table;
 }
 
@@ -234,8 +253,8 @@ DataPoint PointTable::point(const Row& row) const {
 
 std::vector<DataPoint> PointTable::points() const {
   std::vector<DataPoint> points;
-  points.reserve(rows_.size());
-  for (const Row& row : rows_) points.push_back(point(row));
+  points.reserve(size());
+  for (const Row& row : rows()) points.push_back(point(row));
   return points;
 }
 
@@ -244,12 +263,14 @@ bool PointTable::operator==(const PointTable& other) const {
     return a.value == b.value && a.day == b.day && a.subject == b.subject &&
            a.breakdown == b.breakdown && a.event == b.event && a.metric == b.metric;
   };
-  return std::equal(rows_.begin(), rows_.end(), other.rows_.begin(), other.rows_.end(), same) &&
+  const std::span<const Row> mine = rows(), theirs = other.rows();
+  return std::equal(mine.begin(), mine.end(), theirs.begin(), theirs.end(), same) &&
          texts_ == other.texts_;
 }
 
 std::size_t PointTable::memoryBytes() const {
-  std::size_t bytes = sizeof(*this) + rows_.size() * sizeof(Row) +
+  // Lent rows are counted too: a mapped file's pages are memory the table holds.
+  std::size_t bytes = sizeof(*this) + size() * sizeof(Row) +
                       texts_.capacity() * sizeof(std::string) +
                       slots_.capacity() * sizeof(std::uint64_t);
   for (const std::string& text : texts_) {

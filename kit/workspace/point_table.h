@@ -10,7 +10,9 @@
 // only read; const methods are safe from any thread. `read` and `assemble` throw DecodeError.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,10 +66,16 @@ class PointTable {
   // a finite number.
   static PointTable assemble(std::vector<Row> rows, const std::vector<std::string_view>& texts,
                              Checks checks = Checks::all);
+  // The same for rows left where they lie, which the table (and every copy of it) reads there
+  // for as long as it holds `owner`, and which must not change meanwhile: the rows of an index
+  // image mapped read-only, held by its mapping.
+  static PointTable assemble(std::span<const Row> rows, std::shared_ptr<const void> owner,
+                             const std::vector<std::string_view>& texts,
+                             Checks checks = Checks::all);
 
-  const std::vector<Row>& rows() const { return rows_; }
-  std::size_t size() const { return rows_.size(); }
-  bool empty() const { return rows_.empty(); }
+  std::span<const Row> rows() const { return lent_ ? lentRows_ : std::span<const Row>(rows_); }
+  std::size_t size() const { return rows().size(); }
+  bool empty() const { return rows().empty(); }
 
   std::string_view text(std::uint32_t number) const { return texts_[number]; }
   // The number of `text` in this table, or nothing when no point uses it.
@@ -111,7 +119,16 @@ class PointTable {
   // take.
   std::size_t slotOf(std::string_view text, std::uint64_t hash) const;
 
+  // Checks `rows` against `texts` as `assemble` does; throws DecodeError.
+  static void checkRows(std::span<const Row> rows, const std::vector<std::string_view>& texts,
+                        Checks checks);
+  // The table of `texts`, with no rows yet.
+  static PointTable withTexts(const std::vector<std::string_view>& texts, Checks checks);
+
+  // The rows: the table's own, or, while it holds `lent_`, those at `lentRows_`.
   std::vector<Row> rows_;
+  std::span<const Row> lentRows_;
+  std::shared_ptr<const void> lent_;
   std::vector<std::string> texts_;
   // The texts' numbers by hash, with open addressing: each slot holds the upper half of its
   // text's hash and 1 + its number, or 0 when empty. A power of two long, at most half full,

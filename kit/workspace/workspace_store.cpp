@@ -325,7 +325,7 @@ void WorkspaceStore::merge(const std::vector<DataPoint>& points, int keepDays) {
   if (index_ && stored) indexed = index_->read(DataDigest::of(stored->bytes()));
   if (indexed && spansFit(stored->bytes(), indexed->spans)) {
     const Replaced::InTable drops(replaced, indexed->table);
-    const std::vector<PointTable::Row>& rows = indexed->table.rows();
+    const std::span<const PointTable::Row> rows = indexed->table.rows();
     file.reserve(rows.size() + points.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (drops.drops(rows[i])) {

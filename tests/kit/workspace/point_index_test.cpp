@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/workspace/daily_totals.h"
 #include "kit/workspace/decode_error.h"
 #include "kit/workspace/file_error.h"
 #include "kit/workspace/readable_file.h"
@@ -138,11 +139,16 @@ TEST_F(PointIndexTest, EveryOtherIndexFallsBackToTheJsonAndIsMadeAgain) {
   const std::string stale = readText(indexFile);
   store.merge({point("2025-03-13", "new", Metric::users, 2)}, 400);
   const std::string good = readText(indexFile);
-  // The day sums come last: their groups, 16 bytes each, then 12 bytes per day.
-  std::uint64_t sumGroups = 0, sumDays = 0;
+  // The day sums come last: their groups, 16 bytes each, then 12 bytes per day. Before them
+  // the texts end, then zero bytes up to a multiple of 8.
+  std::uint64_t texts = 0, textBytes = 0, sumGroups = 0, sumDays = 0;
+  std::memcpy(&texts, good.data() + 64, 8);
+  std::memcpy(&textBytes, good.data() + 72, 8);
   std::memcpy(&sumGroups, good.data() + 120, 8);
   std::memcpy(&sumDays, good.data() + 128, 8);
   const std::size_t sumGroupsAt = good.size() - sumGroups * 16 - sumDays * 12;
+  const std::size_t textsEnd = sumGroupsAt - (8 - (texts * 4 + textBytes) % 8) % 8;
+  ASSERT_EQ(sumGroupsAt % 8, 0u);
   auto patched = [&](std::size_t at, char byte, bool reseal) {
     std::string image = good;
     image[at] = byte;
@@ -163,7 +169,7 @@ TEST_F(PointIndexTest, EveryOtherIndexFallsBackToTheJsonAndIsMadeAgain) {
       {"one byte more", [&] { writeText(indexFile, good + "x"); }},
       {"a row's value changed",
        [&] { writeText(indexFile, patched(80, char(good[80] ^ 1), false)); }},
-      {"a text changed", [&] { writeText(indexFile, patched(sumGroupsAt - 1, 'Z', false)); }},
+      {"a text changed", [&] { writeText(indexFile, patched(textsEnd - 1, 'Z', false)); }},
       {"a day sum changed",
        [&] {
          writeText(indexFile, patched(good.size() - 13, char(good[good.size() - 13] ^ 1), false));
@@ -352,7 +358,7 @@ TEST_F(PointIndexTest, AMergeThroughTheIndexWritesWhatAMergeThroughTheJsonWrites
   // index, where a read of the JSON would have given the file's value.
   store.merge(trickyPoints, 400);
   IndexedPoints points = PointIndex(indexFile).read(dataDigest()).value();
-  std::vector<PointTable::Row> rows = points.table.rows();
+  std::vector<PointTable::Row> rows(points.table.rows().begin(), points.table.rows().end());
   rows[0].value = 99;
   std::vector<std::string_view> texts;
   for (std::uint32_t i = 0; i < points.table.textCount(); ++i)
@@ -399,6 +405,27 @@ TEST_F(PointIndexTest, AMergeReadsTheJsonWhenTheIndexSpansDoNotFit) {
   }
 }
 
+// A start reads the index whole into memory of its own and keeps the rows and day sums there:
+// the table and the totals made from the sums hold their points after the index is replaced and
+// removed, and with days of another form among them (which the totals number apart).
+TEST_F(PointIndexTest, WhatAStartReadsOutlivesTheIndexFile) {
+  store.merge(trickyPoints, 400);
+  const PointTable expected = plain.loadPointTable();
+  std::optional<DaySums> sums;
+  const PointTable table = store.loadPointTable(&sums);
+  ASSERT_TRUE(sums);
+  EXPECT_TRUE(sums->days.isLent() && sums->values.isLent()) << "read where the image holds them";
+  const DailyTotals totals(table, *sums);
+
+  store.merge({point("2025-03-13", "new", Metric::users, 2)}, 400);
+  ASSERT_TRUE(indexed());
+  std::filesystem::remove(indexFile);
+  expectSameTable(table, expected);
+  EXPECT_TRUE(totals == DailyTotals(expected));
+  EXPECT_TRUE(DailyTotals(table, *sums) == DailyTotals(expected));
+  EXPECT_EQ(*sums, DaySums::of(expected));
+}
+
 TEST_F(PointIndexTest, AnUnwritableCacheFolderCostsOnlyTheIndex) {
   // A file where the cache folder should be stops every write, even one made as root.
   std::filesystem::create_directories(temp / "cache");
@@ -441,6 +468,9 @@ TEST(PointIndexImage, RefusesWhatLeadsOutsideTheImageAndWritesNoTableAReadWouldN
   const DaySums sums = DaySums::of(table);
   const std::size_t groups = good.size() - sums.groups.size() * 16 - sums.days.size() * 12;
   const std::size_t days = good.size() - sums.days.size() * 4;
+  std::size_t textsEnd = texts;
+  for (std::uint32_t i = 0; i < table.textCount(); ++i) textsEnd += table.text(i).size();
+  ASSERT_LT(textsEnd, groups) << "the fixture's texts are followed by padding";
   auto row = [&](std::size_t index, std::size_t field) { return rows + index * 24 + field; };
   enum Refused { whenRead, whenWritten };
   const struct {
@@ -457,6 +487,7 @@ TEST(PointIndexImage, RefusesWhatLeadsOutsideTheImageAndWritesNoTableAReadWouldN
       {"a span before the one before it", spanBytes + 8, {1, 0, 0, 0}, whenRead},
       {"a text end past the text bytes", ends, {0xff, 0xff, 0, 0}, whenRead},
       {"text ends going back", ends + 4, {0, 0, 0, 0}, whenRead},
+      {"padding that is not zero", groups - 1, {1}, whenRead},
       {"a day-sum group of a subject past the texts", groups + 4, {0xff, 0xff, 0, 0}, whenRead},
       {"a day-sum group of an unknown metric", groups, {0x0f}, whenRead},
       {"day sums past their days", groups + 12, {0xff, 0xff, 0xff, 0x7f}, whenRead},
