@@ -20,7 +20,10 @@ Heading::Heading(const QString& title, const QString& subtitle, QWidget* parent)
   title_->setElideMode(Qt::ElideRight);
   layout->addWidget(title_);
   layout->addWidget(subtitle_);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // At least as high as its text asks for at the width it is given: a fixed height would be that
+  // of the widest layout (a long title on one line) and cut off a subtitle wrapped beside a
+  // button.
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
 }
 
 QString Heading::title() const {
