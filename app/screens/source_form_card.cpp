@@ -112,9 +112,14 @@ void SourceFormCard::showStatus(const SourceStatus& status) {
   }
   // The field that would unblock the sign-in takes the focus once, when it first is the one:
   // the keyring is asked again every few seconds, and typing elsewhere must not be broken off.
+  // Only from this form, or from nowhere: a person who walks the sidebar with the arrow keys
+  // onto this screen keeps the focus in the sidebar.
   if (status.fieldToFill != focusAsked_) {
     focusAsked_ = status.fieldToFill;
-    if (focusAsked_ && fields_.contains(*focusAsked_)) fields_.at(*focusAsked_)->setFocus();
+    const QWidget* held = window()->focusWidget();
+    if (focusAsked_ && fields_.contains(*focusAsked_) && (!held || isAncestorOf(held))) {
+      fields_.at(*focusAsked_)->setFocus();
+    }
   }
 }
 

@@ -5,8 +5,10 @@
 
 #include "app/screens/sources_view.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QUrlQuery>
 
@@ -179,6 +181,26 @@ TEST_F(SourcesViewTest, SigningInWaitsForAClientIDAndSaysSoInTheGoogleCard) {
   settle();
   EXPECT_TRUE(signInButton()->isEnabled());
   EXPECT_TRUE(testing::named<QLabel>(google(), "signInBlocked")->isHidden());
+}
+
+TEST_F(SourcesViewTest, OpeningTheScreenLeavesTheFocusWhereThePersonHasIt) {
+  // As in the window: the person walks the sidebar with the arrow keys onto this screen.
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  auto* sidebar = new QListWidget;
+  layout->addWidget(sidebar);
+  sidebar->setFocus();
+  view = std::make_unique<SourcesView>(app);
+  layout->addWidget(view.get());
+  settle();
+  EXPECT_EQ(window.focusWidget(), sidebar);
+  // Where the person works in the form, a field still to fill takes the focus.
+  field(Item::googleClientID)->setFocus();
+  keychain.save(clientID, Item::googleClientID);
+  view->recheck();
+  settle();
+  EXPECT_EQ(window.focusWidget(), field(Item::googleClientSecret));
+  close();
 }
 
 TEST_F(SourcesViewTest, ListsTheProblemsOfTheLastRefreshByLabel) {
