@@ -56,7 +56,6 @@ SiteView::SiteView(AppModel& model, std::string siteID, Metric metric, bool comp
       siteID_(std::move(siteID)),
       metric_(metric),
       content_(new QWidget(this)),
-      numbers_(new QWidget(content_)),
       siteMenu_(new QMenu(this)),
       heading_(new Heading({}, {})),
       trend_(new TrendChart({}, {}, Tide::accent, metricLabel(metric))),
@@ -85,6 +84,8 @@ SiteView::SiteView(AppModel& model, std::string siteID, Metric metric, bool comp
   noNumbers_ = new ThemedLabel(noNumbersText(model_), Tide::textStyle(Tide::TextStyle::body),
                                Tide::muted, content_);
   layout->addWidget(noNumbers_);
+  // Made after the heading's row: a screen reader reads the children in the order they came.
+  numbers_ = new QWidget(content_);
   layout->addWidget(numbers_);
   auto* numbersLayout = new QVBoxLayout(numbers_);
   numbersLayout->setContentsMargins(0, 0, 0, 0);

@@ -39,6 +39,30 @@ class SiteViewTest : public testing::ScreenTest {
   }
 };
 
+// The names in the accessibility tree under `root`, in the order a screen reader reads them.
+QStringList readingOrder(QAccessibleInterface* root) {
+  QStringList names;
+  if (!root) return names;
+  if (const QString name = root->text(QAccessible::Name); !name.isEmpty()) names << name;
+  for (int child = 0; child < root->childCount(); ++child)
+    names << readingOrder(root->child(child));
+  return names;
+}
+
+TEST_F(SiteViewTest, AScreenReaderReadsTheHeadingAndSwitchBeforeTheNumbers) {
+  SiteView view(model, "blog");
+  view.resize(900, 1400);
+  view.show();
+  const QStringList names = readingOrder(QAccessible::queryAccessibleInterface(&view));
+  const qsizetype name = names.indexOf("Blog");
+  const qsizetype metric = names.indexOf("Metric");
+  const qsizetype firstTile = names.indexOf(view.tiles()[0]->accessibleName());
+  ASSERT_GE(name, 0) << names.join(" | ").toStdString();
+  ASSERT_GE(firstTile, 0) << names.join(" | ").toStdString();
+  EXPECT_LT(name, firstTile) << names.join(" | ").toStdString();
+  EXPECT_LT(metric, firstTile) << names.join(" | ").toStdString();
+}
+
 TEST_F(SiteViewTest, TheMetricSwitchRedrawsOnlyTheTrend) {
   SiteView view(model, "blog");
   EXPECT_TRUE(view.showsSite());
