@@ -109,9 +109,11 @@ SiteView::SiteView(AppModel& model, std::string siteID, Metric metric, bool comp
   });
   trendCard_ = new Card(trendTitle(metric_), std::nullopt, chartWithSwitch(trend_, compare_));
   cards->addWidget(trendCard_, 1, Qt::AlignTop);
-  auto* pagesCard =
-      new Card(QStringLiteral("Top pages"),
-               QStringLiteral("Page views, last %1 days").arg(Refresher::topPagesDays), pages_);
+  const QString pagesTitle = QStringLiteral("Top pages");
+  const QString pagesSubtitle =
+      QStringLiteral("Page views, last %1 days").arg(Refresher::topPagesDays);
+  auto* pagesCard = new Card(pagesTitle, pagesSubtitle, pages_);
+  pages_->setAccessibleName(pagesTitle + QStringLiteral(", ") + pagesSubtitle);
   pagesCard->setFixedWidth(pagesWidth);
   cards->addWidget(pagesCard, 0, Qt::AlignTop);
   numbersLayout->addLayout(cards);

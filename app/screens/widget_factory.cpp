@@ -190,7 +190,7 @@ class RankingBody : public WidgetBody {
       }
       caption_->hide();
       list_->setActivatable(true);
-      list_->setAccessibleName(QString());
+      list_->setAccessibleName(metricLabel(widget.metric) + QStringLiteral(" by site"));
     }
     list_->setData(std::move(rows));
   }

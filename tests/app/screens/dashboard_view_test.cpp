@@ -1,6 +1,7 @@
 // A dashboard's screen: nothing for a dashboard that is gone, the hint under the name, cards
 // filled row by row, each kind drawn as its kind, and an agent's changes shown in place.
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QSignalSpy>
@@ -100,6 +101,15 @@ TEST_F(DashboardViewTest, CardsFillTheGridRowByRow) {
   EXPECT_EQ(stack->series()[0].values, std::vector<double>(7, 1500));
   EXPECT_EQ(view.cards()[2]->content()->findChild<BarList*>()->rows(),
             (std::vector<BarListRow>{{"Blog", 15000}}));
+}
+
+TEST_F(DashboardViewTest, ARankingOfSitesIsNamedForWhatItCounts) {
+  DashboardView view(model, "launch");
+  auto* list = view.cards()[2]->content()->findChild<BarList*>();
+  ASSERT_NE(list, nullptr);
+  QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(list);
+  ASSERT_NE(spoken, nullptr);
+  EXPECT_EQ(spoken->text(QAccessible::Name), "Visitors by site");
 }
 
 TEST_F(DashboardViewTest, WidgetsKeepTheirOwnDaysUnlessTheDashboardFollowsTheRange) {

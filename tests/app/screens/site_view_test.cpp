@@ -63,6 +63,14 @@ TEST_F(SiteViewTest, AScreenReaderReadsTheHeadingAndSwitchBeforeTheNumbers) {
   EXPECT_LT(metric, firstTile) << names.join(" | ").toStdString();
 }
 
+TEST_F(SiteViewTest, TheTopPagesListIsNamedAsItsCard) {
+  SiteView view(model, "blog");
+  QAccessibleInterface* list =
+      QAccessible::queryAccessibleInterface(&const_cast<BarList&>(view.topPages()));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->text(QAccessible::Name), "Top pages, Page views, last 30 days");
+}
+
 TEST_F(SiteViewTest, TheMetricSwitchRedrawsOnlyTheTrend) {
   SiteView view(model, "blog");
   EXPECT_TRUE(view.showsSite());
