@@ -1,5 +1,6 @@
 #include "app/screens/form_parts.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -38,6 +39,14 @@ QLineEdit* field(const QString& name, const QString& placeholder, QWidget* paren
   edit->setMaximumWidth(kFieldWidth);
   edit->setClearButtonEnabled(true);
   return edit;
+}
+
+QComboBox* choice(const QString& name, const QStringList& items, QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  box->setAccessibleName(name);
+  box->addItems(items);
+  box->setMaximumWidth(kFieldWidth);
+  return box;
 }
 
 QFormLayout* formLayout() {

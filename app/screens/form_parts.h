@@ -11,6 +11,7 @@
 #include "ui/theme/tide.h"
 #include "ui/theme/tide_fonts.h"
 
+class QComboBox;
 class QHBoxLayout;
 class QLineEdit;
 class QProgressBar;
@@ -30,6 +31,8 @@ ThemedLabel* note(const QString& text, const DynamicColor& color, QWidget* paren
                   Tide::TextStyle style = Tide::TextStyle::callout);
 // A one-line field with an accessible name and a placeholder.
 QLineEdit* field(const QString& name, const QString& placeholder, QWidget* parent);
+// A choice among `items`, as wide as a field at most, with an accessible name.
+QComboBox* choice(const QString& name, const QStringList& items, QWidget* parent);
 QFormLayout* formLayout();
 
 void addRow(QFormLayout* form, const QString& label, QWidget* fieldWidget, QWidget* parent);

@@ -132,10 +132,9 @@ QWidget* ICloudPanel::makeContainerContent() {
   container_ = field(QStringLiteral("Container"), fromUtf8(build.container), content);
   container_->setObjectName(QStringLiteral("container"));
   addRow(form, QStringLiteral("Container"), container_, content);
-  environment_ = new QComboBox(content);
+  environment_ = choice(QStringLiteral("Environment"),
+                        {QStringLiteral("production"), QStringLiteral("development")}, content);
   environment_->setObjectName(QStringLiteral("environment"));
-  environment_->setAccessibleName(QStringLiteral("Environment"));
-  environment_->addItems({QStringLiteral("production"), QStringLiteral("development")});
   environment_->setCurrentText(fromUtf8(build.environment));
   addRow(form, QStringLiteral("Environment"), environment_, content);
   apiToken_ =

@@ -91,6 +91,8 @@ QWidget* SourceFormCard::makeKeyFileRow(const SourceField& field, QLineEdit* pat
     if (!chosen.isEmpty()) path->setText(chosen);
   });
   layout->addWidget(choose);
+  // The button keeps its own width beside a field that is as wide as the others at most.
+  layout->addStretch(0);
   return row;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/screens/sources_view.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,6 +202,24 @@ TEST_F(SourcesViewTest, OpeningTheScreenLeavesTheFocusWhereThePersonHasIt) {
   settle();
   EXPECT_EQ(window.focusWidget(), field(Item::googleClientSecret));
   close();
+}
+
+TEST_F(SourcesViewTest, OnAWideScreenTheFormsControlsKeepTheWidthOfAField) {
+  open();
+  view->resize(1100, 3000);
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  const int fieldWidth = field(Item::appStoreIssuerID)->width();
+  EXPECT_EQ(field(Item::appStorePrivateKey)->width(), fieldWidth);
+  auto* environment = view->findChild<QComboBox*>("environment");
+  ASSERT_NE(environment, nullptr);
+  EXPECT_EQ(environment->width(), fieldWidth);
+  QPushButton* choose = nullptr;
+  for (QPushButton* button : view->findChildren<QPushButton*>()) {
+    if (button->accessibleName() == "Choose the file of the private key") choose = button;
+  }
+  ASSERT_NE(choose, nullptr);
+  EXPECT_EQ(choose->width(), choose->sizeHint().width());
 }
 
 TEST_F(SourcesViewTest, ListsTheProblemsOfTheLastRefreshByLabel) {
