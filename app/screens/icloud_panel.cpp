@@ -150,7 +150,7 @@ QWidget* ICloudPanel::makeContainerContent() {
   layout->addLayout(form);
 
   auto* row = new QHBoxLayout;
-  save_ = new QPushButton(QStringLiteral("Save container"), content);
+  save_ = new QPushButton(QStringLiteral("Save Container"), content);
   save_->setObjectName(QStringLiteral("saveContainer"));
   connect(save_, &QPushButton::clicked, this, &ICloudPanel::saveContainer);
   row->addWidget(save_);

@@ -233,8 +233,8 @@ Source googleAnalyticsSource(GoogleAnalytics ga) {
               .allRequired = false,
               .checkTogether = clientProblem,
               .incomplete = "Enter the client ID and the client secret.",
-              .saveLabel = "Save client",
-              .replaceLabel = "Save client",
+              .saveLabel = "Save Client",
+              .replaceLabel = "Save Client",
               .save =
                   [](Keychain& keychain, const SourceForm::Values& values) {
                     if (const auto problem = clientProblem(values)) {

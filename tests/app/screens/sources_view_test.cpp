@@ -222,6 +222,16 @@ TEST_F(SourcesViewTest, OnAWideScreenTheFormsControlsKeepTheWidthOfAField) {
   EXPECT_EQ(choose->width(), choose->sizeHint().width());
 }
 
+TEST_F(SourcesViewTest, TheFormsSaveButtonsAreWordedAlike) {
+  open();
+  QStringList saves;
+  for (const QPushButton* button : view->findChildren<QPushButton*>()) {
+    if (button->text().startsWith("Save")) saves << button->text();
+  }
+  saves.sort();
+  EXPECT_EQ(saves, QStringList({"Save Client", "Save Container", "Save Key"}));
+}
+
 TEST_F(SourcesViewTest, ListsTheProblemsOfTheLastRefreshByLabel) {
   const auto reporting =
       this->reporting({.updated = {"Shop"},
