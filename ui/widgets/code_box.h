@@ -1,7 +1,8 @@
 #pragma once
 
-// Text for the user to copy into another program: monospaced, selectable, inset by 8 points on
-// a rounded `tile` background that spans the full width. Main thread only.
+// Text for the user to copy into another program: monospaced, selectable with the mouse and,
+// once Tab reaches it, with the keys, inset by 8 points on a rounded `tile` background that
+// spans the full width. Main thread only.
 
 #include <QWidget>
 
@@ -21,6 +22,7 @@ class CodeBox : public QWidget {
   static constexpr double cornerRadius = 6;
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
