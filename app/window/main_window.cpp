@@ -29,6 +29,7 @@
 #include "ui/theme/desktop_color_scheme.h"
 #include "ui/theme/icon.h"
 #include "ui/theme/tide.h"
+#include "ui/widgets/return_presses_buttons.h"
 
 namespace quillmar {
 
@@ -82,6 +83,7 @@ MainWindow::MainWindow(Options options, QObject* parent)
   mainWindow_->resize(1100, 720);
   mainWindow_->setCentralWidget(contentView_);
   mainWindow_->installEventFilter(this);
+  letReturnPressButtons(*mainWindow_);
 
   settingsWindow_->setWindowTitle(QStringLiteral("Quillmar Settings"));
   auto* settingsLayout = new QVBoxLayout(settingsWindow_.get());

@@ -116,6 +116,26 @@ TEST_F(MainWindowTest, SettingsLeadToTheSourcesAndKeysScreen) {
   EXPECT_EQ(mainWindow.contentView().sidebar().selectedItems().front()->text(), "Sources & keys");
 }
 
+TEST_F(MainWindowTest, ReturnPressesTheFocusedButtonOfAScreen) {
+  MainWindow mainWindow(options());
+  mainWindow.show();
+  mainWindow.qMainWindow().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow.qMainWindow()));
+  mainWindow.contentView().select(SidebarItem::agents());
+  QPushButton* copy = nullptr;
+  for (QPushButton* each : mainWindow.contentView().screen()->findChildren<QPushButton*>()) {
+    if (each->text() == "Copy") copy = each;
+  }
+  ASSERT_NE(copy, nullptr);
+  copy->setFocus();
+  QTest::keyClick(copy, Qt::Key_Return);
+  EXPECT_EQ(copy->text(), "Copied");
+  // The shown window started the model, whose first refresh may wait for its release.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return mainWindow.model().started(); }, 5000));
+  release.release();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !mainWindow.busy(); }, 10'000));
+}
+
 TEST_F(MainWindowTest, TheContentGetsTheMinimumSizeAndTheMenuBarComesOnTop) {
   MainWindow mainWindow(options());
   mainWindow.show();
