@@ -10,6 +10,7 @@
 
 #include "app/model/app_model.h"
 #include "app/screens/money_text.h"
+#include "app/screens/no_numbers.h"
 #include "app/screens/note_actions.h"
 #include "app/screens/screen_period.h"
 #include "app/screens/slice_name.h"
@@ -95,12 +96,31 @@ class NumberBody : public SingleViewBody<QLabel> {
   std::optional<double> number_;
 };
 
-// The widget's daily values as one accent-coloured trend.
-class TrendBody : public SingleViewBody<TrendChart> {
+// A body holding one dated chart. With nothing stored at all the days are not zeros but
+// unknown: the chart then draws nothing and says why, as the Overview's does.
+template <typename Chart>
+class ChartBody : public SingleViewBody<Chart> {
  public:
-  TrendBody() : SingleViewBody(new TrendChart({}, {}, Tide::accent, {})) {
-    view_->setFixedHeight(widgetChartHeight);
+  explicit ChartBody(Chart* chart) : SingleViewBody<Chart>(chart), usualEmpty_(chart->emptyText()) {
+    chart->setFixedHeight(widgetChartHeight);
   }
+
+ protected:
+  // Whether `model` holds no numbers at all; the chart's empty text says what it then is.
+  bool nothingStored(const AppModel& model) {
+    const bool nothing = model.points().empty();
+    this->view_->setEmptyText(nothing ? noNumbersText(model) : usualEmpty_);
+    return nothing;
+  }
+
+ private:
+  QString usualEmpty_;
+};
+
+// The widget's daily values as one accent-coloured trend.
+class TrendBody : public ChartBody<TrendChart> {
+ public:
+  TrendBody() : ChartBody(new TrendChart({}, {}, Tide::accent, {})) {}
 
   void draw(const AppModel& model, const Widget& widget,
             const std::optional<Period>& following) override {
@@ -108,8 +128,9 @@ class TrendBody : public SingleViewBody<TrendChart> {
     const Clock& clock = model.store().clock();
     view_->setLabel(QString::fromStdString(widget.title));
     const std::vector<std::string> days = widgetDays(widget, clock, following);
-    view_->setData(days,
-                   widgetTrend(model.totals(), widget, subjects, clock, following, moneyOf(model)));
+    view_->setData(days, nothingStored(model) ? std::vector<double>{}
+                                              : widgetTrend(model.totals(), widget, subjects,
+                                                            clock, following, moneyOf(model)));
     view_->setToolTip(conversionTip(model, widget, subjects, days));
     view_->setNotes(noteMarkers(model.workspace(), widget.subjects));
   }
@@ -117,18 +138,20 @@ class TrendBody : public SingleViewBody<TrendChart> {
 
 // The widget's subjects stacked day by day, as areas or as bars, with a legend of their names.
 template <bool bars>
-class StackBody : public SingleViewBody<StackedChart> {
+class StackBody : public ChartBody<StackedChart> {
  public:
-  StackBody() : SingleViewBody(new StackedChart({}, {}, bars)) {
-    view_->setFixedHeight(widgetChartHeight);
-  }
+  StackBody() : ChartBody<StackedChart>(new StackedChart({}, {}, bars)) {}
 
   void draw(const AppModel& model, const Widget& widget,
             const std::optional<Period>& following) override {
     const Clock& clock = model.store().clock();
     std::vector<Series> stack;
-    for (StackedSubject& subject :
-         widgetStack(model.workspace(), model.totals(), widget, clock, following, moneyOf(model))) {
+    std::vector<StackedSubject> subjects;
+    if (!nothingStored(model)) {
+      subjects = widgetStack(model.workspace(), model.totals(), widget, clock, following,
+                             moneyOf(model));
+    }
+    for (StackedSubject& subject : subjects) {
       stack.push_back({.id = std::move(subject.id),
                        .name = QString::fromStdString(subject.name),
                        .color = Tide::paletteColor(subject.colorIndex),

@@ -39,6 +39,35 @@ class DashboardViewTest : public testing::ScreenTest {
   }
 };
 
+using FirstRunDashboardTest = testing::ScreenTest;
+
+TEST_F(FirstRunDashboardTest, ChartsSayTheNumbersAreStillToComeInsteadOfDrawingZeros) {
+  change([](Workspace& workspace) {
+    workspace.sites = {{.id = "blog", .name = "Blog"}};
+    workspace.dashboards = {
+        {.id = "d",
+         .name = "D",
+         .widgets = {{.id = "a", .title = "Visitors", .kind = Kind::area, .days = 7},
+                     {.id = "s", .title = "Stack", .kind = Kind::stackedBars, .days = 7}}}};
+  });
+  DashboardView view(model, "d");
+  const auto* trend = view.cards()[0]->content()->findChild<TrendChart*>();
+  const auto* stack = view.cards()[1]->content()->findChild<StackedChart*>();
+  ASSERT_NE(trend, nullptr);
+  ASSERT_NE(stack, nullptr);
+  for (const DatedChart* chart : std::initializer_list<const DatedChart*>{trend, stack}) {
+    EXPECT_TRUE(chart->empty());
+    EXPECT_EQ(chart->emptyText(), "No numbers yet \u2014 they arrive with the next refresh.");
+  }
+  // Once a refresh stored numbers, a day without any is a zero again.
+  storeVisitors("blog", 3, 10);
+  trend = view.cards()[0]->content()->findChild<TrendChart*>();
+  stack = view.cards()[1]->content()->findChild<StackedChart*>();
+  EXPECT_FALSE(trend->empty());
+  EXPECT_EQ(trend->values().front(), 0);
+  EXPECT_EQ(stack->emptyText(), "No numbers for these days yet");
+}
+
 TEST_F(DashboardViewTest, EveryKindHasItsView) {
   const Widget widget{.title = "W", .days = 3};
   for (Kind kind : allCases<Kind>()) {
