@@ -211,7 +211,13 @@ class RankingBody : public WidgetBody {
         rows.push_back({QString::fromStdString(site.name), site.value});
         siteIDs_.push_back(QString::fromStdString(site.id));
       }
-      caption_->hide();
+      // No row at all: no site is tracked, or none of the widget's is any more.
+      caption_->setText(model.activeSites().empty()
+                            ? QStringLiteral("No sites yet: add them with Add Sites\u2026, or ask "
+                                             "your agent.")
+                            : QStringLiteral("The sites this widget ranks were archived or "
+                                             "removed."));
+      caption_->setVisible(rows.empty());
       list_->setActivatable(true);
       list_->setAccessibleName(metricLabel(widget.metric) + QStringLiteral(" by site"));
     }

@@ -141,6 +141,28 @@ TEST_F(DashboardViewTest, ARankingOfSitesIsNamedForWhatItCounts) {
   EXPECT_EQ(spoken->text(QAccessible::Name), "Visitors by site");
 }
 
+TEST_F(DashboardViewTest, ARankingWithoutSitesSaysWhy) {
+  DashboardView view(model, "launch");
+  // The caption of the ranking's card, when it shows one.
+  const auto caption = [&]() -> QString {
+    QWidget* content = view.cards()[2]->content();
+    const QWidget* body =
+        qobject_cast<WidgetBody*>(content) ? content : content->findChild<WidgetBody*>();
+    for (const ThemedLabel* label : body->findChildren<ThemedLabel*>(Qt::FindDirectChildrenOnly)) {
+      if (!label->isHidden()) return label->text();
+    }
+    return QStringLiteral("(none)");
+  };
+  EXPECT_EQ(caption(), "(none)");
+  change([](Workspace& workspace) { workspace.sites[0].archived = true; });
+  EXPECT_EQ(caption(), "No sites yet: add them with Add Sites\u2026, or ask your agent.");
+  change([](Workspace& workspace) {
+    workspace.sites.push_back({.id = "docs", .name = "Docs"});
+    workspace.dashboards.back().widgets[2].subjects = {"blog"};
+  });
+  EXPECT_EQ(caption(), "The sites this widget ranks were archived or removed.");
+}
+
 TEST_F(DashboardViewTest, WidgetsKeepTheirOwnDaysUnlessTheDashboardFollowsTheRange) {
   using namespace std::chrono;
   DashboardView view(model, "launch");
