@@ -199,6 +199,8 @@ void Sidebar::rebuild() {
     addName(QString::fromStdString(site.name), siteNames, dot(Tide::siteColor(site)),
             SidebarItem::site(site.id));
   }
+  // A heading over nothing would not say why.
+  if (sites.empty()) addNote(QStringLiteral("No sites yet"));
   updateCounts();
   rebuilding_ = false;
   highlight(highlighted_);
@@ -241,6 +243,15 @@ void Sidebar::addHeading(const QString& text) {
   font.setBold(true);
   heading->setFont(font);
   heading->setSizeHint(QSize(0, items_.empty() ? rowHeight - margin : rowHeight + margin));
+  items_.push_back(std::nullopt);
+}
+
+void Sidebar::addNote(const QString& text) {
+  auto* note = new QListWidgetItem(text, this);
+  // Like a heading, passed over by the keyboard and the mouse.
+  note->setFlags(Qt::NoItemFlags);
+  note->setFont(Tide::textStyle(Tide::TextStyle::caption));
+  note->setSizeHint(QSize(0, rowHeight));
   items_.push_back(std::nullopt);
 }
 

@@ -74,6 +74,8 @@ class Sidebar : public QListWidget {
   void updateCounts();
   QIcon icon(const char* name);
   void addHeading(const QString& text);
+  // A line of muted text under a heading, never selected.
+  void addNote(const QString& text);
   void addRow(const QString& text, const QIcon& icon, SidebarItem item);
   void addName(const QString& name, const QStringList& section, const QIcon& icon,
                SidebarItem item);

@@ -88,6 +88,19 @@ TEST_F(ContentViewTest, SidebarListsScreensDashboardsAndActiveSitesInOrder) {
             QStringList({"Overview", "App Store", "Agents", "Sources & keys"}));
 }
 
+TEST_F(ContentViewTest, WithoutActiveSitesTheSitesHeadingSaysSo) {
+  ContentView view(model);
+  change([](Workspace& workspace) {
+    for (Site& site : workspace.sites) site.archived = true;
+  });
+  EXPECT_EQ(rowTexts(view.sidebar()).mid(6), QStringList({"Sites", "No sites yet"}));
+  const int note = view.sidebar().count() - 1;
+  EXPECT_EQ(view.sidebar().itemAt(note), std::nullopt);
+  EXPECT_EQ(view.sidebar().item(note)->flags(), Qt::NoItemFlags);
+  change([](Workspace& workspace) { workspace.sites[0].archived = false; });
+  EXPECT_EQ(rowTexts(view.sidebar()).mid(6), QStringList({"Sites", "Blog"}));
+}
+
 TEST_F(ContentViewTest, SiteRowsCountTheVisitorsOfTheRangeAndSayIt) {
   storeVisitors("blog", 40, 1250);  // 30 of these 40 days count
   ContentView view(model);
