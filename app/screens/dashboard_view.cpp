@@ -24,6 +24,7 @@
 #include "ui/widgets/card.h"
 #include "ui/widgets/heading.h"
 #include "ui/widgets/name_elision.h"
+#include "ui/widgets/tab_order.h"
 #include "ui/widgets/themed_label.h"
 #include "ui/widgets/toggle_switch.h"
 
@@ -174,6 +175,8 @@ void DashboardView::redraw() {
     bodies_[i]->draw(model_, widget, range);
   }
   updateCommands();
+  // Each card's actions button, made after its body, comes before it, where it stands.
+  orderTabsAsLaidOut(*this);
 }
 
 void DashboardView::rebuildCards(const Dashboard& dashboard) {

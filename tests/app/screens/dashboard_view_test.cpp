@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -161,6 +162,23 @@ TEST_F(DashboardViewTest, ARankingWithoutSitesSaysWhy) {
     workspace.dashboards.back().widgets[2].subjects = {"blog"};
   });
   EXPECT_EQ(caption(), "The sites this widget ranks were archived or removed.");
+}
+
+TEST_F(DashboardViewTest, TabReachesEachCardsActionsBeforeItsChart) {
+  DashboardView view(model, "launch");
+  // The Tab stops from the top of the screen, as far as the second card's chart.
+  QStringList stops;
+  for (QWidget* each = view.nextInFocusChain(); each != &view && stops.size() < 12;
+       each = each->nextInFocusChain()) {
+    if (!view.isAncestorOf(each) || !(each->focusPolicy() & Qt::TabFocus)) continue;
+    if (each == view.cardMenuButton(0) || each == view.cardMenuButton(1)) {
+      stops << each->accessibleName();
+    } else if (qobject_cast<StackedChart*>(each)) {
+      stops << QStringLiteral("stacked chart");
+    }
+  }
+  EXPECT_EQ(stops.mid(0, 2), QStringList({"Actions for Visitors", "Actions for Trend"}));
+  EXPECT_EQ(stops.value(2), "stacked chart");
 }
 
 TEST_F(DashboardViewTest, WidgetsKeepTheirOwnDaysUnlessTheDashboardFollowsTheRange) {
