@@ -28,7 +28,9 @@ void DeltaLabel::setValues(double current, double previous) {
 }
 
 QFont DeltaLabel::fontFor(const ChangeLabel& label, const QFont& surroundings) {
-  if (label.tone == ChangeLabel::Tone::muted) return surroundings;
+  // The words ("new", "–") keep the surrounding font; every percentage, +0% in its muted colour
+  // too, is set in the figures of the others, so that a column of them lines up.
+  if (label.tone == ChangeLabel::Tone::muted && !label.text.ends_with('%')) return surroundings;
   QFont font = Tide::mono(12);
   font.setWeight(QFont::DemiBold);
   return font;

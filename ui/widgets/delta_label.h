@@ -1,10 +1,9 @@
 #pragma once
 
 // One line that tells how a value changed against the period before: "+12%" in `positive`,
-// "−25%" in `negative` (both in the semibold monospaced face), or "new" and "–" in `muted` in
-// the font of its surroundings. Drawn by hand from its two fields, and named by its text for
-// screen readers; recoloured on every paint.
-// Main thread only, like every widget.
+// "−25%" in `negative`, "+0%" in `muted` (all in the semibold monospaced face), or "new" and "–"
+// in `muted` in the font of its surroundings. Drawn by hand from its two fields, and named by its
+// text for screen readers; recoloured on every paint. Main thread only, like every widget.
 
 #include <QWidget>
 

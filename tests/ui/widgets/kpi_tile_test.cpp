@@ -174,5 +174,16 @@ TEST_F(KPITileTest, DeltaLabelColours) {
   EXPECT_EQ(DeltaLabel::fontFor(up.label(), surroundings).weight(), QFont::DemiBold);
 }
 
+TEST_F(KPITileTest, NoChangeIsMutedButSetInTheFiguresOfEveryOtherPercentage) {
+  const QFont surroundings("Sans", 9);
+  const DeltaLabel same(200, 200), up(201, 200), nothing(0, 0);
+  EXPECT_EQ(same.label().text, "+0%");
+  EXPECT_EQ(same.label().tone, ChangeLabel::Tone::muted);
+  // In a column of changes, +0% lines up with the others: same face, size and weight.
+  EXPECT_EQ(DeltaLabel::fontFor(same.label(), surroundings),
+            DeltaLabel::fontFor(up.label(), surroundings));
+  EXPECT_EQ(DeltaLabel::fontFor(nothing.label(), surroundings), surroundings);
+}
+
 }  // namespace
 }  // namespace quillmar
