@@ -23,15 +23,22 @@ Card::Card(const QString& title, const std::optional<QString>& subtitle, QWidget
   title_->setElideMode(Qt::ElideRight);
   titleLine_->setContentsMargins(0, 0, 0, 0);
   titleLine_->setSpacing(spacing);
-  titleLine_->addWidget(title_, 1);
+  // The title and subtitle stand together at the top, whatever the height of an accessory
+  // beside them: a button taller than the title would otherwise push the subtitle down.
+  auto* heading = new QVBoxLayout;
+  heading->setContentsMargins(0, 0, 0, 0);
+  heading->setSpacing(spacing);
+  heading->addWidget(title_);
+  titleLine_->addLayout(heading, 1);
   layout->addLayout(titleLine_);
   setAccessibleName(title);
   if (subtitle) {
     subtitle_ =
         new ThemedLabel(*subtitle, Tide::textStyle(Tide::TextStyle::caption), Tide::muted, this);
     subtitle_->setWordWrap(true);
-    layout->addWidget(subtitle_);
+    heading->addWidget(subtitle_);
   }
+  heading->addStretch(1);
   layout->addWidget(content_);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
 }

@@ -31,8 +31,8 @@ class Card : public QWidget {
   std::optional<QString> subtitle() const;
   // Changes the subtitle of a card made with one; does nothing for a card without.
   void setSubtitle(const QString& subtitle);
-  // Puts `widget` (the card's own controls) at the trailing end of the title's line; the card
-  // owns it.
+  // Puts `widget` (the card's own controls) at the trailing end of the title's and subtitle's
+  // lines, at the top; the card owns it.
   void setAccessory(QWidget* widget);
 
   static constexpr int inset = 14;
