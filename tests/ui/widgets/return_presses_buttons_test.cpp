@@ -38,12 +38,9 @@ TEST(ReturnPressesButtonsTest, ReturnPressesTheFocusedButtonOnly) {
     Qt::KeyboardModifiers modifiers;
     int clicks;
   } cases[] = {
-      {push, Qt::Key_Return, Qt::NoModifier, 1},
-      {push, Qt::Key_Enter, Qt::KeypadModifier, 1},
-      {push, Qt::Key_Return, Qt::ControlModifier, 0},
-      {tool, Qt::Key_Return, Qt::NoModifier, 1},
-      {disabled, Qt::Key_Return, Qt::NoModifier, 0},
-      {toggle, Qt::Key_Return, Qt::NoModifier, 0},
+      {push, Qt::Key_Return, Qt::NoModifier, 1},      {push, Qt::Key_Enter, Qt::KeypadModifier, 1},
+      {push, Qt::Key_Return, Qt::ControlModifier, 0}, {tool, Qt::Key_Return, Qt::NoModifier, 1},
+      {disabled, Qt::Key_Return, Qt::NoModifier, 0},  {toggle, Qt::Key_Return, Qt::NoModifier, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button->text().toStdString() + " " + std::to_string(c.key));
