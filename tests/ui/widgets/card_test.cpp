@@ -6,17 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/label_showing.h"
 #include "ui/widgets/card.h"
 
 namespace quillmar {
 namespace {
 
-QLabel* labelShowing(const QWidget& within, const QString& text) {
-  for (QLabel* label : within.findChildren<QLabel*>()) {
-    if (label->text() == text) return label;
-  }
-  return nullptr;
-}
+using testing::labelShowing;
 
 TEST(CardTest, ATallAccessoryLeavesTheSubtitleUnderTheTitle) {
   for (const bool accessory : {false, true}) {

@@ -8,17 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/label_showing.h"
 #include "ui/widgets/heading.h"
 
 namespace quillmar {
 namespace {
 
-QLabel* labelShowing(const QWidget& within, const QString& text) {
-  for (QLabel* label : within.findChildren<QLabel*>()) {
-    if (label->text() == text) return label;
-  }
-  return nullptr;
-}
+using testing::labelShowing;
 
 TEST(HeadingTest, AWrappedSubtitleBesideAButtonIsShownWhole) {
   // A long name, cut short in the title, asks for far more width than the heading has.
