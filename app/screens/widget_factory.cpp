@@ -129,8 +129,8 @@ class TrendBody : public ChartBody<TrendChart> {
     view_->setLabel(QString::fromStdString(widget.title));
     const std::vector<std::string> days = widgetDays(widget, clock, following);
     view_->setData(days, nothingStored(model) ? std::vector<double>{}
-                                              : widgetTrend(model.totals(), widget, subjects,
-                                                            clock, following, moneyOf(model)));
+                                              : widgetTrend(model.totals(), widget, subjects, clock,
+                                                            following, moneyOf(model)));
     view_->setToolTip(conversionTip(model, widget, subjects, days));
     view_->setNotes(noteMarkers(model.workspace(), widget.subjects));
   }
@@ -148,8 +148,8 @@ class StackBody : public ChartBody<StackedChart> {
     std::vector<Series> stack;
     std::vector<StackedSubject> subjects;
     if (!nothingStored(model)) {
-      subjects = widgetStack(model.workspace(), model.totals(), widget, clock, following,
-                             moneyOf(model));
+      subjects =
+          widgetStack(model.workspace(), model.totals(), widget, clock, following, moneyOf(model));
     }
     for (StackedSubject& subject : subjects) {
       stack.push_back({.id = std::move(subject.id),
