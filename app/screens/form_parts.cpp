@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "ui/theme/tide_fonts.h"
@@ -38,6 +39,10 @@ QLineEdit* field(const QString& name, const QString& placeholder, QWidget* paren
   edit->setPlaceholderText(placeholder);
   edit->setMaximumWidth(kFieldWidth);
   edit->setClearButtonEnabled(true);
+  // The clear button is a tool button of Qt's own, named by nothing: a screen reader would
+  // announce a bare "button".
+  for (QToolButton* clear : edit->findChildren<QToolButton*>())
+    clear->setAccessibleName(QStringLiteral("Clear %1").arg(name));
   return edit;
 }
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -220,6 +221,20 @@ TEST_F(SourcesViewTest, OnAWideScreenTheFormsControlsKeepTheWidthOfAField) {
   }
   ASSERT_NE(choose, nullptr);
   EXPECT_EQ(choose->width(), choose->sizeHint().width());
+}
+
+TEST_F(SourcesViewTest, EveryFieldsClearButtonSaysWhatItClears) {
+  open();
+  const QList<QLineEdit*> fields = view->findChildren<QLineEdit*>();
+  ASSERT_FALSE(fields.isEmpty());
+  int buttons = 0;
+  for (const QLineEdit* edit : fields) {
+    for (const QToolButton* clear : edit->findChildren<QToolButton*>()) {
+      EXPECT_EQ(clear->accessibleName(), "Clear " + edit->accessibleName());
+      ++buttons;
+    }
+  }
+  EXPECT_GT(buttons, 0);
 }
 
 TEST_F(SourcesViewTest, TheFormsSaveButtonsAreWordedAlike) {
