@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QThread>
 
 #include <charconv>
 #include <cstdio>
@@ -145,10 +146,22 @@ int main(int argc, char** argv) {
       QApplication::processEvents();
     }
     if (options->scrollEnd) {
-      for (QScrollArea* area : window->findChildren<QScrollArea*>()) {
-        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+      // Cards filled off the main thread (the reviews, say) may still grow the screen: scroll
+      // until the end stays where it is.
+      QDeadlineTimer deadline(3000);
+      int unchanged = 0;
+      while (unchanged < 5 && !deadline.hasExpired()) {
+        bool moved = false;
+        for (QScrollArea* area : window->findChildren<QScrollArea*>()) {
+          QScrollBar* bar = area->verticalScrollBar();
+          if (bar->value() != bar->maximum()) moved = true;
+          bar->setValue(bar->maximum());
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+        QApplication::processEvents();
+        unchanged = moved ? 0 : unchanged + 1;
       }
-      QApplication::processEvents();
     }
     if (!window->grab().save(options->output, "PNG")) {
       std::fprintf(stderr, "render_window: could not write %s\n", argv[2]);
