@@ -40,10 +40,20 @@ Metric metricArgument(const json& arguments) {
 std::optional<std::string> breakdownArgument(const json& arguments) {
   std::optional<std::string> name = stringArgument(arguments, "breakdown");
   if (!name) return name;
-  for (const std::string_view dimension : Breakdown::dimensions) {
+  for (const std::string_view dimension : Breakdown::readDimensions) {
     if (Breakdown::dimensionName(dimension) == *name) return name;
   }
   throw AnalyticsError::missing("Unknown breakdown.");
+}
+
+// Proceeds are stored in each currency Apple paid them in, and amounts in two currencies do not
+// add up: a total without that breakdown would be no total at all.
+void checkProceedsAsked(Metric metric, const std::optional<std::string>& breakdown) {
+  if (metric != Metric::proceeds || breakdown == Breakdown::dimensionName(Breakdown::currency))
+    return;
+  throw AnalyticsError::missing(
+      "Proceeds are kept in each currency Apple paid them in: read them with query_metric and "
+      "breakdown \"currency\".");
 }
 
 AskedPeriods periodsOf(const MCPServer& server, const json& arguments, int days,
@@ -169,6 +179,7 @@ void queryMetric(MCPServer& server, const Workspace&, const json& arguments, int
   const Metric metric = metricArgument(arguments);
   const std::optional<std::string> event = stringArgument(arguments, "event");
   const std::optional<std::string> breakdown = breakdownArgument(arguments);
+  checkProceedsAsked(metric, breakdown);
   const AskedPeriods asked = periodsOf(server, arguments, days, Comparison::none);
   const PointTable& points = server.cache().points();
 
@@ -253,6 +264,7 @@ void queryMetric(MCPServer& server, const Workspace&, const json& arguments, int
 void comparePeriods(MCPServer& server, const Workspace&, const json& arguments, int days,
                     ToolAnswer& answer) {
   const Metric metric = metricArgument(arguments);
+  checkProceedsAsked(metric, std::nullopt);
   const std::vector<std::string> siteList = subjectArgument(arguments);
   const std::vector<std::string> appList = subjectArgument(arguments, "app_ids");
   std::set<std::string> subjects(siteList.begin(), siteList.end());

@@ -33,7 +33,7 @@ const json toggle = {{"type", "boolean"}};
 
 json breakdownSchema() {
   json names = json::array();
-  for (const std::string_view dimension : Breakdown::dimensions)
+  for (const std::string_view dimension : Breakdown::readDimensions)
     names.push_back(Breakdown::dimensionName(dimension));
   return {{"type", "string"}, {"enum", std::move(names)}};
 }
@@ -79,7 +79,8 @@ std::vector<Tool> makeCatalogue() {
            "Daily values for a metric. Omit site_ids for all sites. breakdown can be 'page', "
            "'platform', 'channel', 'source', 'country' or 'query' (Google search queries, with "
            "searchClicks, searchImpressions and searchPosition; a position is an average, so "
-           "combine days or queries weighted by their searchImpressions).",
+           "combine days or queries weighted by their searchImpressions) or 'currency' (proceeds, "
+           "which are kept in each currency Apple paid them in and need it).",
        .fields = {{"metric", metric},
                   {"site_ids", subjectList},
                   {"days", dayCount},

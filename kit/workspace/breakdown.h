@@ -40,6 +40,10 @@ inline constexpr bool nameless(std::string_view slice) {
 // The dimensions a reader may ask for by name, without their colon: "page", "platform", ...
 inline constexpr std::array<std::string_view, 6> dimensions{page,   platform, channel,
                                                             source, country,  query};
+// And those an agent may ask for: the currency of proceeds too, which no screen breaks down by
+// (the screens convert proceeds into one currency).
+inline constexpr std::array<std::string_view, 7> readDimensions{page,    platform, channel, source,
+                                                                country, query,    currency};
 inline constexpr std::string_view dimensionName(std::string_view dimension) {
   return dimension.substr(0, dimension.size() - 1);
 }

@@ -148,6 +148,23 @@ TEST_F(ToolCallTest, QueryMetricReadsSearchQueries) {
     {"day":"2025-03-12","subject":"blog","breakdown":"query:(other)","value":7.25}])j"));
 }
 
+TEST_F(ToolCallTest, ProceedsAreReadInTheCurrenciesTheyWerePaidIn) {
+  store.merge({point("2025-03-12", "123", Metric::proceeds, 7.5, "currency:EUR"),
+               point("2025-03-12", "123", Metric::proceeds, 4, "currency:JPY")},
+              400);
+  EXPECT_EQ(call("query_metric", {{"metric", "proceeds"}, {"breakdown", "currency"}})["rows"],
+            json::parse(R"j([
+    {"day":"2025-03-12","subject":"123","breakdown":"currency:EUR","value":7.5},
+    {"day":"2025-03-12","subject":"123","breakdown":"currency:JPY","value":4}])j"));
+  // A sum of euros and yen would be no sum: both tools say how to ask instead of "no numbers".
+  const std::string ask =
+      "Proceeds are kept in each currency Apple paid them in: read them with query_metric and "
+      "breakdown \"currency\".";
+  EXPECT_EQ(failure("query_metric", {{"metric", "proceeds"}}), ask);
+  EXPECT_EQ(failure("query_metric", {{"metric", "proceeds"}, {"breakdown", "platform"}}), ask);
+  EXPECT_EQ(failure("compare_periods", {{"metric", "proceeds"}, {"app_ids", {"123"}}}), ask);
+}
+
 TEST_F(ToolCallTest, ComparePeriodsRoundsHalvesAwayFromZero) {
   std::vector<DataPoint> points;
   // Each site's numbers begin with the compared week (a source stores zeros too), so every

@@ -65,7 +65,7 @@ TEST(Catalogue, EntriesCarrySchemaAndHints) {
             json({"number", "area", "line", "stackedArea", "stackedBars", "ranking", "table"}));
   EXPECT_EQ(widget["properties"]["metric"]["enum"].size(), 16u);
   EXPECT_EQ(toolEntry(find("query_metric"))["inputSchema"]["properties"]["breakdown"]["enum"],
-            json({"page", "platform", "channel", "source", "country", "query"}));
+            json({"page", "platform", "channel", "source", "country", "query", "currency"}));
   EXPECT_EQ(widget["properties"]["days"],
             json::parse(R"({"type":"integer","minimum":1,"maximum":400})"));
   EXPECT_EQ(widget["properties"]["site_ids"],
