@@ -181,6 +181,13 @@ QWidget* OverviewView::makeTable() {
   }
   cells->addStretch(1);
   rowLayout_->addWidget(header);
+  // Without a site the card would be a title over nothing: say why, and how to add one.
+  noSites_ = new ThemedLabel(QStringLiteral("No sites yet: add them with Add Sites\u2026, or ask "
+                                            "your agent."),
+                             caption, Tide::muted, table);
+  noSites_->setWordWrap(true);
+  noSites_->hide();
+  rowLayout_->addWidget(noSites_);
   return table;
 }
 
@@ -402,6 +409,7 @@ void OverviewView::rebuildRows() {
   headers_[4]->setFixedWidth(sourceWidth);
   // No header over an empty table.
   headers_[0]->parentWidget()->setVisible(!rows_.empty());
+  noSites_->setVisible(rows_.empty());
 }
 
 void OverviewView::showChanges() {

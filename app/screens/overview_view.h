@@ -114,6 +114,7 @@ class OverviewView : public QWidget {
   Card* table_;
   QVBoxLayout* rowLayout_ = nullptr;
   std::vector<ThemedLabel*> headers_;
+  ThemedLabel* noSites_ = nullptr;  // in place of the rows while there are none
   std::vector<QAbstractButton*> rows_;
   std::vector<std::string> rowSites_;  // the site id of each row
   ChangeFindings& findings_;

@@ -13,6 +13,7 @@
 #include "kit/network/analytics_error.h"
 #include "screen_fixture.h"
 #include "support/data_points.h"
+#include "support/label_showing.h"
 #include "ui/charts/stacked_chart.h"
 #include "ui/export/csv_export.h"
 #include "ui/widgets/heading.h"
@@ -97,6 +98,21 @@ TEST_F(OverviewViewTest, WithNothingStoredTheChartSaysSoInsteadOfDrawingZeros) {
   EXPECT_EQ(view.chart().emptyText(), "No numbers yet \u2014 they arrive with the next refresh.");
   storeVisitors("blog", 3, 0);  // zeros are numbers
   EXPECT_FALSE(view.chart().empty());
+}
+
+// On a first run the site table is not a bare title: it says how to add sites, and goes quiet
+// once there is a row.
+TEST_F(OverviewViewTest, WithoutSitesTheSiteTableSaysHowToAddThem) {
+  change([](Workspace& workspace) { workspace.sites.clear(); });
+  OverviewView view(model);
+  EXPECT_TRUE(view.rows().empty());
+  const QString text = "No sites yet: add them with Add Sites\u2026, or ask your agent.";
+  const QLabel* note = testing::labelShowing(view, text);
+  ASSERT_NE(note, nullptr);
+  EXPECT_FALSE(note->isHidden());
+  change([](Workspace& workspace) { workspace.sites = {{.id = "blog", .name = "Blog"}}; });
+  EXPECT_EQ(view.rows().size(), 1u);
+  EXPECT_TRUE(note->isHidden());
 }
 
 TEST_F(OverviewViewTest, TellsWhenNumbersWereStoredAndWhatFailed) {
