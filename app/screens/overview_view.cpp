@@ -401,11 +401,12 @@ void OverviewView::rebuildRows() {
   headers_[1]->setFixedWidth(sparklineWidth);
   headers_[2]->setFixedWidth(totalWidth);
   headers_[3]->setFixedWidth(changeWidth);
-  // A long source name gives way in the middle rather than widening the table.
+  // A long source name gives way in the middle rather than widening the table; a short one
+  // shows whole, the name column giving way instead.
   int sourceWidth = headers_[4]->sizeHint().width();
   for (const ThemedLabel* source : sources)
     sourceWidth = std::max(sourceWidth, std::min(source->sizeHint().width(), maxSourceWidth));
-  for (ThemedLabel* source : sources) source->setPreferredWidth(sourceWidth);
+  for (ThemedLabel* source : sources) source->setFixedWidth(sourceWidth);
   headers_[4]->setFixedWidth(sourceWidth);
   // No header over an empty table.
   headers_[0]->parentWidget()->setVisible(!rows_.empty());

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "app/screens/overview_view.h"
+#include "app/screens/site_label.h"
 #include "kit/network/analytics_error.h"
 #include "screen_fixture.h"
 #include "support/data_points.h"
@@ -18,6 +19,7 @@
 #include "ui/export/csv_export.h"
 #include "ui/widgets/heading.h"
 #include "ui/widgets/kpi_tile.h"
+#include "ui/widgets/plain_tool_tip.h"
 
 namespace quillmar {
 namespace {
@@ -263,6 +265,29 @@ TEST_F(OverviewViewTest, EachSiteNamesItsTopSourceOfTheRange) {
   EXPECT_EQ(sites.header.back(), "top source");
   EXPECT_EQ(sites.rows[0].back(), CsvCell(std::string("older.example")));
   EXPECT_EQ(sites.rows[1].back(), CsvCell(std::string()));
+}
+
+// Long names give way on a narrow screen: the name is cut (whole in its tool tip) while the
+// short columns, the top source among them, show whole.
+TEST_F(OverviewViewTest, OnANarrowScreenLongNamesGiveWayToTheTopSource) {
+  change([](Workspace& workspace) {
+    workspace.sites = {{.id = "blog", .name = std::string(100, 'b')},
+                       {.id = "docs", .name = std::string(99, 'd') + 'x'}};
+  });
+  storeVisitors("blog", 30, 10);
+  storeVisitors("docs", 30, 20);
+  storePoints({testing::point(daysAgo(1), "docs", Metric::sessions, 10, "source:google")});
+  OverviewView view(model);
+  view.resize(600, 1200);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  const QLabel* source = testing::labelShowing(*view.rows()[0], "google");
+  ASSERT_NE(source, nullptr);
+  EXPECT_GE(source->contentsRect().width(), source->fontMetrics().horizontalAdvance("google"));
+  const auto* name = view.rows()[0]->findChild<SiteLabel*>();
+  ASSERT_NE(name, nullptr);
+  EXPECT_LT(name->width(), name->sizeHint().width());
+  EXPECT_EQ(name->toolTip(), plainToolTip(QString(99, 'd') + 'x'));
 }
 
 }  // namespace
