@@ -2,7 +2,9 @@
 #include "app/screens/compared_switch.h"
 #include "app/screens/screen_range.h"
 
+#include <QAction>
 #include <QHBoxLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -72,6 +74,18 @@ std::vector<std::string> activeSiteIDs(const AppModel& model) {
   std::vector<std::string> ids;
   for (const Site& site : model.activeSites()) ids.push_back(site.id);
   return ids;
+}
+
+// What a setup button opens, by its action's name; empty for one not known here.
+QString setupDescription(const QAction* action) {
+  if (!action) return {};
+  if (action->objectName() == QLatin1String("addSites")) {
+    return QStringLiteral("Choose Google Analytics properties to track as sites");
+  }
+  if (action->objectName() == QLatin1String("addApp")) {
+    return QStringLiteral("Track an App Store app by its ID or store link");
+  }
+  return {};
 }
 
 }  // namespace
@@ -157,6 +171,14 @@ void OverviewView::addSetup(QWidget* steps, QWidget* buttons) {
   // the heading and before the tiles, not after the table they were created after.
   if (QWidget* next = column->itemAt(2)->widget()) steps->stackUnder(next);
   statusRow_->addWidget(buttons);
+  // The buttons stand on the line under the heading, above the steps: read them there.
+  buttons->stackUnder(steps);
+  // Their tool tips only repeat their texts, which a screen reader would say twice: say what
+  // each opens instead.
+  for (QToolButton* button : buttons->findChildren<QToolButton*>()) {
+    const QString description = setupDescription(button->defaultAction());
+    if (!description.isEmpty()) button->setAccessibleDescription(description);
+  }
   orderTabsAsLaidOut(*this);
 }
 

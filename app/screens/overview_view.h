@@ -71,7 +71,8 @@ class OverviewView : public QWidget {
   QString status() const;
   const FindingsList& changes() const { return *changes_; }
   // Puts the window's setup controls on the screen: `steps` under the heading, `buttons` at the
-  // trailing end of the line under it. The screen owns both.
+  // trailing end of the line under it, read in that order after the heading. The screen owns
+  // both, and describes the tool buttons of the actions addSites and addApp to screen readers.
   void addSetup(QWidget* steps, QWidget* buttons);
 
   static constexpr std::size_t changeCount = 5;

@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/screens/overview_view.h"
 #include "app/screens/site_label.h"
+#include "app/window/site_actions.h"
 #include "kit/network/analytics_error.h"
 #include "screen_fixture.h"
 #include "support/data_points.h"
@@ -115,6 +117,38 @@ TEST_F(OverviewViewTest, WithoutSitesTheSiteTableSaysHowToAddThem) {
   change([](Workspace& workspace) { workspace.sites = {{.id = "blog", .name = "Blog"}}; });
   EXPECT_EQ(view.rows().size(), 1u);
   EXPECT_TRUE(note->isHidden());
+}
+
+// The add buttons stand on the line under the heading, above the first-run steps: a screen
+// reader meets them there, not after the table, and hears each name once and what it opens.
+TEST_F(OverviewViewTest, ReadsTheAddButtonsWhereTheyStandEachNamedOnce) {
+  OverviewView view(model);
+  QWidget window;
+  SiteActions actions(model, &window);
+  auto* steps = new QWidget;
+  QWidget* buttons = actions.makeAddButtons();
+  view.addSetup(steps, buttons);
+  QAccessibleInterface* screen = QAccessible::queryAccessibleInterface(&view);
+  ASSERT_NE(screen, nullptr);
+  const auto place = [&](const QWidget* widget) {
+    for (int i = 0; i < screen->childCount(); ++i) {
+      if (screen->child(i)->object() == widget) return i;
+    }
+    return -1;
+  };
+  EXPECT_LT(place(&view.heading()), place(buttons));
+  EXPECT_LT(place(buttons), place(steps));
+  EXPECT_LT(place(steps), place(view.tiles()[0]->parentWidget()));
+  const QList<QToolButton*> shown = buttons->findChildren<QToolButton*>();
+  ASSERT_EQ(shown.size(), 2);
+  for (QToolButton* button : shown) {
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(button);
+    const QString name = element->text(QAccessible::Name);
+    const QString description = element->text(QAccessible::Description);
+    EXPECT_FALSE(description.isEmpty()) << name.toStdString();
+    EXPECT_FALSE(description.contains(QString(name).remove(QChar(0x2026))))
+        << description.toStdString();
+  }
 }
 
 TEST_F(OverviewViewTest, TellsWhenNumbersWereStoredAndWhatFailed) {
