@@ -76,6 +76,11 @@ std::vector<std::string> activeSiteIDs(const AppModel& model) {
   return ids;
 }
 
+// The chart's card title, which names the chart for screen readers too.
+QString chartTitle() {
+  return QStringLiteral("Daily visitors by site");
+}
+
 // What a setup button opens, by its action's name; empty for one not known here.
 QString setupDescription(const QAction* action) {
   if (!action) return {};
@@ -140,13 +145,14 @@ OverviewView::OverviewView(AppModel& model, bool comparing, QWidget* parent)
   connect(&model_, &AppModel::readProblemsChanged, this, &OverviewView::showChanges);
 
   chart_->setFixedHeight(chartHeight);
+  chart_->setLabel(chartTitle());
   chartNotes_ = new ChartNotes(model_, *chart_, activeSiteIDs(model_));
   connect(compare_, &QCheckBox::toggled, this, [this](bool on) {
     drawCompared();
     emit comparingChanged(on);
   });
-  layout->addWidget(new Card(QStringLiteral("Daily visitors by site"), QStringLiteral("Stacked"),
-                             chartWithSwitch(chart_, compare_), this));
+  layout->addWidget(
+      new Card(chartTitle(), QStringLiteral("Stacked"), chartWithSwitch(chart_, compare_), this));
   QWidget* table = makeTable();
   table_ = new Card(QStringLiteral("Every site"), QString(), table, this);
   CsvExport::install(*table, {}, [this] { return sitesCsvTable(); });

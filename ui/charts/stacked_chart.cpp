@@ -102,23 +102,40 @@ void StackedChart::forgetLayout() {
   layout_.reset();
 }
 
+void StackedChart::setLabel(QString label) {
+  if (label == label_) return;
+  label_ = std::move(label);
+  dataChanged();  // describes it again, as it is now, with or without a selected day
+}
+
 void StackedChart::describe() {
   QStringList names;
   for (const Series& one : series_) names << one.name;
-  setAccessibleName(names.isEmpty() ? QStringLiteral("No series")
-                                    : names.join(QStringLiteral(", ")));
+  if (!label_.isEmpty()) {
+    setAccessibleName(label_);
+  } else {
+    setAccessibleName(names.isEmpty() ? QStringLiteral("No series")
+                                      : names.join(QStringLiteral(", ")));
+  }
+  // Each series with a value on the last day is named with it.
+  QStringList last;
+  if (!empty()) {
+    const std::size_t day = days().size() - 1;
+    for (const Series& one : series_) {
+      if (day < one.values.size()) last << one.name + ' ' + formats().plain(one.values[day]);
+    }
+  }
   QString description = bars_ ? QStringLiteral("Stacked bars") : QStringLiteral("Stacked areas");
+  // A chart named by its screen says its series here, unless the last day names them all.
+  if (!label_.isEmpty() && !names.isEmpty() && last.size() < names.size()) {
+    description += QStringLiteral(" of ") + names.join(QStringLiteral(", "));
+  }
   if (empty()) {
     description += QStringLiteral(". ") + emptyText();
   } else {
     description += QStringLiteral(", %1 %2")
                        .arg(days().size())
                        .arg(days().size() == 1 ? QStringLiteral("day") : QStringLiteral("days"));
-    QStringList last;
-    const std::size_t day = days().size() - 1;
-    for (const Series& one : series_) {
-      if (day < one.values.size()) last << one.name + ' ' + formats().plain(one.values[day]);
-    }
     if (!last.isEmpty()) description += QStringLiteral(", last day: ") + last.join(", ");
   }
   if (!empty() && !compared_.empty()) description += QStringLiteral(", with the compared period");

@@ -56,6 +56,11 @@ class StackedChart : public DatedChart {
   const std::vector<double>& compared() const { return compared_; }
   const std::vector<std::string>& comparedDays() const { return comparedDays_; }
 
+  // What the chart shows, as the card it stands in names it ("Daily visitors by site"): its name
+  // for screen readers, the series then going in its description. Without one the series name it.
+  void setLabel(QString label);
+  const QString& label() const { return label_; }
+
   // The series as drawn: those given, or the largest of them and "Other".
   const std::vector<Series>& series() const { return series_; }
   bool bars() const { return bars_; }
@@ -100,6 +105,7 @@ class StackedChart : public DatedChart {
   std::vector<Series> series_;
   std::vector<double> compared_;
   std::vector<std::string> comparedDays_;
+  QString label_;
   const bool bars_;
   mutable std::unique_ptr<Layout> layout_;
 };

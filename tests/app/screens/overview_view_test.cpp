@@ -26,8 +26,9 @@
 namespace quillmar {
 namespace {
 
-QString spokenName(QWidget* widget) {
-  QAccessibleInterface* element = QAccessible::queryAccessibleInterface(widget);
+QString spokenName(const QWidget* widget) {
+  QAccessibleInterface* element =
+      QAccessible::queryAccessibleInterface(const_cast<QWidget*>(widget));
   return element ? element->text(QAccessible::Name) : QString();
 }
 
@@ -55,6 +56,10 @@ TEST_F(OverviewViewTest, ReadsTilesAndRowsAsOneElementEach) {
   ASSERT_EQ(view.chart().series().size(), 2u);
   EXPECT_EQ(view.chart().series()[0].name, "Blog");  // stored order, at the bottom
   EXPECT_FALSE(view.chart().bars());
+  // Named as its card, the sites with their last day in its description.
+  EXPECT_EQ(spokenName(&view.chart()), "Daily visitors by site");
+  EXPECT_EQ(view.chart().accessibleDescription(),
+            "Stacked areas, 30 days, last day: Blog 7,000, Docs 10,000");
 }
 
 // The proceeds tile comes with the first money any app earned, in the chosen currency, and

@@ -173,6 +173,31 @@ TEST_F(StackedChartTest, ScreenReadersHearTheSeries) {
             "Stacked areas. No numbers for these days yet");
 }
 
+// A chart named by its screen keeps that name through new data; its series move to the
+// description.
+TEST_F(StackedChartTest, ScreenReadersHearTheNameItsScreenGivesIt) {
+  StackedChart chart(juneDays(30),
+                     threeSeries(std::vector<double>(30, 1234), {1, 2}, std::vector<double>(30, 5)),
+                     true);
+  chart.setLabel("Downloads per day by platform");
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&chart);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->text(QAccessible::Name), "Downloads per day by platform");
+  EXPECT_EQ(accessible->text(QAccessible::Description),
+            "Stacked bars of Web, iPhone, iPad, 30 days, last day: Web 1,234, iPad 5");
+  // Said once where the last day names every series.
+  chart.setData(juneDays(2), threeSeries({1, 2}, {3, 4}, {5, 6}));
+  EXPECT_EQ(accessible->text(QAccessible::Description),
+            "Stacked bars, 2 days, last day: Web 2, iPhone 4, iPad 6");
+  chart.setData(juneDays(2), threeSeries({}, {}, {}));
+  EXPECT_EQ(accessible->text(QAccessible::Description),
+            "Stacked bars of Web, iPhone, iPad. No numbers for these days yet");
+  chart.setData({}, {});
+  EXPECT_EQ(accessible->text(QAccessible::Name), "Downloads per day by platform");
+  EXPECT_EQ(accessible->text(QAccessible::Description),
+            "Stacked bars. No numbers for these days yet");
+}
+
 TEST_F(StackedChartTest, PastWhatThePaletteTellsApartTheSmallerSeriesFoldIntoOther) {
   // Series i has colour i mod 7 and (i + 1) visitors a day: the largest come last.
   auto numbered = [](int count) {
