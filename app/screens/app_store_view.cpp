@@ -83,7 +83,8 @@ QString spokenRating(const AppStoreRow& row) {
 // `most`.
 void lineUp(const std::vector<QWidget*>& cells, int most = QWIDGETSIZE_MAX) {
   int width = 0;
-  for (const QWidget* cell : cells) width = std::max(width, cell->sizeHint().width());
+  for (const QWidget* cell : cells)
+    width = std::max({width, cell->sizeHint().width(), cell->minimumWidth()});
   width = std::min(width, most);
   for (QWidget* cell : cells) cell->setFixedWidth(width);
 }
@@ -93,6 +94,12 @@ std::vector<std::string> appIDs(const Workspace& workspace) {
   std::vector<std::string> ids;
   for (const StoreApp& app : workspace.apps) ids.push_back(app.id);
   return ids;
+}
+
+// How far a sort button's text sits from its edge: its padding and frame, whatever the style.
+int textInset(const QAbstractButton& button) {
+  return std::max(
+      0, (button.sizeHint().width() - button.fontMetrics().horizontalAdvance(button.text())) / 2);
 }
 
 }  // namespace
@@ -155,7 +162,8 @@ AppStoreView::AppStoreView(AppModel& model, bool comparing, QWidget* parent)
   rowLayout_ = new QVBoxLayout(table);
   rowLayout_->setContentsMargins(0, 0, 0, 0);
   rowLayout_->setSpacing(8);
-  rowLayout_->addWidget(makeHeader());
+  header_ = makeHeader();
+  rowLayout_->addWidget(header_);
   table_ = new Card(QStringLiteral("Every app"), QString(), table);
   CsvExport::install(*table, {}, [this] { return appsCsvTable(); });
   layout->addWidget(table_);
@@ -203,12 +211,12 @@ QWidget* AppStoreView::makeHeader() {
       sortBy(column, column == sortColumn_ ? !reversed_ : false);
     });
     sortButtons_.push_back(button);
-    // The button at the leading edge of its column, as the cells below it.
+    // The cell keeps the column's place; its button sits over it, reaching back by its padding
+    // so that its text starts where the column's values do (placeSortButton).
     auto* cell = new QWidget(header);
-    auto* inCell = new QHBoxLayout(cell);
-    inCell->setContentsMargins(0, 0, 0, 0);
-    inCell->addWidget(button);
-    inCell->addStretch(1);
+    cell->setFixedHeight(button->sizeHint().height());
+    cell->installEventFilter(this);
+    button->setParent(header);
     headerCells_.push_back(cell);
     cells->addWidget(cell);
   }
@@ -369,6 +377,16 @@ void AppStoreView::rebuildRows() {
                          : QStringLiteral("Sorted largest first")));
   }
 
+  // A heading's cell is as wide as its text; its button's padding reaches out of it, into the
+  // spacing before it and, for the first, into the table's indent.
+  int indent = 0;
+  for (std::size_t i = 0; i < headerCells_.size(); ++i) {
+    const QAbstractButton& button = *sortButtons_[i];
+    headerCells_[i]->setMaximumWidth(QWIDGETSIZE_MAX);
+    headerCells_[i]->setMinimumWidth(button.fontMetrics().horizontalAdvance(button.text()));
+    indent = std::max(indent, textInset(button));
+  }
+  header_->layout()->setContentsMargins(indent, 0, 0, 0);
   std::vector<std::vector<QWidget*>> columns(std::size(columnHeadings));
   for (std::size_t i = 0; i < columns.size(); ++i) columns[i].push_back(headerCells_[i]);
   const QFont numberFont = Tide::mono(13);
@@ -381,7 +399,7 @@ void AppStoreView::rebuildRows() {
   for (const AppStoreRow& app : shown_) {
     auto* row = new QWidget;
     auto* cells = new QHBoxLayout(row);
-    cells->setContentsMargins(0, 0, 0, 0);
+    cells->setContentsMargins(indent, 0, 0, 0);
     cells->setSpacing(columnSpacing);
     const QString name = fromUtf8(app.name);
     auto* nameLabel = new ThemedLabel(name, Tide::textStyle(Tide::TextStyle::body), Tide::ink, row);
@@ -464,15 +482,27 @@ void AppStoreView::rebuildRows() {
   for (std::size_t i = 1; i < columns.size(); ++i) lineUp(columns[i]);
   names_ = columns[0];
   // The widths every column but the names' takes, with the spacing before each.
-  fixedWidth_ = 0;
+  fixedWidth_ = indent;
   for (std::size_t i = 1; i < columns.size(); ++i)
     fixedWidth_ += columns[i].front()->width() + columnSpacing;
   nameNatural_ = columns[0].front()->width();
   fitColumns();
+  for (std::size_t i = 0; i < headerCells_.size(); ++i) placeSortButton(i);
+}
+
+void AppStoreView::placeSortButton(std::size_t column) {
+  QAbstractButton* button = sortButtons_[column];
+  const QWidget* cell = headerCells_[column];
+  button->resize(button->sizeHint());
+  button->move(cell->x() - textInset(*button), cell->y());
 }
 
 bool AppStoreView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == tableBody_ && event->type() == QEvent::Resize) fitColumns();
+  if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+    const auto cell = std::find(headerCells_.begin(), headerCells_.end(), watched);
+    if (cell != headerCells_.end()) placeSortButton(std::size_t(cell - headerCells_.begin()));
+  }
   return QWidget::eventFilter(watched, event);
 }
 

@@ -109,6 +109,8 @@ class AppStoreView : public QWidget {
   QWidget* makeHeader();
   // Lines the table up in the width it has now.
   void fitColumns();
+  // Puts the column's sort button over its header cell, its text lined up with the values.
+  void placeSortButton(std::size_t column);
 
   AppModel& model_;
   AppStoreFigures figures_;
@@ -125,6 +127,7 @@ class AppStoreView : public QWidget {
   Card* table_;
   ReviewsCard* reviews_;
   QVBoxLayout* rowLayout_ = nullptr;
+  QWidget* header_ = nullptr;
   std::vector<QAbstractButton*> sortButtons_;  // by column
   std::vector<QWidget*> headerCells_;          // each holding its column's button
   std::vector<QWidget*> rows_;
@@ -132,7 +135,7 @@ class AppStoreView : public QWidget {
   ThemedLabel* perDayHeader_ = nullptr;
   std::vector<Sparkline*> sparklines_;
   std::vector<QWidget*> names_;  // the header's cell first
-  int fixedWidth_ = 0;
+  int fixedWidth_ = 0;           // the first column's indent included
   int nameNatural_ = 0;
   QWidget* keyNotice_;
   ThemedLabel* keyNoticeText_;

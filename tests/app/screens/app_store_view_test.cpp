@@ -4,6 +4,7 @@
 #include "app/screens/app_store_view.h"
 
 #include <QAbstractButton>
+#include <QLayout>
 #include <QLocale>
 #include <QTest>
 
@@ -25,6 +26,22 @@ class AppStoreViewTest : public testing::ScreenTest {
   DataPoint downloads(const std::string& app, int daysAgo, std::optional<std::string> platform,
                       double value, Metric metric = Metric::appDownloads) {
     return testing::point(this->daysAgo(daysAgo), app, metric, value, std::move(platform));
+  }
+
+  // Where a widget starts on the table card, and where a sort button's text does.
+  static int leftOn(const QWidget& widget, const QWidget& table) {
+    return widget.mapTo(&table, QPoint(0, 0)).x();
+  }
+  static int textLeftOn(const QAbstractButton& button, const QWidget& table) {
+    return leftOn(button, table) +
+           (button.width() - button.fontMetrics().horizontalAdvance(button.text())) / 2;
+  }
+  // The screen at `width` with everything laid out.
+  static void showAt(QWidget& view, int width) {
+    view.resize(width, 2000);
+    view.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
   }
 
   static std::vector<std::string> names(const std::vector<AppStoreRow>& rows) {
@@ -183,6 +200,20 @@ TEST_F(AppRowsViewTest, TheHeaderSortsTheRows) {
   EXPECT_EQ(names(view.shownApps()), (std::vector<std::string>{"Zephyr", "Pocket", "Atlas"}));
   EXPECT_EQ(byName->accessibleDescription(), "Sorted Z to A");
   EXPECT_EQ(view.sortButton(AppStoreColumn::downloads)->accessibleDescription(), "");
+}
+
+TEST_F(AppRowsViewTest, EachHeadingStartsWhereItsColumnsValuesDo) {
+  AppStoreView view(model);
+  for (const int width : {680, 1080}) {
+    showAt(view, width);
+    const QWidget& table = *view.rows()[0]->parentWidget();
+    const QLayout& cells = *view.rows()[0]->layout();
+    for (int column = 0; column < 6; ++column) {
+      const QAbstractButton& heading = *view.sortButton(AppStoreColumn(column));
+      EXPECT_EQ(textLeftOn(heading, table), leftOn(*cells.itemAt(column)->widget(), table))
+          << "width " << width << ", column " << heading.text().toStdString();
+    }
+  }
 }
 
 TEST_F(AppRowsViewTest, AnAppItsStoreDoesNotKnowSaysSoInItsRow) {
