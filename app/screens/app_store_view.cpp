@@ -164,6 +164,11 @@ AppStoreView::AppStoreView(AppModel& model, bool comparing, QWidget* parent)
   rowLayout_->setSpacing(8);
   header_ = makeHeader();
   rowLayout_->addWidget(header_);
+  noApps_ = new ThemedLabel(
+      QStringLiteral("No apps yet: add them with Add App\u2026, or ask your agent."),
+      Tide::textStyle(Tide::TextStyle::caption), Tide::muted, table);
+  noApps_->setWordWrap(true);
+  rowLayout_->addWidget(noApps_);
   table_ = new Card(QStringLiteral("Every app"), QString(), table);
   CsvExport::install(*table, {}, [this] { return appsCsvTable(); });
   layout->addWidget(table_);
@@ -478,6 +483,9 @@ void AppStoreView::rebuildRows() {
     rowLayout_->addWidget(row);
     rows_.push_back(row);
   }
+  // No header over an empty table: a line that says why it is empty.
+  header_->setVisible(!shown_.empty());
+  noApps_->setVisible(shown_.empty());
   lineUp(columns[0], nameWidth);
   for (std::size_t i = 1; i < columns.size(); ++i) lineUp(columns[i]);
   names_ = columns[0];

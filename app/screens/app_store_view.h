@@ -68,8 +68,10 @@ class AppStoreView : public QWidget {
   const std::vector<AppStoreRow>& shownApps() const { return shown_; }
   // The table's rows, in display order; each is named by its cells.
   const std::vector<QWidget*>& rows() const { return rows_; }
-  // The header's button that sorts by `column`.
+  // The header's button that sorts by `column`; the header is hidden while there is no app.
   QAbstractButton* sortButton(AppStoreColumn column) const;
+  // The line the table shows instead while no app is tracked.
+  const ThemedLabel& noAppsLine() const { return *noApps_; }
 
   // Orders the rows by `column`, as its header button does; `reversed` turns the order round.
   void sortBy(AppStoreColumn column, bool reversed = false);
@@ -128,6 +130,7 @@ class AppStoreView : public QWidget {
   ReviewsCard* reviews_;
   QVBoxLayout* rowLayout_ = nullptr;
   QWidget* header_ = nullptr;
+  ThemedLabel* noApps_ = nullptr;              // instead of the header while no app is tracked
   std::vector<QAbstractButton*> sortButtons_;  // by column
   std::vector<QWidget*> headerCells_;          // each holding its column's button
   std::vector<QWidget*> rows_;

@@ -17,6 +17,7 @@
 #include "ui/theme/tide.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/kpi_tile.h"
+#include "ui/widgets/themed_label.h"
 
 namespace quillmar {
 namespace {
@@ -214,6 +215,20 @@ TEST_F(AppRowsViewTest, EachHeadingStartsWhereItsColumnsValuesDo) {
           << "width " << width << ", column " << heading.text().toStdString();
     }
   }
+}
+
+TEST_F(AppStoreViewTest, AnEmptyTableSaysWhyInsteadOfShowingItsHeader) {
+  AppStoreView view(model);
+  showAt(view, 1080);
+  EXPECT_TRUE(view.rows().empty());
+  EXPECT_FALSE(view.sortButton(AppStoreColumn::name)->isVisibleTo(&view));
+  EXPECT_TRUE(view.noAppsLine().isVisibleTo(&view));
+  EXPECT_EQ(view.noAppsLine().text(),
+            "No apps yet: add them with Add App\u2026, or ask your agent.");
+  change([](Workspace& workspace) { workspace.apps = {{.id = "1", .name = "Pocket"}}; });
+  ASSERT_EQ(view.rows().size(), 1u);
+  EXPECT_TRUE(view.sortButton(AppStoreColumn::name)->isVisibleTo(&view));
+  EXPECT_FALSE(view.noAppsLine().isVisibleTo(&view));
 }
 
 TEST_F(AppRowsViewTest, AnAppItsStoreDoesNotKnowSaysSoInItsRow) {
