@@ -44,15 +44,20 @@ namespace {
 struct ColumnHeading {
   AppStoreColumn column;
   QString text;
+  QString sortedBy;  // what its button says it sorts by
 };
 
+// The rating's cells read "4.1 (5,543)": the heading says the bracket is a count (of ratings, as
+// each cell's tool tip says), which a unit in every cell would say at the cost of the width.
 const ColumnHeading columnHeadings[] = {
-    {AppStoreColumn::name, QStringLiteral("App")},
-    {AppStoreColumn::downloads, QStringLiteral("Downloads")},
-    {AppStoreColumn::redownloads, QStringLiteral("Redownloads")},
-    {AppStoreColumn::inAppPurchases, QStringLiteral("In-app purchases")},
-    {AppStoreColumn::subscriptions, QStringLiteral("Subscriptions")},
-    {AppStoreColumn::rating, QStringLiteral("Rating")},
+    {AppStoreColumn::name, QStringLiteral("App"), QStringLiteral("app")},
+    {AppStoreColumn::downloads, QStringLiteral("Downloads"), QStringLiteral("downloads")},
+    {AppStoreColumn::redownloads, QStringLiteral("Redownloads"), QStringLiteral("redownloads")},
+    {AppStoreColumn::inAppPurchases, QStringLiteral("In-app purchases"),
+     QStringLiteral("in-app purchases")},
+    {AppStoreColumn::subscriptions, QStringLiteral("Subscriptions"),
+     QStringLiteral("subscriptions")},
+    {AppStoreColumn::rating, QStringLiteral("Rating (count)"), QStringLiteral("rating")},
 };
 
 QString ratingText(const AppStoreRow& row) {
@@ -211,7 +216,7 @@ QWidget* AppStoreView::makeHeader() {
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::StrongFocus);
     button->setFont(Tide::textStyle(Tide::TextStyle::caption));
-    button->setAccessibleName(QStringLiteral("Sort by %1").arg(heading.text.toLower()));
+    button->setAccessibleName(QStringLiteral("Sort by %1").arg(heading.sortedBy));
     connect(button, &QToolButton::clicked, this, [this, column = heading.column] {
       sortBy(column, column == sortColumn_ ? !reversed_ : false);
     });
@@ -446,6 +451,11 @@ void AppStoreView::rebuildRows() {
         notFound ? new ThemedLabel(notFoundIn(*unknownIn),
                                    Tide::textStyle(Tide::TextStyle::caption), Tide::muted, row)
                  : new ThemedLabel(ratingText(app), numberFont, Tide::ink, row);
+    if (!notFound && app.rating) {
+      QString said = spokenRating(app);
+      said[0] = said[0].toUpper();
+      rating->setToolTip(said);
+    }
     // The rating, and under it the stars of the app's newest review: the first hint of what
     // its users say now, in the rating's own column.
     auto* ratingCell = new QWidget(row);

@@ -4,6 +4,7 @@
 #include "app/screens/app_store_view.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLayout>
 #include <QLocale>
 #include <QTest>
@@ -229,6 +230,19 @@ TEST_F(AppStoreViewTest, AnEmptyTableSaysWhyInsteadOfShowingItsHeader) {
   ASSERT_EQ(view.rows().size(), 1u);
   EXPECT_TRUE(view.sortButton(AppStoreColumn::name)->isVisibleTo(&view));
   EXPECT_FALSE(view.noAppsLine().isVisibleTo(&view));
+}
+
+TEST_F(AppRowsViewTest, TheRatingColumnSaysItsBracketCountsRatings) {
+  AppStoreView view(model);
+  const QAbstractButton& heading = *view.sortButton(AppStoreColumn::rating);
+  EXPECT_EQ(heading.text(), "Rating (count)");
+  EXPECT_EQ(heading.accessibleName(), "Sort by rating");
+  // Atlas first, rated 5.0 by 300.
+  const QWidget& cell = *view.rows()[0]->layout()->itemAt(5)->widget();
+  const auto* rating = cell.findChild<QLabel*>();
+  ASSERT_NE(rating, nullptr);
+  EXPECT_EQ(rating->text(), QLocale().toString(5.0, 'f', 1) + " (300)");
+  EXPECT_EQ(rating->toolTip(), "Rated " + QLocale().toString(5.0, 'f', 1) + " from 300 ratings");
 }
 
 TEST_F(AppRowsViewTest, AnAppItsStoreDoesNotKnowSaysSoInItsRow) {
