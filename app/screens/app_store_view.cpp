@@ -531,8 +531,8 @@ void AppStoreView::fitColumns() {
   const int sparkline = Sparkline::fixedWidth + columnSpacing;
   const int fewest = std::min(nameNatural_, minNameWidth);
   const bool sparklines = fewest + fixedWidth_ + sparkline <= width;
-  const int name =
-      std::clamp(width - fixedWidth_ - (sparklines ? sparkline : 0), fewest, nameNatural_);
+  // Narrower still, the names give way below `fewest` rather than push the last columns out.
+  const int name = std::clamp(width - fixedWidth_ - (sparklines ? sparkline : 0), 0, nameNatural_);
   for (QWidget* cell : names_) cell->setFixedWidth(name);
   perDayHeader_->setVisible(sparklines);
   for (Sparkline* each : sparklines_) each->setVisible(sparklines);

@@ -245,6 +245,35 @@ TEST_F(AppRowsViewTest, TheRatingColumnSaysItsBracketCountsRatings) {
   EXPECT_EQ(rating->toolTip(), "Rated " + QLocale().toString(5.0, 'f', 1) + " from 300 ratings");
 }
 
+TEST_F(AppStoreViewTest, LongNamesGiveWaySoTheTableFitsANarrowWindow) {
+  const std::string longName = "Tidewater " + std::string(90, 'W');
+  change([&](Workspace& workspace) {
+    workspace.apps = {{.id = "1", .name = longName}, {.id = "2", .name = longName + " Pro"}};
+  });
+  storePoints({downloads("1", 1, "platform:iPhone", 123456),
+               downloads("1", 1, "platform:iPhone", 23456, Metric::appRedownloads),
+               downloads("1", 0, "average", 4.1, Metric::rating),
+               downloads("1", 0, "count", 5543, Metric::rating)});
+  AppStoreView view(model);
+  // The screen's width in a 900-pixel window, and narrower.
+  for (const int width : {621, 560}) {
+    showAt(view, width);
+    const QWidget& table = *view.rows()[0]->parentWidget();
+    for (const QWidget* row : view.rows()) {
+      EXPECT_LE(row->minimumSizeHint().width(), table.width()) << "width " << width;
+      const QLayout& cells = *row->layout();
+      for (int i = 0; i < cells.count(); ++i) {
+        const QWidget* cell = cells.itemAt(i)->widget();
+        if (cell && cell->isVisibleTo(&view))
+          EXPECT_LE(cell->geometry().right(), table.width()) << "width " << width << ", cell " << i;
+      }
+      const auto* name = qobject_cast<const QLabel*>(cells.itemAt(0)->widget());
+      ASSERT_NE(name, nullptr);
+      EXPECT_TRUE(name->toolTip().startsWith(QString::fromStdString(longName))) << width;
+    }
+  }
+}
+
 TEST_F(AppRowsViewTest, AnAppItsStoreDoesNotKnowSaysSoInItsRow) {
   // A refresh whose ratings lookup did not find Zephyr in the UK store.
   AppModel reporting(store, Services::system(), [](int) {
