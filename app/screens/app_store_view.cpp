@@ -302,9 +302,13 @@ void AppStoreView::redraw() {
   chart_->setEmptyText(unknown ? QStringLiteral("Add your App Store Connect key to see downloads")
                                : QStringLiteral("No downloads stored for these days yet"));
   if (unknown) {
-    // The proceeds come in the same reports as the downloads.
-    for (std::size_t i : {0, 1, 3})
+    // The proceeds come in the same reports as the downloads. Unknown, not 0: each tile says
+    // what would tell, where it would name the days compared.
+    for (std::size_t i : {0, 1, 3}) {
       tiles_[i]->setValues(std::numeric_limits<double>::quiet_NaN(), 0);
+      tiles_[i]->setComparison(QStringLiteral("Needs your App Store Connect key"), false);
+      tiles_[i]->setComparedThrough(std::nullopt);
+    }
     proceedsChart_->setEmptyText(QStringLiteral("Add your App Store Connect key to see proceeds"));
   }
   table_->setSubtitle(rangeTitle(range));

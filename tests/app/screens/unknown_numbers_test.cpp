@@ -57,7 +57,7 @@ TEST_F(UnknownNumbersTest, WithoutAKeyTheScreenAsksForItInsteadOfCountingZero) {
   };
   const Case cases[] = {
       {"no key, nothing stored", false, false, true,
-       "Downloads · 30 days: –, – vs 16 Apr \u2013 15 May"},
+       "Downloads · 30 days: –, Needs your App Store Connect key"},
       {"a key, nothing stored yet", true, false, false,
        "Downloads · 30 days: 0, – vs 16 Apr \u2013 15 May"},
       {"no key any more, downloads stored", false, true, true,
@@ -75,6 +75,12 @@ TEST_F(UnknownNumbersTest, WithoutAKeyTheScreenAsksForItInsteadOfCountingZero) {
     const auto view = open();
     EXPECT_EQ(spokenName(view->tiles()[0]), c.tile)
         << c.name << ": " << spokenName(view->tiles()[0]).toStdString();
+    // The redownloads and proceeds come in the same reports.
+    for (const std::size_t tile : {1, 3}) {
+      EXPECT_EQ(view->tiles()[tile]->comparison() == "Needs your App Store Connect key",
+                c.asks && !c.downloads)
+          << c.name << ", tile " << tile;
+    }
     EXPECT_EQ(view->keyNotice()->isVisibleTo(view.get()), c.asks) << c.name;
     EXPECT_EQ(view->chart().emptyText() == "Add your App Store Connect key to see downloads",
               c.asks && !c.downloads)
