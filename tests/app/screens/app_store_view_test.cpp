@@ -38,8 +38,9 @@ class AppStoreViewTest : public testing::ScreenTest {
     return leftOn(button, table) +
            (button.width() - button.fontMetrics().horizontalAdvance(button.text())) / 2;
   }
-  // The screen at `width` with everything laid out.
-  static void showAt(QWidget& view, int width) {
+  // The screen at `width` with everything laid out, once the keyring's answer has redrawn it.
+  static void showAt(AppStoreView& view, int width) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.keyKnown(); }));
     view.resize(width, 2000);
     view.show();
     QCoreApplication::processEvents();
