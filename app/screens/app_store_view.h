@@ -16,14 +16,15 @@
 // their column (pressed again, the other way round); the screen starts with the most downloads
 // first; each row ends with the stars of the app's newest review. The chart marks the apps'
 // notes; the "Notes" card under it lists those of the range. Under the table, the "Reviews" card
-// (reviews_card.h).
+// (reviews_card.h). While no app is tracked the table shows, instead of its header, one line that
+// says how to add them.
 // Derived from the model whenever its points, workspace or range change; changes nothing but
 // notes, through their forms.
 //
 // Without an App Store Connect key (the keyring is asked once, off the main thread, when the
 // screen is made) the screen says so above the tiles, with a button to the key's form
 // (`keyFormRequested`); while no download has ever been stored the downloads are unknown, not 0:
-// their tiles and cells read "–" and the chart says what it needs. Main thread only.
+// their tiles and cells read "–", the tiles and the chart say what they need. Main thread only.
 
 #include <QWidget>
 
