@@ -150,11 +150,15 @@ AppStoreView::AppStoreView(AppModel& model, bool comparing, QWidget* parent)
     drawCompared();
     emit comparingChanged(on);
   });
-  layout->addWidget(new Card(QStringLiteral("Downloads per day by platform"),
-                             QStringLiteral("All apps"), chartWithSwitch(chart_, compare_)));
+  const QString chartTitle = QStringLiteral("Downloads per day by platform");
+  chart_->setLabel(chartTitle);
+  layout->addWidget(
+      new Card(chartTitle, QStringLiteral("All apps"), chartWithSwitch(chart_, compare_)));
   chartNotes_ = new ChartNotes(model_, *chart_, appIDs(model_.workspace()));
   proceedsChart_->setFixedHeight(chartHeight);
-  proceedsCard_ = new Card(QStringLiteral("Proceeds per day by app"), QString(), proceedsChart_);
+  const QString proceedsTitle = QStringLiteral("Proceeds per day by app");
+  proceedsChart_->setLabel(proceedsTitle);
+  proceedsCard_ = new Card(proceedsTitle, QString(), proceedsChart_);
   layout->addWidget(proceedsCard_);
   notes_ = new NotesCard(model_, appIDs(model_.workspace()));
   layout->addWidget(notes_);

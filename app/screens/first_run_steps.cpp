@@ -99,8 +99,9 @@ void FirstRunSteps::setDone(Row& row, bool done) {
   row.done = done;
   if (row.optional) return;
   drawMark(row);
+  // The row's label reads the step and its button names it in its description; a name of the
+  // row too would have a screen reader say the step a third time.
   row.mark->setAccessibleName(done ? QStringLiteral("Done") : QStringLiteral("To do"));
-  row.widget->setAccessibleName(row.text + (done ? QStringLiteral(", done") : QString()));
 }
 
 void FirstRunSteps::drawMark(const Row& row) {

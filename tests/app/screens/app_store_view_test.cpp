@@ -93,6 +93,13 @@ TEST_F(AppStoreViewTest, EachPlatformTakesThePaletteColourOfItsPosition) {
   }
 }
 
+TEST_F(AppStoreViewTest, TheChartsAreNamedByTheirCards) {
+  storePoints({downloads("1", 1, "platform:iPhone", 5)});
+  AppStoreView view(model);
+  EXPECT_EQ(view.chart().accessibleName(), "Downloads per day by platform");
+  EXPECT_EQ(view.proceedsChart().accessibleName(), "Proceeds per day by app");
+}
+
 TEST_F(AppRowsViewTest, TheRatingTileShowsTheLatestRatingWhateverTheRange) {
   model.setRange(1);  // yesterday: downloads; the rating was read today
   AppStoreView view(model);

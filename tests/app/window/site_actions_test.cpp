@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -174,6 +175,17 @@ TEST_F(SiteActionsTest, AnEmptyOverviewListsTheStepsAndTicksThemOff) {
   EXPECT_TRUE(steps.done(kGoogle));
   EXPECT_FALSE(steps.done(kAppStoreKey));  // one item of four is not a key
   EXPECT_FALSE(steps.done(kSites));
+
+  // Each step is read once as text (its button names it again, as a description).
+  for (const QString& step : {kGoogle, kAppStoreKey, kSites, kAgent}) {
+    int named = 0;
+    for (const QWidget* part : steps.findChildren<QWidget*>()) {
+      const auto* label = qobject_cast<const QLabel*>(part);
+      named += part->accessibleName() == step || (label && label->text() == step);
+    }
+    EXPECT_EQ(named, 1) << step.toStdString();
+  }
+  EXPECT_TRUE(steps.done(kGoogle));
 
   stepButton(steps, kGoogle)->click();
   EXPECT_TRUE(QTest::qWaitFor([&] { return view.selection() == SidebarItem::sources(); }));
