@@ -2,7 +2,7 @@
 
 // A stored number as agents read it: a whole value as a JSON integer (412, not 412.0), anything
 // else as a double. Every tool and resource writes its numbers through here (or through
-// JSONWriter::number, which follows the same rule).
+// AnswerJSONWriter::number, which follows the same rule).
 
 #include <cmath>
 #include <cstdint>

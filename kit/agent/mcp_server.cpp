@@ -6,10 +6,10 @@
 #include <array>
 #include <cerrno>
 
+#include "kit/agent/answer_json_writer.h"
 #include "kit/agent/answer_pages.h"
 #include "kit/agent/default_hooks.h"
 #include "kit/agent/json_line.h"
-#include "kit/agent/json_writer.h"
 #include "kit/agent/line_framer.h"
 #include "kit/agent/prompts.h"
 #include "kit/agent/protocol_error.h"
@@ -53,7 +53,7 @@ void writeAll(int fd, std::string_view bytes) {
 // `answer` as its text copy and `answer` itself as "structuredContent", each in its place
 // among the result's other members.
 void writeReply(const json& reply, std::string_view answer, std::string& out) {
-  JSONWriter writer(out);
+  AnswerJSONWriter writer(out);
   const auto writeAnswer = [&](std::string_view key) {
     writer.key(key);
     if (key == "content") {

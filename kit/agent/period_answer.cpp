@@ -23,7 +23,7 @@ std::optional<std::string> note(const Period& period, std::string_view name,
 
 }  // namespace
 
-void writePeriodAnswer(JSONWriter& out, const Period& period,
+void writePeriodAnswer(AnswerJSONWriter& out, const Period& period,
                        const std::optional<DayKey>& numbersFrom) {
   out.beginObject();
   out.key("days").integer(period.length());

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/agent/json_writer.h"
+#include "kit/agent/answer_json_writer.h"
 #include "kit/workspace/day_key.h"
 #include "kit/workspace/period.h"
 
@@ -18,7 +18,7 @@ namespace quillmar {
 // Writes {"first": its first day, "last": its last day, "days": its length,
 // "days_without_numbers": how many of its days come before `numbersFrom`, the first day with
 // stored numbers (all of them when there is none)}.
-void writePeriodAnswer(JSONWriter& out, const Period& period,
+void writePeriodAnswer(AnswerJSONWriter& out, const Period& period,
                        const std::optional<DayKey>& numbersFrom);
 
 // The sentences that say which of `period` (named "the period") and `compared` (named "the

@@ -72,7 +72,7 @@ void writeComparison(ToolAnswer& answer, const AskedPeriods& asked,
 
 void writeNotes(ToolAnswer& answer, const std::vector<std::string>& notes) {
   if (notes.empty()) return;
-  JSONWriter& out = answer.member("notes");
+  AnswerJSONWriter& out = answer.member("notes");
   out.beginArray();
   for (const std::string& note : notes) out.string(note);
   out.endArray();
@@ -219,7 +219,7 @@ void queryMetric(MCPServer& server, const Workspace&, const json& arguments, int
     return rows;
   };
   // One row of the answer per point.
-  const auto writeRow = [&](JSONWriter& out, const PointTable::Row& row) {
+  const auto writeRow = [&](AnswerJSONWriter& out, const PointTable::Row& row) {
     out.beginObject();
     out.key("breakdown");
     if (const std::optional<std::string_view> label = points.breakdown(row)) {
@@ -244,7 +244,7 @@ void queryMetric(MCPServer& server, const Workspace&, const json& arguments, int
   // The members in the order of their keys.
   writeComparison(answer, asked, from);
   if (asked.compared) {
-    JSONWriter& out = answer.member("compared_rows");
+    AnswerJSONWriter& out = answer.member("compared_rows");
     out.beginArray();
     for (const PointTable::Row* row : comparedRows) writeRow(out, *row);
     out.endArray();
@@ -253,7 +253,7 @@ void queryMetric(MCPServer& server, const Workspace&, const json& arguments, int
   answer.member("metric").string(enumName(metric));
   writeNotes(answer, noNumbersNotes(asked.period, asked.compared, from));
   writePeriodAnswer(answer.member("period"), asked.period, from);
-  JSONWriter& out = answer.beginList("rows");
+  AnswerJSONWriter& out = answer.beginList("rows");
   for (const PointTable::Row* row : rows) {
     writeRow(out, *row);
     answer.endEntry();
@@ -348,7 +348,7 @@ void comparePeriods(MCPServer& server, const Workspace&, const json& arguments, 
   answer.member("metric").string(enumName(metric));
   writeNotes(answer, notes);
   writePeriodAnswer(answer.member("period"), current, from);
-  JSONWriter& out = answer.beginList("rows");
+  AnswerJSONWriter& out = answer.beginList("rows");
   for (const Row& row : rows) {
     out.beginObject();
     out.key("change_percent");

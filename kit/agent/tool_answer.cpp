@@ -19,13 +19,13 @@ void ToolAnswer::clear() {
   remainingPlace_.at.reset();
 }
 
-JSONWriter& ToolAnswer::member(std::string_view key) {
+AnswerJSONWriter& ToolAnswer::member(std::string_view key) {
   placeFieldsBefore(key);
   anyMember_ = true;
   return writer_.key(key);
 }
 
-JSONWriter& ToolAnswer::beginList(std::string_view key) {
+AnswerJSONWriter& ToolAnswer::beginList(std::string_view key) {
   member(key).beginArray();
   listBegin_ = draft_.size();
   return writer_;
@@ -62,7 +62,7 @@ std::string_view ToolAnswer::page(const std::optional<std::string>& cursor, std:
        {*listBegin_, Splice::list}}};
   std::sort(splices.begin(), splices.end());
   page_.clear();
-  JSONWriter out(page_);
+  AnswerJSONWriter out(page_);
   std::size_t copied = 0;
   for (const auto& [at, splice] : splices) {
     page_.append(all.substr(copied, at - copied));

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/agent/answer_json_writer.h"
 #include "kit/agent/answer_pages.h"
-#include "kit/agent/json_writer.h"
 
 namespace quillmar {
 
@@ -31,10 +31,10 @@ class ToolAnswer {
   // Starts a new answer, keeping the room the last one took.
   void clear();
   // The writer, ready for the value of the member `key`.
-  JSONWriter& member(std::string_view key);
+  AnswerJSONWriter& member(std::string_view key);
   // Starts the member `key`, the list that pages: write each entry to the returned writer and
   // call endEntry after it, then endList.
-  JSONWriter& beginList(std::string_view key);
+  AnswerJSONWriter& beginList(std::string_view key);
   void endEntry() { entryEnds_.push_back(draft_.size()); }
   void endList();
 
@@ -59,7 +59,7 @@ class ToolAnswer {
 
   std::string draft_;  // the whole answer as written
   std::string page_;
-  JSONWriter writer_{draft_};
+  AnswerJSONWriter writer_{draft_};
   bool closed_ = false;
   bool anyMember_ = false;
   std::optional<std::size_t> listBegin_;  // just after the list's '['

@@ -30,7 +30,7 @@ void writeTo(ToolAnswer& answer, const json& tree, const std::string& list) {
       answer.member(key).value(value);
       continue;
     }
-    JSONWriter& out = answer.beginList(key);
+    AnswerJSONWriter& out = answer.beginList(key);
     for (const json& entry : value) {
       out.beginObject();
       out.key("n").integer(entry["n"]);

@@ -1,9 +1,11 @@
 #pragma once
 
-// Compact JSON text written straight into a string, byte for byte as nlohmann::json's dump()
-// writes the same values: no spaces; strings with their UTF-8 kept as it is, `"` and `\` and
-// the control characters escaped as dump() escapes them (\n, \u001f); integers and doubles in
-// dump()'s forms. It is what lets an answer go out without first being built as a JSON tree.
+// An agent's answer as compact JSON text written straight into a string, byte for byte as
+// nlohmann::json's dump() writes the same values (the protocol's serializer, whose number forms
+// differ from those of the workspace files' JsonWriter): no spaces; strings with their UTF-8 kept
+// as it is, `"` and `\` and the control characters escaped as dump() escapes them (\n, \u001f);
+// integers and doubles in dump()'s forms. It is what lets an answer go out without first being
+// built as a JSON tree.
 //
 // Commas come by themselves. An object's keys go out in the order they are written: write them
 // in ascending byte order, the order a nlohmann::json object keeps. A value; not shared between
@@ -17,16 +19,16 @@
 
 namespace quillmar {
 
-class JSONWriter {
+class AnswerJSONWriter {
  public:
-  explicit JSONWriter(std::string& out) : out_(&out) {}
+  explicit AnswerJSONWriter(std::string& out) : out_(&out) {}
 
   void beginObject() { open('{'); }
   void endObject() { close('}'); }
   void beginArray() { open('['); }
   void endArray() { close(']'); }
   // The key of the object member whose value comes next.
-  JSONWriter& key(std::string_view name);
+  AnswerJSONWriter& key(std::string_view name);
 
   // Throws what dump() throws for text that is not valid UTF-8 (nlohmann::json::type_error).
   void string(std::string_view text);

@@ -1,7 +1,7 @@
 // The writer makes the bytes nlohmann::json's dump() makes of the same values, and refuses
 // invalid UTF-8 with dump()'s own error.
 
-#include "kit/agent/json_writer.h"
+#include "kit/agent/answer_json_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,11 @@ using nlohmann::json;
 
 std::string written(std::string_view text) {
   std::string out;
-  JSONWriter(out).string(text);
+  AnswerJSONWriter(out).string(text);
   return out;
 }
 
-TEST(JSONWriter, StringsAreEscapedAsDumpEscapesThem) {
+TEST(AnswerJSONWriter, StringsAreEscapedAsDumpEscapesThem) {
   std::string everyASCII;
   for (int c = 0; c < 0x80; ++c) everyASCII.push_back(char(c));
   for (const std::string& text :
@@ -33,7 +33,7 @@ TEST(JSONWriter, StringsAreEscapedAsDumpEscapesThem) {
   }
 }
 
-TEST(JSONWriter, InvalidUTF8FailsAsDumpFails) {
+TEST(AnswerJSONWriter, InvalidUTF8FailsAsDumpFails) {
   for (const std::string text :
        {"\x80", "a\xff", "\xc0\x80", "\xc1\xbf", "\xe0\x9f\xbf", "\xed\xa0\x80", "\xf0\x8f\xbf\xbf",
         "\xf4\x90\x80\x80", "\xf5\x80", "ab\xe2\x82", "\xe2\x28\xa1", "\xf0\x90\x80"}) {
@@ -44,22 +44,22 @@ TEST(JSONWriter, InvalidUTF8FailsAsDumpFails) {
   }
 }
 
-TEST(JSONWriter, NumbersTakeTheFormsOfStoredNumbers) {
+TEST(AnswerJSONWriter, NumbersTakeTheFormsOfStoredNumbers) {
   constexpr double infinity = std::numeric_limits<double>::infinity();
   for (const double value : {0.0, -0.0, 412.0, -3.0, 0.5, 0.1 + 0.2, 1e16, 9007199254740991.0,
                              9007199254740992.0, -1e-7, 1e300, 5e-324, std::nan(""), infinity}) {
     std::string out;
-    JSONWriter(out).number(value);
+    AnswerJSONWriter(out).number(value);
     EXPECT_EQ(out, jsonNumber(value).dump()) << value;
   }
 }
 
-TEST(JSONWriter, ContainersGetTheirCommas) {
+TEST(AnswerJSONWriter, ContainersGetTheirCommas) {
   const json tree = {{"a", json::array({1, json::object(), json::array(), "x", nullptr, true})},
                      {"b", {{"c", false}, {"d", json::array({json::array({-2})})}}},
                      {"e", json::object()}};
   std::string out;
-  JSONWriter writer(out);
+  AnswerJSONWriter writer(out);
   writer.beginObject();
   writer.key("a").beginArray();
   writer.integer(1);

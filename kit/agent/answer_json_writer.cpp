@@ -1,4 +1,4 @@
-#include "kit/agent/json_writer.h"
+#include "kit/agent/answer_json_writer.h"
 
 #include <charconv>
 #include <cmath>
@@ -37,7 +37,7 @@ std::size_t sequenceLength(const unsigned char* p, const unsigned char* end) {
 
 }  // namespace
 
-JSONWriter& JSONWriter::key(std::string_view name) {
+AnswerJSONWriter& AnswerJSONWriter::key(std::string_view name) {
   separate();
   escaped(name);
   out_->push_back(':');
@@ -45,12 +45,12 @@ JSONWriter& JSONWriter::key(std::string_view name) {
   return *this;
 }
 
-void JSONWriter::string(std::string_view text) {
+void AnswerJSONWriter::string(std::string_view text) {
   separate();
   escaped(text);
 }
 
-void JSONWriter::number(double value) {
+void AnswerJSONWriter::number(double value) {
   if (!std::isfinite(value)) return null();
   if (const std::optional<std::int64_t> whole = wholeNumber(value)) return integer(*whole);
   separate();
@@ -60,47 +60,47 @@ void JSONWriter::number(double value) {
   out_->append(digits, std::size_t(end - digits));
 }
 
-void JSONWriter::integer(std::int64_t value) {
+void AnswerJSONWriter::integer(std::int64_t value) {
   separate();
   char digits[24];
   const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
   out_->append(digits, std::size_t(end - digits));
 }
 
-void JSONWriter::unsignedInteger(std::uint64_t value) {
+void AnswerJSONWriter::unsignedInteger(std::uint64_t value) {
   separate();
   char digits[24];
   const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
   out_->append(digits, std::size_t(end - digits));
 }
 
-void JSONWriter::boolean(bool value) {
+void AnswerJSONWriter::boolean(bool value) {
   separate();
   out_->append(value ? "true" : "false");
 }
 
-void JSONWriter::null() {
+void AnswerJSONWriter::null() {
   separate();
   out_->append("null");
 }
 
-void JSONWriter::value(const nlohmann::json& value) {
+void AnswerJSONWriter::value(const nlohmann::json& value) {
   separate();
   out_->append(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-void JSONWriter::raw(std::string_view json) {
+void AnswerJSONWriter::raw(std::string_view json) {
   separate();
   out_->append(json);
 }
 
-void JSONWriter::restart() {
+void AnswerJSONWriter::restart() {
   filled_ = 0;
   depth_ = 0;
   afterKey_ = false;
 }
 
-void JSONWriter::separate() {
+void AnswerJSONWriter::separate() {
   if (afterKey_) {
     afterKey_ = false;
     return;
@@ -111,7 +111,7 @@ void JSONWriter::separate() {
   filled_ |= bit;
 }
 
-void JSONWriter::open(char bracket) {
+void AnswerJSONWriter::open(char bracket) {
   separate();
   if (depth_ == 64) throw std::logic_error("JSON nested deeper than the writer follows");
   out_->push_back(bracket);
@@ -119,12 +119,12 @@ void JSONWriter::open(char bracket) {
   ++depth_;
 }
 
-void JSONWriter::close(char bracket) {
+void AnswerJSONWriter::close(char bracket) {
   --depth_;
   out_->push_back(bracket);
 }
 
-void JSONWriter::escaped(std::string_view text) {
+void AnswerJSONWriter::escaped(std::string_view text) {
   const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = begin + text.size();
   const auto* run = begin;  // the start of the bytes that go out as they are
