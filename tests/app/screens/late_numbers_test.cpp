@@ -17,6 +17,7 @@
 #include "app/screens/overview_view.h"
 #include "app/screens/site_view.h"
 #include "bench/sample_workspace.h"
+#include "support/spoken_name.h"
 #include "support/temp_folder.h"
 #include "ui/charts/stacked_chart.h"
 #include "ui/charts/trend_chart.h"
@@ -29,11 +30,7 @@ using namespace std::chrono;
 
 const sys_days today = sys_days{2025y / 6 / 15};
 
-QString spokenName(const QWidget* widget) {
-  QAccessibleInterface* element =
-      QAccessible::queryAccessibleInterface(const_cast<QWidget*>(widget));
-  return element ? element->text(QAccessible::Name) : QString();
-}
+using testing::spokenName;
 
 // What the tiles of a late screen say, without the days they name.
 QStringList withoutCompared(QStringList texts) {

@@ -17,6 +17,7 @@
 #include "screen_fixture.h"
 #include "support/data_points.h"
 #include "support/label_showing.h"
+#include "support/spoken_name.h"
 #include "ui/charts/stacked_chart.h"
 #include "ui/export/csv_export.h"
 #include "ui/widgets/heading.h"
@@ -26,11 +27,7 @@
 namespace quillmar {
 namespace {
 
-QString spokenName(const QWidget* widget) {
-  QAccessibleInterface* element =
-      QAccessible::queryAccessibleInterface(const_cast<QWidget*>(widget));
-  return element ? element->text(QAccessible::Name) : QString();
-}
+using testing::spokenName;
 
 class OverviewViewTest : public testing::ScreenTest {
  protected:

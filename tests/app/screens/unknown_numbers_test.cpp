@@ -14,17 +14,14 @@
 #include "kit/sources/app_store_connect.h"
 #include "screen_fixture.h"
 #include "support/data_points.h"
+#include "support/spoken_name.h"
 #include "ui/charts/stacked_chart.h"
 #include "ui/widgets/kpi_tile.h"
 
 namespace quillmar {
 namespace {
 
-QString spokenName(const QWidget* widget) {
-  QAccessibleInterface* element =
-      QAccessible::queryAccessibleInterface(const_cast<QWidget*>(widget));
-  return element ? element->text(QAccessible::Name) : QString();
-}
+using testing::spokenName;
 
 class UnknownNumbersTest : public testing::ScreenTest {
  protected:
